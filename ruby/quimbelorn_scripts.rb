@@ -1,0 +1,35 @@
+# A stand-in for the extension's Ruby scripts: the procedures the library runs by
+# name, under the command prefix "QuimbScripts.". Every call is recorded.
+module QuimbScripts
+  PREFIX = 'QuimbScripts.'.freeze
+
+  @calls = []
+  @evals = []
+
+  class << self
+    attr_reader :calls, :evals
+
+    def reset
+      @calls.clear
+      @evals.clear
+    end
+
+    # The scripts' rb_eval: evaluates its text and returns the value.
+    def rb_eval(text)
+      @evals << text
+      eval(text)
+    end
+
+    # Procedures not defined here are recorded with their arguments.
+    def method_missing(name, *args)
+      return super unless name.to_s.start_with?('rb_') || name.to_s.start_with?('quimb_')
+
+      @calls << [name.to_s, *args]
+      nil
+    end
+
+    def respond_to_missing?(name, include_private = false)
+      name.to_s.start_with?('rb_', 'quimb_') || super
+    end
+  end
+end

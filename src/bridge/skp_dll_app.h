@@ -1,0 +1,22 @@
+// The application base shared by products built on the host bridge.
+#pragma once
+
+#include "platform/cstring.h"
+
+class cl_skp_dll_app {
+public:
+    virtual ~cl_skp_dll_app() = default;
+
+    // Makes the library's resources and application current for a Ruby call.
+    void set_module_state();
+    virtual bool InitInstance();
+    virtual int ExitInstance();
+
+    CString ruby_command_prefix;
+    CString application_folder;
+    bool exiting = false;
+    int unit_kind = 1;
+};
+
+cl_skp_dll_app& get_skp_dll_app();
+bool application_is_exiting();

@@ -1,0 +1,28 @@
+// The C++ tests run with an embedded interpreter that has the host stand-in and the
+// library (with its test hooks) loaded, as the host would have them.
+#include <gtest/gtest.h>
+
+#include "bridge/ruby_compat.h"
+#include "ruby_test_support.h"
+#include "testkit.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    RUBY_INIT_STACK;
+    ruby_init();
+    ruby_init_loadpath();
+    ruby_script("cpp_tests");
+    const char* source = getenv("QUIMBELORN_SOURCE_DIR");
+    std::string load = std::string("$LOAD_PATH.unshift('") + (source ? source : QUIMBELORN_SOURCE_DIR) +
+                       "/ruby'); require 'sketchup'; require 'quimbelorn_scripts'";
+    int state = 0;
+    rb_eval_string_protect(load.c_str(), &state);
+    if (state) {
+        fprintf(stderr, "cannot load the host stand-in\n");
+        return 1;
+    }
+    Init_QuimbelornTest();
+    int result = RUN_ALL_TESTS();
+    ruby_cleanup(0);
+    return result;
+}
