@@ -12,6 +12,10 @@ public:
     virtual bool InitInstance();
     virtual int ExitInstance();
 
+    // The registry profile: HKEY_CURRENT_USER\Software\<registry_key>\<profile_name>.
+    CString registry_key;
+    CString profile_name;
+
     CString ruby_command_prefix;
     CString application_folder;
     bool exiting = false;
