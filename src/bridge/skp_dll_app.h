@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/win_types.h"
 
 class cl_skp_dll_app {
 public:
@@ -16,6 +17,7 @@ public:
     CString registry_key;
     CString profile_name;
 
+    HWND sketchup_window = nullptr;
     CString ruby_command_prefix;
     CString application_folder;
     bool exiting = false;
