@@ -14,9 +14,15 @@ void start_module() {
     started = true;
     cl_ruby::get().build_class_cache();
     get_skp_dll_app().InitInstance();
-    // The end of the process stands in for module unload.
-    rb_set_end_proc([](VALUE) { get_skp_dll_app().ExitInstance(); }, Qnil);
 }
+
+// Unloading the module (the end of the process) runs the application's exit. Ruby's
+// own exit hooks are no place for it: test runners and scripts still call the library
+// from theirs.
+struct module_unload {
+    module_unload() { get_skp_dll_app(); }  // built first, so it outlives this object
+    ~module_unload() { get_skp_dll_app().ExitInstance(); }
+} unload;
 
 }  // namespace
 

@@ -10,7 +10,10 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     RUBY_INIT_STACK;
     ruby_init();
-    ruby_init_loadpath();
+    // Option processing loads the interpreter's prelude and its built-in Ruby methods.
+    static char name[] = "cpp_tests", flag[] = "-e", empty[] = "";
+    static char* options[] = {name, flag, empty};
+    ruby_options(3, options);
     ruby_script("cpp_tests");
     const char* source = getenv("QUIMBELORN_SOURCE_DIR");
     std::string load = std::string("$LOAD_PATH.unshift('") + (source ? source : QUIMBELORN_SOURCE_DIR) +
