@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+#include "core/launching.h"
+#include "platform/processes.h"
+#include "testkit.h"
+
+namespace {
+
+struct recording_opener : shell_opener {
+    std::vector<CString> opened;
+    bool open(const CString& target, process_handle* process) override {
+        opened.push_back(target);
+        return true;
+    }
+};
+
+class Processes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testkit::reset_tracing();
+        testkit::clear_captures();
+        set_shell_opener(&opener);
+    }
+    void TearDown() override {
+        set_shell_opener(nullptr);
+        testkit::use_real_clock();
+    }
+    recording_opener opener;
+};
+
+}  // namespace
+
+TEST(CommandLines, SplitWithWindowsQuotingRules) {
+    struct {
+        const char* line;
+        std::vector<CString> arguments;
+    } cases[] = {
+        {"prog a b", {"prog", "a", "b"}},
+        {"  prog   a\t b  ", {"prog", "a", "b"}},
+        {"\"C:\\Program Files\\conv.exe\" \"in file.txt\"", {"C:\\Program Files\\conv.exe", "in file.txt"}},
+        {"p a\\\\b c\\d", {"p", "a\\\\b", "c\\d"}},
+        {"p \"a\\\"b\"", {"p", "a\"b"}},
+        {"p a\\\\\"b c\"", {"p", "a\\b c"}},
+        {"p \"\"", {"p", ""}},
+        {"p \"say \"\"hi\"\"\"", {"p", "say \"hi\""}},
+        {"p x\"y z\"w", {"p", "xy zw"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(split_command_line(c.line), c.arguments);
+    }
+}
+
+TEST_F(Processes, RunWaitsForTheProgram) {
+    char folder[] = "/tmp/quimbelorn-run-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    CString marker = CString(folder) + "/done";
+    EXPECT_TRUE(run_process(format_text("sh -c \"echo ok > '%s'\"", marker.c_str()), "write marker", false, true, true));
+    struct stat info {};
+    EXPECT_EQ(stat(marker, &info), 0);
+}
+
+TEST_F(Processes, TimeOutStopsTheWaitingOnly) {
+    manual_clock& clock = testkit::use_manual_clock(100.0);
+    EXPECT_TRUE(run_process("sleep 30", "sleep", false, true, true, 1000));
+    double waited = clock.now_seconds() - 100.0;
+    EXPECT_GE(waited, 1.0);
+    EXPECT_LT(waited, 2.0);
+}
+
+TEST_F(Processes, NoWaitReturnsAtOnce) {
+    manual_clock& clock = testkit::use_manual_clock(100.0);
+    EXPECT_TRUE(run_process("sleep 30", "sleep", true, true, true));
+    EXPECT_EQ(clock.now_seconds(), 100.0);
+}
+
+TEST_F(Processes, ProgramThatCannotStartIsAnError) {
+    EXPECT_FALSE(run_process("/no/such/program arg", "convert the report", false, false, true));
+    ASSERT_EQ(testkit::error_reports().size(), 1u);
+    EXPECT_EQ(testkit::error_reports()[0].message,
+              "Unable to convert the report.\n\nCannot start process: /no/such/program arg");
+}
+
+TEST_F(Processes, LaunchOpensExistingFilesOnly) {
+    EXPECT_FALSE(launch_file("/no/such/file.txt", "Report"));
+    ASSERT_EQ(testkit::error_reports().size(), 1u);
+    EXPECT_EQ(testkit::error_reports()[0].message, "Report does not exist: /no/such/file.txt");
+    EXPECT_TRUE(opener.opened.empty());
+
+    std::ofstream("/tmp/quimbelorn-launch.txt") << "x";
+    EXPECT_TRUE(launch_file("/tmp/quimbelorn-launch.txt", "Report"));
+    EXPECT_EQ(opener.opened, std::vector<CString>{"/tmp/quimbelorn-launch.txt"});
+}
+
+TEST_F(Processes, WebAddresses) {
+    EXPECT_TRUE(open_url("example.com/help"));
+    EXPECT_TRUE(open_url("http:example.com"));
+    EXPECT_TRUE(open_url("https://example.com"));
+    EXPECT_FALSE(open_url("file:///etc/passwd"));
+    EXPECT_EQ(opener.opened, (std::vector<CString>{"http://example.com/help", "http://example.com", "https://example.com"}));
+    EXPECT_EQ(testkit::error_reports().size(), 1u);
+}
+
+TEST_F(Processes, CheckFileForWrite) {
+    const char* path = "/tmp/quimbelorn-check.txt";
+    std::ofstream(path) << "old";
+    // The overwrite question takes its default answer, OK: the old file is gone.
+    EXPECT_TRUE(check_file_for_write(path, "report", true, false, false));
+    struct stat info {};
+    EXPECT_NE(stat(path, &info), 0);
+
+    EXPECT_FALSE(check_file_for_write("/no/such/folder/x.txt", "report", false, false, false));
+    ASSERT_EQ(testkit::error_reports().size(), 1u);
+    EXPECT_EQ(testkit::error_reports()[0].message, "Cannot write to report file: /no/such/folder/x.txt");
+    EXPECT_FALSE(check_file_for_write("/no/such/folder/x.txt", "report", false, false, true));
+    EXPECT_EQ(testkit::error_reports().size(), 1u);
+}
