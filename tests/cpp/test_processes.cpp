@@ -66,7 +66,7 @@ TEST_F(Processes, RunWaitsForTheProgram) {
 
 TEST_F(Processes, TimeOutStopsTheWaitingOnly) {
     manual_clock& clock = testkit::use_manual_clock(100.0);
-    EXPECT_TRUE(run_process("sleep 30", "sleep", false, true, true, 1000));
+    EXPECT_TRUE(run_process("sh -c \"exec >/dev/null 2>&1; sleep 5\"", "sleep", false, true, true, 1000));
     double waited = clock.now_seconds() - 100.0;
     EXPECT_GE(waited, 1.0);
     EXPECT_LT(waited, 2.0);
@@ -74,7 +74,7 @@ TEST_F(Processes, TimeOutStopsTheWaitingOnly) {
 
 TEST_F(Processes, NoWaitReturnsAtOnce) {
     manual_clock& clock = testkit::use_manual_clock(100.0);
-    EXPECT_TRUE(run_process("sleep 30", "sleep", true, true, true));
+    EXPECT_TRUE(run_process("sh -c \"exec >/dev/null 2>&1; sleep 5\"", "sleep", true, true, true));
     EXPECT_EQ(clock.now_seconds(), 100.0);
 }
 
