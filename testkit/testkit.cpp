@@ -5,6 +5,7 @@
 #include "bridge/ruby_commands.h"
 #include "bridge/ruby_compat.h"
 #include "bridge/ruby_values.h"
+#include "core/folders.h"
 #include "core/trace.h"
 #include "platform/debug_output.h"
 
@@ -121,6 +122,8 @@ VALUE kit_last_ruby_command(VALUE) { return cl_ruby::CString_to_value(last_ruby_
 
 VALUE log_path(VALUE) { return cl_ruby::CString_to_value(get_log_path()); }
 
+VALUE temporary_directory(VALUE) { return cl_ruby::CString_to_value(get_temporary_directory()); }
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void Init_QuimbelornTest() {
@@ -137,4 +140,5 @@ extern "C" __attribute__((visibility("default"))) void Init_QuimbelornTest() {
     rb_define_module_function(kit, "use_real_clock", RUBY_METHOD_FUNC(use_real_clock), 0);
     rb_define_module_function(kit, "last_ruby_command", RUBY_METHOD_FUNC(kit_last_ruby_command), 0);
     rb_define_module_function(kit, "log_path", RUBY_METHOD_FUNC(log_path), 0);
+    rb_define_module_function(kit, "temporary_directory", RUBY_METHOD_FUNC(temporary_directory), 0);
 }
