@@ -25,7 +25,7 @@ struct cl_locale_info {
     int currency_positive_order = 0;
     int currency_negative_order = 0;
     // strftime pattern of the long date.
-    CString long_date_format = "%A, %B %d, %Y";
+    CString long_date_format = "%A, %B %-d, %Y";
 };
 
 const cl_locale_info& get_user_locale();
