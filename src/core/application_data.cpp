@@ -100,7 +100,8 @@ CString cl_application_data::replace_macros(const CString& text, bool no_transla
     get_version_date();
     result.Replace("%VER%", version);
     result.Replace("%APPVER%", product_name + " V: " + version);
-    result.Replace("%APPINFO%", product_name + " V: " + version + "\r\n" + "Developed by: " + vendor + "\r\n" + copyright);
+    result.Replace("%APPINFO%",
+                   product_name + " V: " + version + "\r\n" + "Developed by: " + vendor + "\r\n" + copyright);
     result.Replace("%VERDATE%", version_date);
     result.Replace("%BUILD%", build);
     result.Replace("%VENDOR%", vendor);

@@ -86,7 +86,8 @@ TEST_F(units_test, formatted_lengths_read_back) {
             CString text = get_units().format_length(inches);
             // "%g" keeps six significant digits.
             double tolerance = 1e-5 * (fabs(inches) > 1 ? fabs(inches) : 1);
-            EXPECT_NEAR(get_units().parse_length(text, UNIT_DATABASE), inches, tolerance) << kind << " " << text.c_str();
+            EXPECT_NEAR(get_units().parse_length(text, UNIT_DATABASE), inches, tolerance)
+                << kind << " " << text.c_str();
         }
     }
 }

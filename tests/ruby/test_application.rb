@@ -12,5 +12,4 @@ class TestApplication < Minitest::Test
     assert_equal true, @q.dll_call_set_unit(99)
     assert_equal true, @q.dll_call_set_application_folder('/opt/quimbelorn/', 'ignored')
   end
-
 end
