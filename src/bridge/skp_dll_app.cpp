@@ -1,6 +1,26 @@
 #include "bridge/skp_dll_app.h"
 
+#include "core/application_data.h"
 #include "core/trace.h"
+#include "core/units.h"
+#include "globals/global_array.h"
+#include "platform/ini_files.h"
+#include "platform/module_state.h"
+
+namespace {
+
+// The module's long-lived objects, built at load in this order and released at
+// unload in the reverse order.
+const bool long_lived_objects_built = [] {
+    get_skp_dll_app();
+    get_global_variables();
+    get_units();
+    trace_settings();
+    get_application_data();
+    return true;
+}();
+
+}  // namespace
 
 cl_skp_dll_app& get_skp_dll_app() {
     static cl_skp_dll_app app;
@@ -9,7 +29,12 @@ cl_skp_dll_app& get_skp_dll_app() {
 
 bool application_is_exiting() { return get_skp_dll_app().exiting; }
 
-void cl_skp_dll_app::set_module_state() {}
+void cl_skp_dll_app::set_module_state() {
+    module_state& state = get_current_module_state();
+    state.instance_handle = get_library_instance_handle();
+    state.resource_handle = get_library_instance_handle();
+    state.current_application = this;
+}
 
 bool cl_skp_dll_app::InitInstance() {
     start_trace_clock();
@@ -20,4 +45,45 @@ bool cl_skp_dll_app::InitInstance() {
 int cl_skp_dll_app::ExitInstance() {
     exiting = true;
     return 0;
+}
+
+CString cl_skp_dll_app::get_application_name() { return get_application_data().product_name; }
+
+void cl_skp_dll_app::set_unit_kind(int host_unit_index) {
+    static const int kinds[] = {UNIT_INCHES, UNIT_FEET, UNIT_MILLIMETRES, UNIT_CENTIMETRES, UNIT_METRES};
+    if (host_unit_index < 0 || host_unit_index > 4) return;
+    unit_kind = kinds[host_unit_index];
+    get_units().unit_kind = unit_kind;
+}
+
+void cl_skp_dll_app::init_application(const char* prefix, const char* vendor_name, const char* product_name,
+                                      int host_unit_index) {
+    ruby_command_prefix = prefix;
+    cl_application_data& data = get_application_data();
+    data.vendor = vendor_name;
+    data.product_name = product_name;
+    data.registry_key_name = product_name;
+    data.application_folder_name.Empty();
+    data.product_number = 13;
+    if (data.product_name == "Quimbelorn") {
+        data.registry_key_name = "Quimbelorn";
+        data.debug_folder = "Quimbelorn\\kv_debug";
+    }
+    data.registry_key_name.Replace(' ', '_');
+    data.version = get_version_string();
+    data.build = get_build_string();
+    registry_key = vendor_name;
+    profile_name = data.registry_key_name;
+    set_unit_kind(host_unit_index);
+}
+
+CString get_ini_value(const char* section, const char* key, const char* default_value, const char* file_name) {
+    CString file = file_name && *file_name ? CString(file_name) : get_application_data().product_name;
+    // The value comes through a buffer of 4096 bytes.
+    return read_private_profile_string(section, key, default_value, file).Left(4095);
+}
+
+void put_ini_value(const char* section, const char* key, const char* value, const char* file_name) {
+    CString file = file_name && *file_name ? CString(file_name) : get_application_data().registry_key_name;
+    write_private_profile_string(section, key, value, file);
 }

@@ -1,4 +1,6 @@
-// The application base shared by products built on the host bridge.
+// The application base shared by products built on the host bridge: the host window,
+// the Ruby command prefix, the application folder, the unit kind and the registry
+// profile of the application.
 #pragma once
 
 #include "platform/cstring.h"
@@ -12,12 +14,22 @@ public:
     void set_module_state();
     virtual bool InitInstance();
     virtual int ExitInstance();
+    // The product name of the identity record; products override it.
+    virtual CString get_application_name();
+
+    // Maps the host's length-unit index to the unit kind; other indexes change nothing.
+    void set_unit_kind(int host_unit_index);
+    // Keeps the Ruby command prefix, sets the product identity, the registry profile
+    // and the unit kind.
+    void init_application(const char* ruby_command_prefix, const char* vendor_name, const char* product_name,
+                          int host_unit_index);
 
     // The registry profile: HKEY_CURRENT_USER\Software\<registry_key>\<profile_name>.
     CString registry_key;
     CString profile_name;
 
     HWND sketchup_window = nullptr;
+    CString last_message;
     CString ruby_command_prefix;
     CString application_folder;
     bool exiting = false;
@@ -26,3 +38,7 @@ public:
 
 cl_skp_dll_app& get_skp_dll_app();
 bool application_is_exiting();
+
+// Private profile files; an empty file name means the product's own file.
+CString get_ini_value(const char* section, const char* key, const char* default_value, const char* file_name);
+void put_ini_value(const char* section, const char* key, const char* value, const char* file_name);

@@ -1,0 +1,19 @@
+// Private profile (INI) files: "[section]" lines followed by "key=value" lines.
+// Section and key names match without regard to case. A file name without a folder
+// lives in the Windows folder.
+#pragma once
+
+#include "platform/cstring.h"
+
+// $QUIMBELORN_WINDOWS_DIR, or "<config home>/Quimbelorn/windows".
+CString get_windows_folder();
+// The full path of a private profile file named by the caller.
+CString get_private_profile_path(const char* file_name);
+
+// The value of key in section, without blanks around it and without one pair of
+// enclosing quotes; the default (without trailing blanks) when there is none.
+CString read_private_profile_string(const char* section, const char* key, const char* default_value,
+                                    const char* file_name);
+// Sets key in section, adding the section and the key when missing. The file is
+// written anew and renamed over the old one; false when that failed.
+bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file_name);

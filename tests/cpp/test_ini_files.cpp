@@ -1,0 +1,83 @@
+// Private profile files and the application's INI access.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "bridge/skp_dll_app.h"
+#include "core/application_data.h"
+#include "platform/ini_files.h"
+
+namespace {
+
+class ini_files_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/quimbelorn-ini-XXXXXX";
+        folder = mkdtemp(pattern);
+        setenv("QUIMBELORN_WINDOWS_DIR", (folder + "/windows").c_str(), 1);
+        saved_data = get_application_data();
+    }
+    void TearDown() override {
+        unsetenv("QUIMBELORN_WINDOWS_DIR");
+        get_application_data() = saved_data;
+        std::system(("rm -rf '" + folder + "'").c_str());
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    static void write(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    std::string folder;
+    cl_application_data saved_data;
+};
+
+TEST_F(ini_files_test, values_are_found_by_section_and_key_in_any_case) {
+    write(folder + "/tool.ini",
+          "; settings\n[Paths]\nHome = /home/x \nquoted=\"  spaced  \"\n[Other]\nhome=wrong\r\n[paths]\nlate=1\n");
+    std::string file = folder + "/tool.ini";
+    EXPECT_EQ(read_private_profile_string("PATHS", "HOME", "none", file.c_str()), "/home/x");
+    EXPECT_EQ(read_private_profile_string("Paths", "quoted", "", file.c_str()), "  spaced  ");
+    EXPECT_EQ(read_private_profile_string("Other", "Home", "", file.c_str()), "wrong");
+    EXPECT_EQ(read_private_profile_string("Paths", "missing", "fallback  ", file.c_str()), "fallback");
+    EXPECT_EQ(read_private_profile_string("Nowhere", "Home", "d", file.c_str()), "d");
+    EXPECT_EQ(read_private_profile_string("Paths", "Home", "d", (folder + "/absent.ini").c_str()), "d");
+    EXPECT_EQ(read_private_profile_string("Paths", "Home", "d", (folder + "\\TOOL.INI").c_str()), "/home/x");
+}
+
+TEST_F(ini_files_test, writes_keep_the_other_lines_and_replace_the_file) {
+    std::string file = folder + "/tool.ini";
+    write(file, "; settings\n[Paths]\nHome=/old\n\n[Other]\nx=1\n");
+    EXPECT_TRUE(write_private_profile_string("paths", "HOME", "/new", file.c_str()));
+    EXPECT_TRUE(write_private_profile_string("Paths", "Added", "2", file.c_str()));
+    EXPECT_TRUE(write_private_profile_string("Third", "k", "v", file.c_str()));
+    EXPECT_EQ(read(file), "; settings\r\n[Paths]\r\nHOME=/new\r\nAdded=2\r\n\r\n[Other]\r\nx=1\r\n[Third]\r\nk=v\r\n");
+    std::ifstream leftover(file + ".new");
+    EXPECT_FALSE(leftover.good());
+}
+
+TEST_F(ini_files_test, bare_names_live_in_the_windows_folder) {
+    get_application_data().product_name = "Quim Tool";
+    get_application_data().registry_key_name = "Quim_Tool";
+    put_ini_value("Globals", "iwidth", "12", "");
+    EXPECT_EQ(read(folder + "/windows/Quim_Tool"), "[Globals]\r\niwidth=12\r\n");
+    EXPECT_EQ(get_ini_value("Globals", "iwidth", "0", "Quim_Tool"), "12");
+    // Reads without a file name use the product name, writes the registry key name.
+    EXPECT_EQ(get_ini_value("Globals", "iwidth", "0", ""), "0");
+    write(folder + "/windows/Quim Tool", "[Globals]\niwidth=7\n");
+    EXPECT_EQ(get_ini_value("Globals", "iwidth", "0", ""), "7");
+    EXPECT_EQ(get_private_profile_path("quim_tool"), folder + "/windows/Quim_Tool");
+}
+
+TEST_F(ini_files_test, long_values_come_back_cut_to_the_buffer) {
+    put_ini_value("S", "k", std::string(5000, 'v').c_str(), "long.ini");
+    EXPECT_EQ(get_ini_value("S", "k", "", "long.ini").GetLength(), 4095);
+}
+
+}  // namespace
