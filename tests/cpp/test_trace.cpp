@@ -172,7 +172,6 @@ TEST_F(Tracing, LogFileHeaderAndLines) {
     char folder[] = "/tmp/quimbelorn-log-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     setenv("XDG_DATA_HOME", folder, 1);
-    get_application_data().version = " Test1";
     ruby_eval("Sketchup.version = '8.0.2'; Sketchup.active_model = Sketchup::Model.new('/models/house.skp')");
 
     trace_settings().use_debug_file = true;
@@ -187,7 +186,7 @@ TEST_F(Tracing, LogFileHeaderAndLines) {
     std::vector<std::string> log;
     for (std::string line; std::getline(in, line);) log.push_back(line);
     ASSERT_EQ(log.size(), 9u) << text;
-    EXPECT_EQ(log[0], "LOGFL: Quimbelorn:  Test1\r");
+    EXPECT_EQ(log[0], std::string("LOGFL: Quimbelorn: ") + get_version_text().c_str() + "\r");
     EXPECT_EQ(log[1].find("Time: "), 0u);
     EXPECT_EQ(log[2], "SU Version: 8.0.2\r");
     EXPECT_EQ(log[3], "SU Model: /models/house.skp\r");
