@@ -1,7 +1,6 @@
 #include "core/folders.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>

@@ -131,10 +131,13 @@ TEST_F(text_files, open_failures_are_reported_unless_quiet) {
     EXPECT_FALSE(in.open_binary("missing.txt"));
     cl_output_file out;
     EXPECT_FALSE(out.open((home / "no/such/folder/f.txt").c_str()));
+    const CString expected[] = {
+        "Cannot open file: '" + CString(project.c_str()) + "/missing.txt' ",
+        "File not found on disk",
+        "Cannot create file: '" + CString((home / "no/such/folder/f.txt").c_str()) + "'",
+    };
     ASSERT_EQ(testkit::error_reports().size(), 3u);
-    EXPECT_NE(testkit::error_reports()[0].message.Find(("Cannot open file: '" + project + "/missing.txt' ").c_str()), -1);
-    EXPECT_NE(testkit::error_reports()[1].message.Find("File not found on disk"), -1);
-    EXPECT_NE(testkit::error_reports()[2].message.Find(("Cannot create file: '" + home / "no/such/folder/f.txt").c_str()), -1);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(testkit::error_reports()[i].message.Find(expected[i]), -1) << expected[i].c_str();
 }
 
 TEST_F(text_files, append_keeps_the_contents) {
