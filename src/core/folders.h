@@ -2,6 +2,8 @@
 // accept "\" as well.
 #pragma once
 
+#include <vector>
+
 #include "platform/cstring.h"
 
 CString get_my_documents_folder();
@@ -17,6 +19,8 @@ CString get_temporary_directory();
 CString get_program_files();
 CString get_install_target_dir(const char* company, const char* product);
 CString get_install_folder();
+// The module folder less a last engine sub-folder ("bin_Kwo" or "bin_Ts3", any letter case).
+CString cut_engine_folder(const char* module_folder);
 CString get_application_folder();
 CString get_module_folder();
 
@@ -27,8 +31,51 @@ bool make_directory_path(const char* path);
 // Backslashes become the native separator; doubled separators after the first
 // character become single.
 void normalize_path(CString& path);
+// The path as it stands when it exists; else the path with every part that is
+// missing under its exact name replaced by the entry that matches it without regard
+// to letter case. Parts that match nothing are kept as given.
+CString find_path_any_case(const char* path);
 CString get_full_file_name(const char* name);
 CString get_file_name_from_path(const char* path);
 CString get_file_extension(const char* path);
 CString make_file_name_safe(const char* text);
 CString make_file_name_safe_no_commas(const char* text);
+
+// The directory iterator: lists the entries of one folder ("." and ".." left out),
+// sorted by name without regard to letter case. Named cl_dir because the C library
+// already has a DIR type.
+class cl_dir {
+public:
+    // Entry attributes, with the values stored files know them by.
+    static constexpr int attribute_read_only = 0x01;
+    static constexpr int attribute_hidden = 0x02;
+    static constexpr int attribute_directory = 0x10;
+    static constexpr int attribute_normal = 0x80;
+
+    cl_dir() = default;
+    cl_dir(const cl_dir&) = delete;
+    cl_dir& operator=(const cl_dir&) = delete;
+    virtual ~cl_dir() { close_dir(); }
+
+    // Starts listing the folder; false when it cannot be read.
+    bool open_dir(const char* folder);
+    // Moves to the next entry and fills name, attributes and size; false at the end.
+    bool read_dir();
+    void close_dir();
+
+    CString folder;
+    CString pattern;
+    CString name;
+    int attributes = 0;
+    int size = 0;  // low 32 bits of the file size
+
+private:
+    struct entry {
+        CString name;
+        int attributes;
+        int size;
+    };
+    std::vector<entry> entries_;
+    size_t next_ = 0;
+    bool open_ = false;
+};

@@ -1,17 +1,42 @@
 #include "core/text_files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdarg>
+#include <cstdlib>
 
 #include "core/folders.h"
 #include "core/trace.h"
+#include "globals/global_array.h"
+
+namespace {
+
+const char* const create_failed_format =
+    "Cannot create file: '%s'. \n\nMake sure that the file path exists and that the file is not in use by another "
+    "program.";
+
+// The text as a field: quoted when it holds the separator, a quote or a line break,
+// or starts or ends with a blank; quotes doubled; line breaks written as the reader's
+// escapes, so the field stays on its line and reads back as it was.
+CString csv_field_text(const char* text, char separator) {
+    CString field = text ? text : "";
+    bool quote = field.Find(separator) >= 0 || field.FindOneOf("\r\n") >= 0 ||
+                 (!field.IsEmpty() && (field[0] == ' ' || field.Right(1) == " "));
+    if (field.Replace("\"", "\"\"") > 0) quote = true;
+    field.Replace("\r", "\"r");
+    field.Replace("\n", "\"n");
+    return quote ? "\"" + field + "\"" : field;
+}
+
+}  // namespace
 
 CStdioFile::~CStdioFile() { Close(); }
 
 bool CStdioFile::open_stream(const CString& path, const char* mode, bool text_mode) {
     Close();
-    path_ = path;
+    path_ = find_path_any_case(path);
     text_mode_ = text_mode;
-    file_ = fopen(path, mode);
+    file_ = fopen(path_, mode);
     return file_ != nullptr;
 }
 
@@ -29,19 +54,31 @@ bool CStdioFile::ReadString(CString& line) {
     return any;
 }
 
-bool CStdioFile::WriteString(const char* text) {
-    if (!file_) return false;
+CString CStdioFile::file_text(const char* text) const {
     CString out = text;
     if (text_mode_) {
         out.Replace("\r\n", "\n");
         out.Replace("\n", "\r\n");
     }
-    return fwrite(out.c_str(), 1, size_t(out.GetLength()), file_) == size_t(out.GetLength());
+    return out;
 }
 
-void CStdioFile::Close() {
-    if (file_) fclose(file_);
+bool CStdioFile::WriteString(const char* text) {
+    CString out = file_text(text);
+    return Write(out.c_str(), UINT(out.GetLength()));
+}
+
+UINT CStdioFile::Read(void* buffer, UINT count) { return file_ ? UINT(fread(buffer, 1, count, file_)) : 0; }
+
+bool CStdioFile::Write(const void* buffer, UINT count) {
+    return file_ && fwrite(buffer, 1, count, file_) == count && fflush(file_) == 0;
+}
+
+bool CStdioFile::Close() {
+    if (!file_) return true;
+    bool closed = fclose(file_) == 0;
     file_ = nullptr;
+    return closed;
 }
 
 bool cl_input_file::open(const char* name, bool quiet) {
@@ -63,6 +100,14 @@ CString cl_input_file::read_field_csv(CString& line, char separator) {
     CString field;
     bool quoted = false;
     bool special = false;
+    // Line breaks that came from escapes are part of the field and survive the trim.
+    int kept_from = -1;
+    int kept_to = 0;
+    auto store_escaped = [&](char c) {
+        if (kept_from < 0) kept_from = field.GetLength();
+        field += c;
+        kept_to = field.GetLength();
+    };
     int i = 0;
     for (; i < line.GetLength(); ++i) {
         char c = line[i];
@@ -81,10 +126,13 @@ CString cl_input_file::read_field_csv(CString& line, char separator) {
         }
         if (special) {
             special = false;
-            if (c == 'r') field += '\r';
-            else if (c == 'n') field += '\n';
-            else if (c == separator) break;
-            else {
+            if (c == 'r') {
+                store_escaped('\r');
+            } else if (c == 'n') {
+                store_escaped('\n');
+            } else if (c == separator) {
+                break;
+            } else {
                 TRACE(TRACE_DEBUG_ERROR, "Bad \\ escape character: %d %c (%s)", c, c, line.c_str());
                 field += c;
             }
@@ -93,7 +141,14 @@ CString cl_input_file::read_field_csv(CString& line, char separator) {
         field += c;
     }
     line = line.Mid(i + 1);
-    return field.Trim();
+
+    auto blank = [](char c) { return isspace(static_cast<unsigned char>(c)) != 0; };
+    int first = 0;
+    int last = field.GetLength();
+    int left_limit = kept_from < 0 ? last : kept_from;
+    while (first < left_limit && blank(field[first])) ++first;
+    while (last > std::max(first, kept_to) && blank(field[last - 1])) --last;
+    return field.Mid(first, last - first);
 }
 
 int cl_input_file::read_int_field_csv(CString& line, char separator) {
@@ -107,92 +162,88 @@ bool cl_input_file::read_bool_field_csv(CString& line, char separator) {
 bool cl_output_file::open(const char* name, bool quiet) {
     CString path = resolve_file_path("", "", name);
     if (open_stream(path, "wb", true)) return true;
-    if (!quiet)
-        TRACE(TRACE_ERROR,
-              "Cannot create file: '%s'. \n\nMake sure that the file path exists and that the file is not in use by "
-              "another program.",
-              path.c_str());
+    if (!quiet) TRACE(TRACE_ERROR, create_failed_format, path.c_str());
     return false;
 }
 
 bool cl_output_file::open_for_append(const char* name, bool quiet) {
     CString path = resolve_file_path("", "", name);
     if (open_stream(path, "ab", true)) return true;
-    if (!quiet)
-        TRACE(TRACE_ERROR,
-              "Cannot create file: '%s'. \n\nMake sure that the file path exists and that the file is not in use by "
-              "another program.",
-              path.c_str());
+    if (!quiet) TRACE(TRACE_ERROR, create_failed_format, path.c_str());
     return false;
 }
 
+bool cl_output_file::WriteString(const char* text) {
+    CString out = file_text(text);
+    return write_data(out.c_str(), out.GetLength());
+}
+
 bool cl_output_file::write_data(const void* buffer, int length) {
-    if (!file_ || fwrite(buffer, 1, size_t(length), file_) != size_t(length)) {
+    if (length > 0 && !Write(buffer, UINT(length))) {
         TRACE(TRACE_DEBUG_ERROR, "Cannot write to file: %s.", path_.c_str());
         return false;
     }
     return true;
 }
 
-void cl_output_file::write_formatted(const char* format, ...) {
+bool cl_output_file::write_formatted(const char* format, ...) {
     CString text;
     va_list args;
     va_start(args, format);
     text.FormatV(format, args);
     va_end(args);
-    WriteString(text);
+    return WriteString(text);
 }
 
-namespace {
-
-CString csv_field_text(const char* text, char separator) {
-    CString field = text;
-    bool quote = field.Find(separator) >= 0 || field.Find('\n') >= 0 || field.Find('\r') >= 0 ||
-                 (!field.IsEmpty() && (field[0] == ' ' || field.Right(1) == " "));
-    if (field.Replace("\"", "\"\"") > 0) quote = true;
-    return quote ? "\"" + field + "\"" : field;
-}
-
-}  // namespace
-
-void cl_output_file::write_field(const char* text, bool first, char separator) {
+bool cl_output_file::write_field(const char* text, bool first, char separator) {
     CString out = first ? CString() : CString(separator);
-    WriteString(out + csv_field_text(text, separator));
+    return WriteString(out + csv_field_text(text, separator));
 }
 
-void cl_output_file::write_int_field(int value, bool first, char separator) {
-    write_field(format_text("%d", value), first, separator);
+bool cl_output_file::write_int_field(int value, bool first, char separator) {
+    return write_field(format_text("%d", value), first, separator);
 }
 
-void cl_output_file::write_bool_field(bool value, bool first, char separator) {
-    write_field(value ? "1" : "0", first, separator);
+bool cl_output_file::write_bool_field(bool value, bool first, char separator) {
+    return write_field(value ? "1" : "0", first, separator);
 }
 
-void cl_output_file::write_key_string_line(const char* key, const char* value, char separator) {
-    write_field(key, true, separator);
-    write_field(value, false, separator);
-    WriteString("\n");
+bool cl_output_file::write_key_string_line(const char* key, const char* value, char separator) {
+    return WriteString(csv_field_text(key, separator) + separator + csv_field_text(value, separator) + "\n");
 }
 
-void cl_output_file::write_key_int_line(const char* key, int value, char separator) {
-    write_key_string_line(key, format_text("%d", value), separator);
+bool cl_output_file::write_key_int_line(const char* key, int value, char separator) {
+    return write_key_string_line(key, format_text("%d", value), separator);
 }
 
-void cl_output_file::write_key_bool_line(const char* key, bool value, char separator) {
-    write_key_string_line(key, value ? "1" : "0", separator);
+bool cl_output_file::write_key_bool_line(const char* key, bool value, char separator) {
+    return write_key_string_line(key, value ? "1" : "0", separator);
 }
 
-void write_csv_field(CStdioFile& file, const char* text, char separator) {
-    file.WriteString(csv_field_text(text, separator) + separator);
+bool write_csv_field(CStdioFile& file, const char* text, char separator) {
+    return file.WriteString(csv_field_text(text, separator) + separator);
 }
 
 CString resolve_file_path(const char* sub_folder, const char* application_name, const char* name) {
     CString path = name;
     normalize_path(path);
-    if (path.Left(1) == "/" || path.Find(':') >= 0) return path;
-    CString part = *sub_folder ? CString(sub_folder) + "/" : CString();
-    CString base = *application_name ? get_application_folder() + "/appl/" + application_name
-                                     : get_project_folder();
-    make_directory_path(base);
-    return base + "/" + part + path;
+    if (path.Find(':') >= 0 || path.Left(1) == "/") return path;
+
+    CString sub = sub_folder;
+    CString application = application_name;
+    CString base;
+    if (application.IsEmpty()) {
+        base = get_project_folder();
+    } else {
+        base = get_application_folder() + "/appl/" + application;
+        if (!does_file_exist(base, "Application folder", true)) {
+            base = get_global_variables().get_global_String("skvreports_project_full_path");
+            // With no project path either, the project folder takes the file rather
+            // than the root of the file system.
+            if (base.IsEmpty()) base = get_project_folder();
+        }
+    }
+    CString full = base + "/" + (sub.IsEmpty() ? CString() : sub + "/") + path;
+    normalize_path(full);
+    return full;
 }

@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "platform/cstring.h"
+#include "platform/win_types.h"
 
-// A buffered text stream with line reading (the platform's CStdioFile).
+// A buffered text stream with line reading (the platform's CStdioFile). A name that
+// is missing under its exact letter case opens the entry that matches it otherwise.
 class CStdioFile {
 public:
     CStdioFile() = default;
@@ -15,18 +17,25 @@ public:
 
     // Reads the next line without its line end (CR LF or LF); false at the end.
     virtual bool ReadString(CString& line);
-    // Writes text; "\n" is written as CR LF in text mode.
+    // Writes text; in text mode every line end is written as CR LF. False when the
+    // bytes did not reach the file.
     virtual bool WriteString(const char* text);
-    virtual void Close();
+    // Reads up to count bytes; returns how many were read.
+    UINT Read(void* buffer, UINT count);
+    // Writes the bytes and flushes them; false when they did not reach the file.
+    bool Write(const void* buffer, UINT count);
+    // False when the stream could not be flushed and closed.
+    virtual bool Close();
     bool is_open() const { return file_ != nullptr; }
     const CString& GetFilePath() const { return path_; }
 
 protected:
+    // The text as it goes into the file: in text mode line ends become CR LF.
+    CString file_text(const char* text) const;
     bool open_stream(const CString& path, const char* mode, bool text_mode);
     FILE* file_ = nullptr;
     CString path_;
     bool text_mode_ = true;
-    bool write_failed_ = false;
 };
 
 class cl_stdio_file : public CStdioFile {};
@@ -42,22 +51,28 @@ public:
     static bool read_bool_field_csv(CString& line, char separator = ',');
 };
 
+// Every writer returns false, after a trace, when its bytes did not reach the file.
 class cl_output_file : public cl_stdio_file {
 public:
     virtual bool open(const char* name, bool quiet = false);
     bool open_for_append(const char* name, bool quiet = false);
 
+    bool WriteString(const char* text) override;
     bool write_data(const void* buffer, int length);
-    void write_formatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool write_formatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-    void write_field(const char* text, bool first, char separator = ',');
-    void write_int_field(int value, bool first, char separator = ',');
-    void write_bool_field(bool value, bool first, char separator = ',');
-    void write_key_string_line(const char* key, const char* value, char separator = ',');
-    void write_key_int_line(const char* key, int value, char separator = ',');
-    void write_key_bool_line(const char* key, bool value, char separator = ',');
+    bool write_field(const char* text, bool first, char separator = ',');
+    bool write_int_field(int value, bool first, char separator = ',');
+    bool write_bool_field(bool value, bool first, char separator = ',');
+    bool write_key_string_line(const char* key, const char* value, char separator = ',');
+    bool write_key_int_line(const char* key, int value, char separator = ',');
+    bool write_key_bool_line(const char* key, bool value, char separator = ',');
 };
 
-void write_csv_field(CStdioFile& file, const char* text, char separator = ',');
+// Writes one field followed by the separator.
+bool write_csv_field(CStdioFile& file, const char* text, char separator = ',');
 
+// The full path of a file name: names with a drive letter or a leading separator
+// stand as they are; others go below the application's folder (when an application
+// is named) or the project folder, and the sub-folder.
 CString resolve_file_path(const char* sub_folder, const char* application_name, const char* name);

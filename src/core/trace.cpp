@@ -10,6 +10,7 @@
 #include "core/folders.h"
 #include "core/launching.h"
 #include "core/message_box.h"
+#include "core/text_files.h"
 #include "platform/debug_output.h"
 #include "platform/process_info.h"
 #include "platform/system_clock.h"
@@ -21,6 +22,7 @@ struct trace_module_state {
     CString log_path;
     bool first_write = true;
     bool log_notice_shown = false;
+    bool log_error_shown = false;  // a log that cannot be opened is reported once
     bool writing_log = false;  // guards the log writer against traces raised inside it
     double stopwatch_start = 0.0;
 };
@@ -38,17 +40,6 @@ bool any_switch_on() {
 bool passes_gate(int type) { return (type >= 4 && type <= 9) || type == 12 || any_switch_on(); }
 
 double clock_reading() { return current_clock().now_seconds(); }
-
-// Appends text to the file, or creates it new; lines end in CR LF.
-bool append_log_text(const CString& path, const CString& text, bool create) {
-    FILE* file = fopen(path, create ? "wb" : "ab");
-    if (!file) return false;
-    CString crlf = text;
-    crlf.Replace("\r\n", "\n");
-    crlf.Replace("\n", "\r\n");
-    bool ok = fwrite(crlf.c_str(), 1, size_t(crlf.GetLength()), file) == size_t(crlf.GetLength());
-    return fclose(file) == 0 && ok;
-}
 
 }  // namespace
 
@@ -171,34 +162,35 @@ void write_to_log_file(const char* line) {
         s.log_path = format_text("%s/%s%s_LOG_FILE.txt", get_log_folder().c_str(), "", get_product_name().c_str());
         normalize_path(s.log_path);
     }
-    CString text = line;
-    if (text.Right(1) != "\n") text += "\n";
-
+    cl_output_file file;
     if (s.first_write) {
-        // The first line after load starts the file anew with its header. A log that
-        // cannot be created is reported once; later lines are dropped quietly.
-        CString header;
-        header.AppendFormat("LOGFL: %s: %s\n", get_product_name().c_str(), get_version_text().c_str());
-        header.AppendFormat("Time: %s\n", get_time_text().c_str());
-        header.AppendFormat("SU Version: %s\n", cl_ruby::get_sketchup_version().c_str());
-        header.AppendFormat("SU Model: %s\n", cl_ruby::get_model_path().c_str());
-        header.AppendFormat("Windows: %s\n", get_windows_version_text().c_str());
-        header.AppendFormat("MFC80.DLL: %s\n", get_file_version_text("MFC80.dll", true).c_str());
+        // The first line after load starts the file anew with its header.
         s.first_write = false;
-        if (!append_log_text(s.log_path, header + text, true)) {
+        if (!file.open(s.log_path, s.log_error_shown)) {
+            s.log_error_shown = true;
             s.log_notice_shown = true;
-            output_debug_line(format_text("Cannot create log file: %s", s.log_path.c_str()));
             return;
         }
-    } else if (!append_log_text(s.log_path, text, false)) {
+        file.write_formatted("LOGFL: %s: %s\n", get_product_name().c_str(), get_version_text().c_str());
+        file.write_formatted("Time: %s\n", get_time_text().c_str());
+        file.write_formatted("SU Version: %s\n", cl_ruby::get_sketchup_version().c_str());
+        file.write_formatted("SU Model: %s\n", cl_ruby::get_model_path().c_str());
+        file.write_formatted("Windows: %s\n", get_windows_version_text().c_str());
+        file.write_formatted("MFC80.DLL: %s\n", get_file_version_text("MFC80.dll", true).c_str());
+    } else if (!file.open_for_append(s.log_path, s.log_error_shown)) {
+        s.log_error_shown = true;
         return;
     }
+    CString text = line;
+    file.write_formatted(text.Right(1) == "\n" ? "%s" : "%s\n", text.c_str());
+    file.Close();
 
     if (!s.log_notice_shown) {
         s.log_notice_shown = true;
         do_message_box(format_text("Writing log messages to file: %s", s.log_path.c_str()), "Log File",
                        MB_SYSTEMMODAL, nullptr);
-        append_log_text(s.log_path, "After Log File Message Box\n", false);
+        cl_output_file after;
+        if (after.open_for_append(s.log_path, true)) after.write_formatted("After Log File Message Box\n");
     }
 }
 

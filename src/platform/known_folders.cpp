@@ -2,21 +2,26 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <pwd.h>
 #include <unistd.h>
 
 namespace {
 
+// An absolute folder from the environment, without trailing "/"; empty otherwise.
 CString from_environment(const char* name) {
     const char* value = getenv(name);
-    return value && *value == '/' ? CString(value) : CString();
+    if (!value || *value != '/') return CString();
+    CString folder = value;
+    folder.TrimRight("/");
+    return folder.IsEmpty() ? CString("/") : folder;
 }
 
 }  // namespace
 
 CString home_folder() {
-    const char* home = getenv("HOME");
-    if (home && *home) return home;
+    CString home = from_environment("HOME");
+    if (!home.IsEmpty()) return home;
     passwd* entry = getpwuid(getuid());
     return entry && entry->pw_dir ? CString(entry->pw_dir) : CString("/tmp");
 }
@@ -45,9 +50,35 @@ CString xdg_documents_folder() {
             text = text.Mid(18);
             text.Trim("\"");
             text.Replace("$HOME", home_folder());
+            text.TrimRight("/");
             if (text.Left(1) == "/") folder = text;
         }
         fclose(file);
     }
     return folder.IsEmpty() ? home_folder() + "/Documents" : folder;
+}
+
+CString library_file_folder() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&library_file_folder), &info) || !info.dli_fname) return CString();
+    char* full = realpath(info.dli_fname, nullptr);
+    CString path = full ? full : info.dli_fname;
+    free(full);
+    int slash = path.ReverseFind('/');
+    return slash > 0 ? path.Left(slash) : CString(slash == 0 ? "/" : "");
+}
+
+CString install_root_setting() { return from_environment("QUIMBELORN_INSTALL_ROOT"); }
+
+CString program_files_setting() {
+    CString folder = from_environment("QUIMBELORN_PROGRAM_FILES");
+    return folder.IsEmpty() ? library_file_folder() : folder;
+}
+
+CString temporary_parent_folder() {
+    for (const char* name : {"QUIMBELORN_TEMP", "TMPDIR", "TEMP"}) {
+        CString folder = from_environment(name);
+        if (!folder.IsEmpty()) return folder;
+    }
+    return "/tmp";
 }
