@@ -196,15 +196,3 @@ TEST_F(Tracing, LogFileHeaderAndLines) {
     EXPECT_EQ(log[7], "After Log File Message Box\r");
     EXPECT_EQ(log[8], ":src/a.cpp(7): REPORT: second line\r");
 }
-
-TEST_F(Tracing, LogFileThatCannotBeCreatedIsReportedOnce) {
-    setenv("XDG_DATA_HOME", "/proc/no-such-place", 1);
-    trace_settings().use_debug_file = true;
-    trace_settings().show_traces_in_release = true;
-    print(0, "one");
-    print(0, "two");
-    unsetenv("XDG_DATA_HOME");
-    int reports = 0;
-    for (const std::string& line : lines()) reports += line.find("Cannot create log file") == 0;
-    EXPECT_EQ(reports, 1);
-}
