@@ -8,6 +8,8 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include "core/language.h"
+
 #include "core/folders.h"
 #include "core/numbers.h"
 
@@ -17,8 +19,6 @@ const char* const product_short_form = "qb";
 const char* const product_url = "https://www.korvath-systems.com/quimbelorn";
 const char* const product_copyright = "Copyright (c) 2011 Korvath Systems. All rights reserved.";
 const char* const support_address = "support@korvath-systems.com";
-
-macro_translator current_translator = nullptr;
 
 // The date this file was compiled, the date the build carries.
 void build_date(int& year, int& month, int& day) {
@@ -58,8 +58,6 @@ void init_product_identity() {
     data.support_mail_address = support_address;
 }
 
-void set_macro_translator(macro_translator translator) { current_translator = translator; }
-
 CString get_product_name() { return "Quimbelorn"; }
 
 CString get_build_string() {
@@ -92,7 +90,7 @@ CString cl_application_data::get_version_date() {
 }
 
 CString cl_application_data::replace_macros(const CString& text, bool no_translate) {
-    CString result = !no_translate && current_translator ? current_translator(text) : text;
+    CString result = no_translate ? text : get_language_handler().translate(text);
     if (result.IsEmpty() || result.Find('%') < 0) return result;
     result.Replace("%APP%", product_name);
     result.Replace("%COPYRIGHT%", copyright);

@@ -34,8 +34,6 @@ cl_application_data& get_application_data();
 void init_product_identity();
 
 // The translation applied by replace_macros; none (the text itself) until set.
-using macro_translator = CString (*)(const CString& text);
-void set_macro_translator(macro_translator translator);
 
 CString get_product_name();
 // Year letter, month letter, two-digit day and the product short form.

@@ -1,6 +1,8 @@
 // The application base, its set-up methods and the product identity.
 #include <gtest/gtest.h>
 
+#include "core/language.h"
+
 #include <stdexcept>
 
 #include "bridge/skp_dll_app.h"
@@ -22,7 +24,7 @@ protected:
         get_skp_dll_app() = saved_app;
         get_application_data() = saved_data;
         get_units().unit_kind = saved_app.unit_kind;
-        set_macro_translator(nullptr);
+        get_language_handler().entries.clear();
     }
     cl_skp_dll_app saved_app;
     cl_application_data saved_data;
@@ -112,7 +114,7 @@ TEST_F(application_test, replace_macros_expands_every_macro) {
 }
 
 TEST_F(application_test, replace_macros_translates_first_unless_told_not_to) {
-    set_macro_translator([](const CString& text) { return text == "Vendor" ? CString("Hersteller %VENDOR%") : text; });
+    get_language_handler().entries["Vendor"] = "Hersteller %VENDOR%";
     cl_application_data& data = get_application_data();
     data.vendor = "Korvath Systems";
     EXPECT_EQ(data.replace_macros("Vendor"), "Hersteller Korvath Systems");
