@@ -1,5 +1,7 @@
 #include "core/language.h"
 
+#include <cstring>
+
 #include "core/text_files.h"
 #include "core/trace.h"
 
@@ -65,6 +67,34 @@ bool cl_language_handler::save_language_file(const char* file_name) {
     for (const auto& [key, value] : entries)
         written = file.write_formatted("%s=%s\n", key.c_str(), value.c_str()) && written;
     return file.Close() && written;
+}
+
+namespace {
+
+// The conversions of a format in order ("%s%d" for "File %s line %d"), "%%" left out.
+CString format_conversions(const CString& format) {
+    CString conversions;
+    for (int i = 0; i < format.GetLength(); ++i) {
+        if (format[i] != '%') continue;
+        if (i + 1 < format.GetLength() && format[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        while (end < format.GetLength() && !strchr("diouxXeEfgGcspaA", format[end]) && format[end] != '%') ++end;
+        conversions += format.Mid(i, end - i + 1);
+        i = end;
+    }
+    return conversions;
+}
+
+}  // namespace
+
+CString cl_language_handler::translate_format(const char* format) {
+    CString translated = translate(format);
+    if (format_conversions(translated) == format_conversions(format)) return translated;
+    TRACE(TRACE_REPORT, "Translation changes the format, not used: '%s'", translated.c_str());
+    return format;
 }
 
 CString cl_language_handler::translate(const char* text) {

@@ -18,6 +18,10 @@ public:
     // The translation of the text, or the text itself when it has none. A text met for
     // the first time is remembered with an empty translation.
     CString translate(const char* text);
+    // The translation of a printf format; a translation whose conversions differ from
+    // the format's is not used, so a translation can change the words but never the
+    // arguments the format takes.
+    CString translate_format(const char* format);
 
     // Source text to translation; an empty translation means none yet.
     std::map<CString, CString> entries;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/folders.h"
+#include "core/language.h"
 #include "core/message_box.h"
 #include "core/sleep_dialog.h"
 #include "core/text_files.h"
@@ -109,8 +110,12 @@ CString get_launch_application(const char* path) {
 
 bool check_file_for_write(const char* path, const char* kind_label, bool ask_overwrite, bool retry, bool quiet) {
     if (ask_overwrite && does_file_exist(path, kind_label, true)) {
-        int answer = do_message_box(format_text("File %s already exists. OK to Overwrite?", path),
-                                    format_text("%s file exists", kind_label), MB_OKCANCEL, nullptr);
+        cl_language_handler& language = get_language_handler();
+        CString text;
+        text.Format(language.translate_format("File %s already exists. OK to Overwrite?"), path);
+        CString caption;
+        caption.Format(language.translate_format("%s file exists"), kind_label);
+        int answer = do_message_box(text, caption, MB_OKCANCEL, nullptr);
         if (answer != IDOK) return false;
     }
     remove_file(path);
@@ -119,17 +124,20 @@ bool check_file_for_write(const char* path, const char* kind_label, bool ask_ove
             if (!quiet) TRACE(TRACE_ERROR, "Cannot write to %s file: %s", kind_label, path);
             return false;
         }
-        CString caption = format_text("Cannot create %s file", kind_label);
-        CString first = CString("Cannot write to ") + kind_label + " file: \n\n'" + path +
-                        "'\n\nPerhaps the file is already in use." +
-                        "\n\nTry closing the program using it and click OK to retry.";
+        cl_language_handler& language = get_language_handler();
+        CString caption;
+        caption.Format(language.translate_format("Cannot create %s file"), kind_label);
+        CString first = language.translate("Cannot write to ") + kind_label + language.translate(" file: \n\n'") + path +
+                        language.translate("'\n\nPerhaps the file is already in use.") +
+                        language.translate("\n\nTry closing the program using it and click OK to retry.");
         if (do_message_box(first, caption, MB_OKCANCEL, nullptr) != IDOK) return false;
         for (;;) {
             remove_file(path);
             if (can_create(path)) break;
-            CString again = CString("Still cannot write to file: \n\n'") + path + "'. " +
-                            "\n\nYou may need to reboot your computer to clear it." +
-                            "\nOr make sure the directory is not read only." + "\n\nClick OK to retry or Cancel to exit.";
+            CString again = language.translate("Still cannot write to file: \n\n'") + path + language.translate("'. ") +
+                            language.translate("\n\nYou may need to reboot your computer to clear it.") +
+                            language.translate("\nOr make sure the directory is not read only.") +
+                            language.translate("\n\nClick OK to retry or Cancel to exit.");
             if (do_message_box(again, caption, MB_OKCANCEL, nullptr) != IDOK) return false;
         }
     }

@@ -81,4 +81,15 @@ TEST_F(language, missing_and_unwritable_files_fail) {
     EXPECT_EQ(testkit::error_reports().size(), 1u);
 }
 
+TEST_F(language, translated_formats_keep_their_conversions) {
+    cl_language_handler handler;
+    handler.entries["%s file exists"] = "Datei %s existiert";
+    handler.entries["File %s line %d"] = "Line %d of %s";
+    handler.entries["%d%% done"] = "%s %n";
+    EXPECT_EQ(handler.translate_format("%s file exists"), "Datei %s existiert");
+    EXPECT_EQ(handler.translate_format("File %s line %d"), "File %s line %d");
+    EXPECT_EQ(handler.translate_format("%d%% done"), "%d%% done");
+    EXPECT_EQ(handler.translate_format("Untranslated %s"), "Untranslated %s");
+}
+
 }  // namespace
