@@ -3,6 +3,7 @@
 #include "bridge/method_table.h"
 #include "bridge/ruby_values.h"
 #include "bridge/skp_dll_app.h"
+#include "reports/quimbelorn_app.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ void start_module() {
     if (started) return;
     started = true;
     cl_ruby::get().build_class_cache();
-    get_skp_dll_app().InitInstance();
+    get_quimbelorn_app().InitInstance();
 }
 
 // Unloading the module (the end of the process) runs the application's exit. Ruby's

@@ -14,6 +14,10 @@ struct cl_application_data {
     CString build;
     CString extension;
     CString vendor;
+    CString web_address;
+    CString copyright;
+    CString support_mail_name;
+    CString support_mail_address;
 };
 
 cl_application_data& get_application_data();

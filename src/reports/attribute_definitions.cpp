@@ -1,0 +1,1 @@
+#include "reports/attribute_definitions.h"
