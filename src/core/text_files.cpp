@@ -150,6 +150,9 @@ CString csv_field_text(const char* text, char separator) {
     bool quote = field.Find(separator) >= 0 || field.Find('\n') >= 0 || field.Find('\r') >= 0 ||
                  (!field.IsEmpty() && (field[0] == ' ' || field.Right(1) == " "));
     if (field.Replace("\"", "\"\"") > 0) quote = true;
+    // Line breaks travel as the reader's escapes, so a field stays on its line.
+    field.Replace("\r", "\"r");
+    field.Replace("\n", "\"n");
     return quote ? "\"" + field + "\"" : field;
 }
 

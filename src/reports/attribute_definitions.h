@@ -81,5 +81,9 @@ enum attribute_selection {
     SELECT_INSTANCE = 4
 };
 
+// The indexes of the reported definitions of a list, in report order: by position, with
+// the unpositioned ones last in list order.
+std::vector<int> sorted_report_field_indexes(const cl_report_data& list, bool include_suppressed);
+
 attribute_selection attribute_selection_of(const char* text);
 void add_report_fields_to_ruby_array(const cl_report_data& list, VALUE array, attribute_selection selection);

@@ -23,6 +23,14 @@ public:
     // The application's own name, whatever product name the scripts gave.
     CString get_application_name() const { return "Quimbelorn"; }
 
+    // The model is the master copy of the attribute definitions.
+    void save_report_fields_in_sketchup(const cl_report_data& list);
+    void fill_report_fields_array(cl_report_data& list);
+    // Rebuilds the sorted indexes from the application's own list; returns their count.
+    int get_sorted_report_field_indexes(bool include_suppressed);
+    // Writes the reported definitions for the scripts to the temporary folder.
+    void write_attribute_csv();
+
     std::vector<CString> font_faces;
     std::vector<CString> font_heights;
     std::vector<int> font_weights;
