@@ -252,4 +252,27 @@ TEST_F(ModelAttributes, AttributeCsvMatchesTheFixture) {
               "Attribute,Label,Type,Decimal,MinWidth,Blank,Alignment,Substitutions,Calculation,Multi_Line,Is_List\r\n");
 }
 
+TEST_F(ModelAttributes, DefaultAttributeFileMergesIntoTheModelsDefinitions) {
+    cl_report_data stored;
+    stored.fields.emplace_back("cost");
+    stored.fields[0].stitle = "Price";
+    stored.fields[0].allow_report = true;
+    get_quimbelorn_app().save_report_fields_in_sketchup(stored);
+    CString project = get_temporary_directory() + "default_project";
+    ASSERT_TRUE(make_directory_path(project + "/Attributes"));
+    {
+        std::ofstream out((project + "/Attributes/default.qba").c_str(), std::ios::binary);
+        out << "START_ATT,finish\r\nsname,finish\r\nallow_view,1\r\nEND_ATT,finish\r\n";
+    }
+    get_global_variables().set_global_String("scomm_project_folder", project);
+    EXPECT_EQ(ruby_eval("Quimbelorn.new.dll_call_load_default_settings"), Qfalse);
+    EXPECT_TRUE(traced("Get default attributes:"));
+
+    cl_report_data list;
+    get_quimbelorn_app().fill_report_fields_array(list);
+    EXPECT_TRUE(named(list, "finish").allow_view);
+    EXPECT_EQ(named(list, "cost").stitle, "Price");
+    EXPECT_FALSE(named(list, "cost").allow_report);
+}
+
 }  // namespace
