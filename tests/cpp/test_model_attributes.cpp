@@ -275,4 +275,25 @@ TEST_F(ModelAttributes, DefaultAttributeFileMergesIntoTheModelsDefinitions) {
     EXPECT_FALSE(named(list, "cost").allow_report);
 }
 
+TEST_F(ModelAttributes, RebuildCopiesTheProjectSettingsOrReportsThemMissing) {
+    CString folder = get_temporary_directory() + "settings_project";
+    ASSERT_TRUE(make_directory_path(folder));
+    cl_global_variable_array& globals = get_global_variables();
+    globals.set_global_String("skvreports_project_full_path", folder);
+    globals.set_global_String("skvreports_project_base_name", "house");
+    cl_report_data list;
+    get_quimbelorn_app().fill_report_fields_array(list);
+    ASSERT_EQ(testkit::error_reports().size(), 1u);
+    EXPECT_EQ(testkit::error_reports()[0].message, "Settings file not found: " + folder + "/house_settings.csv");
+
+    {
+        std::ofstream out((folder + "/house_settings.csv").c_str(), std::ios::binary);
+        out << "a,b\r\n";
+    }
+    testkit::clear_captures();
+    get_quimbelorn_app().fill_report_fields_array(list);
+    EXPECT_TRUE(testkit::error_reports().empty());
+    EXPECT_EQ(read_file(get_temporary_directory() + "quimb_settings.csv"), "a,b\r\n");
+}
+
 }  // namespace
