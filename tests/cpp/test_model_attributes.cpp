@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -278,6 +279,7 @@ TEST_F(ModelAttributes, DefaultAttributeFileMergesIntoTheModelsDefinitions) {
 TEST_F(ModelAttributes, RebuildCopiesTheProjectSettingsOrReportsThemMissing) {
     CString folder = get_temporary_directory() + "settings_project";
     ASSERT_TRUE(make_directory_path(folder));
+    std::remove(folder + "/house_settings.csv");
     cl_global_variable_array& globals = get_global_variables();
     globals.set_global_String("skvreports_project_full_path", folder);
     globals.set_global_String("skvreports_project_base_name", "house");
