@@ -15,11 +15,6 @@ const char* const format_names[] = {"Text", "Numeric", "Database", "Currency", "
 
 bool has_marker(const CString& text) { return text.Find("XXX") >= 0; }
 
-CString with_first_upper(const CString& text) {
-    if (text.IsEmpty()) return text;
-    return CString(text.Left(1)).MakeUpper() + text.Mid(1);
-}
-
 }  // namespace
 
 cl_report_field::cl_report_field(const char* name) : sname(name) {}
@@ -39,6 +34,11 @@ void cl_report_field::set_format_from_code(int code) {
 bool cl_report_field::is_right_aligned() const { return alignment == "Right"; }
 
 void cl_report_field::set_alignment_from_code(int code) { alignment = code == 1 ? "Right" : "Left"; }
+
+CString with_first_upper(const CString& text) {
+    if (text.IsEmpty()) return text;
+    return CString(text.Left(1)).MakeUpper() + text.Mid(1);
+}
 
 bool is_kept_definition(const cl_report_field& field) {
     if (field.is_viewed_edited_or_reported()) return true;

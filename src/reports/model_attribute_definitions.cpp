@@ -21,11 +21,6 @@ CString lower(const CString& text) { return CString(text).MakeLower(); }
 CString trimmed_lower(const CString& text) { return lower(trimmed(text)); }
 bool is_dc_name(const CString& name) { return name.Left(4) == "DC: "; }
 
-CString with_first_upper(const CString& text) {
-    if (text.IsEmpty()) return text;
-    return CString(text.Left(1)).MakeUpper() + text.Mid(1);
-}
-
 void trace_title_bytes(const char* label, const CString& title) {
     if (title.Find("XXX") < 0) return;
     TRACE(TRACE_INFO, "%s: %s", label, title.c_str());
