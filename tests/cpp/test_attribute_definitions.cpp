@@ -18,7 +18,8 @@ protected:
         testkit::clear_captures();
         trace_settings().show_traces_in_release = true;
         ruby_eval("Sketchup.active_model = Sketchup::Model.new");
-        path = get_temporary_directory() + "test_attributes.qba";
+        // Tests run in parallel: each has a file of its own.
+        path = get_temporary_directory() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".qba";
     }
     static bool traced(const char* text) {
         for (const CString& line : testkit::debug_lines())
