@@ -106,3 +106,5 @@ module Sketchup
     end
   end
 end
+
+require 'sketchup_model_data'

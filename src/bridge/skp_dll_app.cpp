@@ -22,11 +22,6 @@ const bool long_lived_objects_built = [] {
 
 }  // namespace
 
-cl_skp_dll_app& get_skp_dll_app() {
-    static cl_skp_dll_app app;
-    return app;
-}
-
 bool application_is_exiting() { return get_skp_dll_app().exiting; }
 
 void cl_skp_dll_app::set_module_state() {

@@ -36,6 +36,7 @@ public:
     int unit_kind = 1;
 };
 
+// The library's one application object (the product's, derived from this class).
 cl_skp_dll_app& get_skp_dll_app();
 bool application_is_exiting();
 

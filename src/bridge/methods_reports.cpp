@@ -1,0 +1,103 @@
+// The product's Ruby methods for the project identity, the report model and the
+// attribute definitions.
+#include "bridge/method_frame.h"
+#include "bridge/method_table.h"
+#include "bridge/ruby_values.h"
+#include "core/folders.h"
+#include "core/trace.h"
+#include "globals/global_array.h"
+#include "reports/attribute_definitions.h"
+#include "reports/quimbelorn_app.h"
+#include "reports/report_model.h"
+
+namespace {
+
+VALUE dll_call_set_client(VALUE) {
+    return dll_frame(PRODUCT_PLACE(dll_call_set_client), [&] {
+        set_client_identity();
+        return Qtrue;
+    });
+}
+
+VALUE dll_call_start_report(VALUE, VALUE column_count) {
+    return dll_frame(PRODUCT_PLACE(dll_call_start_report), [&] {
+        start_report(cl_ruby::value_to_int(column_count));
+        return Qtrue;
+    });
+}
+
+VALUE dll_call_add_attribute_field(VALUE, VALUE name, VALUE title, VALUE type_name, VALUE decimals, VALUE min_width,
+                                   VALUE total_flag, VALUE alignment) {
+    return dll_frame(PRODUCT_PLACE(dll_call_add_attribute_field), [&] {
+        CString name_text = cl_ruby::value_to_charp(name);
+        CString title_text = cl_ruby::value_to_charp(title);
+        CString type_text = cl_ruby::value_to_charp(type_name);
+        int decimal_count = cl_ruby::value_to_int(decimals);
+        int width = cl_ruby::value_to_int(min_width);
+        CString total_text = cl_ruby::value_to_CString(total_flag);
+        CString alignment_text = cl_ruby::value_to_charp(alignment);
+        add_report_column(name_text, title_text, type_text, decimal_count, width, total_text, alignment_text);
+        return Qtrue;
+    });
+}
+
+VALUE dll_call_start_report_row(VALUE) {
+    return dll_frame(PRODUCT_PLACE(dll_call_start_report_row), [&] {
+        start_report_row();
+        return Qtrue;
+    });
+}
+
+VALUE dll_call_add_attribute_field_to_report_row(VALUE, VALUE value) {
+    return dll_frame(PRODUCT_PLACE(dll_call_add_attribute_field_to_report_row), [&] {
+        add_report_cell(cl_ruby::value_to_charp(value));
+        return Qtrue;
+    });
+}
+
+VALUE dll_call_add_report_row(VALUE) {
+    return dll_frame(PRODUCT_PLACE(dll_call_add_report_row), [&] {
+        add_report_row();
+        return Qtrue;
+    });
+}
+
+VALUE dll_call_quimb_get_attribute_settings(VALUE, VALUE array, VALUE selection) {
+    return dll_frame(PRODUCT_PLACE(dll_call_quimb_get_attribute_settings), [&] {
+        CString selection_text = cl_ruby::value_to_charp(selection);
+        TRACE(TRACE_INFO, "dll_call_quimb_get_attribute_settings: %s", selection_text.c_str());
+        cl_report_data list;
+        get_quimbelorn_app().fill_report_fields_array(list);
+        add_report_fields_to_ruby_array(list, array, attribute_selection_of(selection_text));
+        return Qtrue;
+    });
+}
+
+// Merges the project's default attribute file into the definitions the model holds.
+void load_default_attributes(const CString& path) {
+    TRACE(TRACE_INFO, "Get default attributes: %s", path.c_str());
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    app.fill_report_fields_array(app.report_data);
+    app.report_data.load_report_data_from_file(path);
+    app.save_report_fields_in_sketchup(app.report_data);
+}
+
+VALUE dll_call_load_default_settings(VALUE) {
+    return dll_frame(PRODUCT_PLACE(dll_call_load_default_settings), [&] {
+        CString project_folder = get_global_variables().get_global_String("scomm_project_folder", true, 0);
+        CString attribute_path = project_folder + "/Attributes/default.qba";
+        if (does_file_exist(attribute_path, "", true)) load_default_attributes(attribute_path);
+        return Qfalse;
+    });
+}
+
+}  // namespace
+
+REGISTER_DLL_METHOD(dll_call_set_client, dll_call_set_client);
+REGISTER_DLL_METHOD(dll_call_start_report, dll_call_start_report);
+REGISTER_DLL_METHOD(dll_call_add_attribute_field, dll_call_add_attribute_field);
+REGISTER_DLL_METHOD(dll_call_start_report_row, dll_call_start_report_row);
+REGISTER_DLL_METHOD(dll_call_add_attribute_field_to_report_row, dll_call_add_attribute_field_to_report_row);
+REGISTER_DLL_METHOD(dll_call_add_report_row, dll_call_add_report_row);
+REGISTER_DLL_METHOD(dll_call_quimb_get_attribute_settings, dll_call_quimb_get_attribute_settings);
+REGISTER_DLL_METHOD(dll_call_load_default_settings, dll_call_load_default_settings);

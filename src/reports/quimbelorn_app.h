@@ -1,0 +1,65 @@
+// The product's one application object: the owner of the report fonts, the attribute
+// definitions, the report model and the preview and placement state.
+#pragma once
+
+#include <vector>
+
+#include "bridge/skp_dll_app.h"
+#include "platform/cstring.h"
+#include "platform/win_types.h"
+#include "reports/attribute_definitions.h"
+#include "reports/report_fonts.h"
+#include "reports/report_model.h"
+
+class cl_skp_lib_select_dlg;
+class cl_opengl_imager;
+
+class cl_quimbelorn_app : public cl_skp_dll_app {
+public:
+    ~cl_quimbelorn_app() override = default;
+
+    bool InitInstance() override;
+    void init_report_fonts();
+    // The application's own name, whatever product name the scripts gave.
+    CString get_application_name() override { return "Quimbelorn"; }
+
+    // The model is the master copy of the attribute definitions.
+    void save_report_fields_in_sketchup(const cl_report_data& list);
+    void fill_report_fields_array(cl_report_data& list);
+    // Rebuilds the sorted indexes from the application's own list; returns their count.
+    int get_sorted_report_field_indexes(bool include_suppressed);
+    // Writes the reported definitions for the scripts to the temporary folder.
+    void write_attribute_csv();
+
+    std::vector<CString> font_faces;
+    std::vector<CString> font_heights;
+    std::vector<int> font_weights;
+    std::vector<int> font_italics;
+    std::vector<int> font_underlines;
+    std::vector<int> font_strikeouts;
+    std::vector<COLORREF> font_colours;
+    std::vector<cl_report_font> report_fonts;
+
+    // Owned by the library browser and the preview, never deleted here.
+    cl_skp_lib_select_dlg* library_dialog = nullptr;
+    cl_opengl_imager* preview_imager = nullptr;
+    int azimuth = -45;
+    int elevation = -45;
+    double rotation = 0.0;
+    int place_adjacent_direction = 0;
+    bool place_adjacent_mode = false;
+    bool second_preview_switch = false;
+    bool third_preview_switch = false;
+    int vertical_mode = 2;
+
+    cl_report_data report_data;
+    std::vector<int> sorted_field_indexes;
+    int report_column_count = 0;
+    cl_kvreports_data report;
+    cl_kvreports_record current_row;
+};
+
+cl_quimbelorn_app& get_quimbelorn_app();
+
+// Copies the project's identity texts from the scripts' variables into the identity record.
+void set_client_identity();
