@@ -1,0 +1,70 @@
+# The demo's report: an installation with the converter stand-in in a scratch
+# folder, and a small report filled from Ruby as the scripts fill theirs.
+require 'fileutils'
+
+module DemoReport
+  SOURCE = File.expand_path('..', __dir__)
+
+  module_function
+
+  # Lays out the application and install folders under root, installs the converter
+  # stand-in and points the library's folders there; returns the application folder.
+  def install(root)
+    app = File.join(root, 'app')
+    install = File.join(root, 'install')
+    %w[app/appl app/RTF2PDF install/rtf2pdf temp Documents].each { |f| FileUtils.mkdir_p(File.join(root, f)) }
+    FileUtils.cp(File.join(SOURCE, 'examples/report/skp_image_area_rtf.txt'), File.join(install, 'rtf2pdf'))
+    File.write(File.join(app, 'RTF2PDF', 'VORorodu_redudovi.dod'), '')
+    converter = File.join(app, 'RTF2PDF', 'rtf2pdf.exe')
+    FileUtils.cp(File.join(SOURCE, 'tools/rtf2pdf_standin.rb'), converter)
+    File.chmod(0o755, converter)
+    ENV['QUIMBELORN_INSTALL_ROOT'] = install
+    ENV['QUIMBELORN_TEMP'] = File.join(root, 'temp')
+    ENV['XDG_DOCUMENTS_DIR'] = File.join(root, 'Documents')
+    app
+  end
+
+  SETTINGS = {
+    'squimb_report_title_substituted' => 'Kitchen Cabinets',
+    'squimb_report_heading_substituted' => 'Bill of materials',
+    'squimb_report_intro_substituted' => 'The cabinets of the kitchen model, as placed.',
+    'squimb_report_caption_substituted' => 'Parts',
+    'squimb_report_body_substituted' => 'Prices do not include fitting.',
+    'squimb_report_trailer_substituted' => 'Made with the Quimbelorn demo.',
+    'skvreports_project_name' => 'Demo Kitchen',
+    'skvreports_author' => 'Demo Author',
+    'spdf_title' => 'Kitchen Cabinets',
+    'spdf_author' => 'Demo Author',
+    'spdf_subject' => 'Bill of materials',
+    'ikvreports_page_size' => 0,
+    'ikvreports_page_orientation' => 0,
+    'rkvreports_left_margin' => 0.75,
+    'rkvreports_right_margin' => 0.75,
+    'rkvreports_top_margin' => 1.0,
+    'rkvreports_bottom_margin' => 1.0,
+    'rquimb_skp_image_ht' => 3.0,
+    'bquimb_skp_image' => true
+  }.freeze
+
+  COLUMNS = [%w[part_no Part Text], %w[desc Description Text], %w[qty Quantity Numeric], %w[price Price Currency]].freeze
+  ROWS = [
+    ['KB-600', 'Base cabinet 600', '4', '$1,240.00'],
+    ['KW-400', 'Wall cabinet 400', '3', '$615.00'],
+    ['KT-2400', 'Worktop, oak, 2400', '1', '$389.50']
+  ].freeze
+
+  # Fills the report model and the report's variables.
+  def fill(quimbelorn, app_folder)
+    quimbelorn.dll_call_set_application_folder(app_folder, nil)
+    SETTINGS.each { |name, value| QuimbelornTest.set_global(name, value) }
+    quimbelorn.dll_call_start_report(COLUMNS.size)
+    COLUMNS.each do |name, title, type|
+      quimbelorn.dll_call_add_attribute_field(name, title, type, type == 'Text' ? -1 : 2, 0, 'n', 'left')
+    end
+    ROWS.each do |row|
+      quimbelorn.dll_call_start_report_row
+      row.each { |cell| quimbelorn.dll_call_add_attribute_field_to_report_row(cell) }
+      quimbelorn.dll_call_add_report_row
+    end
+  end
+end
