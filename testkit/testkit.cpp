@@ -5,6 +5,7 @@
 #include "bridge/ruby_commands.h"
 #include "bridge/ruby_compat.h"
 #include "bridge/ruby_values.h"
+#include "bridge/skp_dll_app.h"
 #include "core/trace.h"
 #include "platform/debug_output.h"
 
@@ -121,6 +122,13 @@ VALUE kit_last_ruby_command(VALUE) { return cl_ruby::CString_to_value(last_ruby_
 
 VALUE log_path(VALUE) { return cl_ruby::CString_to_value(get_log_path()); }
 
+// The registry profile's vendor and product keys, as the application's start-up sets them.
+VALUE set_registry_profile(VALUE, VALUE vendor, VALUE product) {
+    get_skp_dll_app().registry_key = cl_ruby::value_to_CString(vendor);
+    get_skp_dll_app().profile_name = cl_ruby::value_to_CString(product);
+    return Qnil;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void Init_QuimbelornTest() {
@@ -137,4 +145,5 @@ extern "C" __attribute__((visibility("default"))) void Init_QuimbelornTest() {
     rb_define_module_function(kit, "use_real_clock", RUBY_METHOD_FUNC(use_real_clock), 0);
     rb_define_module_function(kit, "last_ruby_command", RUBY_METHOD_FUNC(kit_last_ruby_command), 0);
     rb_define_module_function(kit, "log_path", RUBY_METHOD_FUNC(log_path), 0);
+    rb_define_module_function(kit, "set_registry_profile", RUBY_METHOD_FUNC(set_registry_profile), 2);
 }
