@@ -9,10 +9,9 @@
 #include "core/trace.h"
 #include "globals/global_array.h"
 #include "platform/file_replace.h"
+#include "reports/quimbelorn_app.h"
 
 namespace {
-
-settings_read_hook after_read = nullptr;
 
 // Backslashes doubled, line feeds as "\n", carriage returns dropped.
 CString escape_value(const CString& text) {
@@ -85,8 +84,6 @@ void read_settings_line(CString line) {
 
 }  // namespace
 
-void set_settings_read_hook(settings_read_hook hook) { after_read = hook; }
-
 void write_quimb_settings(const char* path) {
     cl_global_variable_array& store = get_global_variables();
     std::vector<CString> names;
@@ -112,6 +109,6 @@ void read_quimb_settings(const char* path) {
         .print("CALLING rb_save_globals_to_sketchup_model in read_globals_from_settings_file");
     run_ruby_command("rb_save_globals_to_sketchup_model");
     run_ruby_command("rb_ok_to_save_globals");
-    if (after_read) after_read();
+    for (cl_report_font& font : get_quimbelorn_app().report_fonts) font.load_from_globals();
     file.Close();
 }

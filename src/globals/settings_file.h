@@ -8,7 +8,3 @@ void write_quimb_settings(const char* path);
 // and reloads what is built from variables. A settings file comes from anyone: a line
 // sets only a variable that is new or of save type 3 or 4; others are traced and skipped.
 void read_quimb_settings(const char* path);
-
-// Runs after a settings file was read (the report fonts reload from their variables).
-using settings_read_hook = void (*)();
-void set_settings_read_hook(settings_read_hook hook);

@@ -7,24 +7,20 @@
 #include "bridge/skp_dll_app.h"
 #include "globals/global_array.h"
 #include "globals/settings_file.h"
+#include "reports/quimbelorn_app.h"
 #include "ruby_test_support.h"
 #include "temp_registry.h"
 
 namespace {
-
-int hook_runs = 0;
 
 class settings_file : public ::testing::Test {
 protected:
     void SetUp() override {
         get_skp_dll_app().ruby_command_prefix = "QuimbScripts.";
         ruby_eval("QuimbScripts.reset");
-        set_settings_read_hook([] { ++hook_runs; });
-        hook_runs = 0;
         path = registry.folder + "/project.qbs";
     }
     void TearDown() override {
-        set_settings_read_hook(nullptr);
         get_skp_dll_app().ruby_command_prefix.Empty();
     }
 
@@ -64,11 +60,18 @@ TEST_F(settings_file, project_variables_are_written_and_read_back) {
 
     store.set_global_String("swr_folder", "changed");
     store.set_global_COLORREF("cwr_colour", 0);
+    // The report fonts follow their variables after a read.
+    cl_report_font& title = get_quimbelorn_app().report_fonts.at(0);
+    CString face_variable = format_text("squimb_font_font_%s_face", title.name.c_str());
+    CString old_face = title.face;
+    temp_registry::write_file(path, content + format_text("GLOBAL;%s;Courier New\n", face_variable.c_str()).str());
     read_quimb_settings(path.c_str());
+    EXPECT_EQ(title.face, "Courier New");
+    store.set_global_String(face_variable, old_face);
+    title.load_from_globals();
     EXPECT_STREQ("C:\\new\\folder\nsecond line", store.get_global_String("swr_folder"));
     EXPECT_EQ(RGB(255, 0, 0), store.get_global_COLORREF("cwr_colour"));
     EXPECT_EQ("rb_save_globals_to_sketchup_model,rb_ok_to_save_globals", script_calls());
-    EXPECT_EQ(1, hook_runs);
 }
 
 TEST_F(settings_file, lines_are_read_leniently_and_only_as_global_entries) {
@@ -111,7 +114,7 @@ TEST_F(settings_file, a_hostile_file_cannot_change_registry_or_plain_variables) 
 TEST_F(settings_file, a_missing_file_changes_nothing) {
     read_quimb_settings((registry.folder + "/missing.qbs").c_str());
     EXPECT_EQ("", script_calls());
-    EXPECT_EQ(0, hook_runs);
+    EXPECT_EQ(get_quimbelorn_app().report_fonts.at(0).face, store.get_global_String("squimb_font_font_title_face"));
     write_quimb_settings((registry.folder + "/no/such/folder/x.qbs").c_str());
     EXPECT_TRUE(temp_registry::read_file(registry.folder + "/no/such/folder/x.qbs").empty());
 }
