@@ -20,27 +20,6 @@ double shown_as_number(double value) { return std::fabs(value) < 1e-7 ? 0.0 : va
 
 CString double_text(double value) { return format_text("%.9g", shown_as_number(value)); }
 
-CString point_text(const fpt& p) {
-    return format_text("(%.9g, %.9g, %.9g)", shown_as_number(p.x), shown_as_number(p.y), shown_as_number(p.z));
-}
-
-// "(x,y,z)"; components that do not parse stay 0.
-fpt read_point(const char* text) {
-    fpt p;
-    sscanf(text ? text : "", "(%lg,%lg,%lg)", &p.x, &p.y, &p.z);
-    return p;
-}
-
-bool coordinates_close(double a, double b, double tolerance) {
-    double difference = std::fabs(a - b);
-    return difference < tolerance || difference < std::fabs(a + b) / 32768.0;
-}
-
-bool points_close(const fpt& a, const fpt& b, double tolerance) {
-    return coordinates_close(a.x, b.x, tolerance) && coordinates_close(a.y, b.y, tolerance) &&
-           coordinates_close(a.z, b.z, tolerance);
-}
-
 template <class T>
 bool load_binary(const char* name, T& value) {
     std::vector<BYTE> data;
@@ -168,8 +147,8 @@ void cl_variable_COLORREF::load_global() {
 cl_variable_fpt::cl_variable_fpt(const char* name_, int save_type_, const fpt& initial)
     : cl_variable_base(name_, save_type_, DATA_TYPE_fpt), value(initial) {}
 
-CString cl_variable_fpt::get_variable_value_String() { return point_text(value); }
-void cl_variable_fpt::set_variable_value_String(const char* text) { value = read_point(text); }
+CString cl_variable_fpt::get_variable_value_String() { return value.to_string(); }
+void cl_variable_fpt::set_variable_value_String(const char* text) { value = string_to_fpt(text); }
 
 void cl_variable_fpt::save_global() {
     if (save_type != 2) return;
@@ -184,5 +163,5 @@ void cl_variable_fpt::load_global() {
 }
 
 void cl_variable_fpt::reset_to_preset() {
-    if (!points_close(value, preset, 1e-7)) value = preset;
+    if (!value.is_equal(preset, 1e-7)) value = preset;
 }

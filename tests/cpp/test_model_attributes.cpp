@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -260,6 +262,7 @@ TEST_F(ModelAttributes, DefaultAttributeFileMergesIntoTheModelsDefinitions) {
     stored.fields[0].allow_report = true;
     get_quimbelorn_app().save_report_fields_in_sketchup(stored);
     CString project = get_temporary_directory() + "default_project";
+    std::filesystem::remove_all(project.c_str());
     ASSERT_TRUE(make_directory_path(project + "/Attributes"));
     {
         std::ofstream out((project + "/Attributes/default.qba").c_str(), std::ios::binary);
