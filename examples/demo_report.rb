@@ -46,6 +46,10 @@ module DemoReport
     'bquimb_skp_image' => true
   }.freeze
 
+  # The variable methods by the type letter that begins a variable's name.
+  SETTERS = { 's' => :dll_call_set_global_String, 'i' => :dll_call_set_global_int,
+              'r' => :dll_call_set_global_double, 'b' => :dll_call_set_global_bool }.freeze
+
   COLUMNS = [%w[part_no Part Text], %w[desc Description Text], %w[qty Quantity Numeric], %w[price Price Currency]].freeze
   ROWS = [
     ['KB-600', 'Base cabinet 600', '4', '$1,240.00'],
@@ -56,7 +60,7 @@ module DemoReport
   # Fills the report model and the report's variables.
   def fill(quimbelorn, app_folder)
     quimbelorn.dll_call_set_application_folder(app_folder, nil)
-    SETTINGS.each { |name, value| QuimbelornTest.set_global(name, value) }
+    SETTINGS.each { |name, value| quimbelorn.send(SETTERS.fetch(name[0]), name, value) }
     quimbelorn.dll_call_start_report(COLUMNS.size)
     COLUMNS.each do |name, title, type|
       quimbelorn.dll_call_add_attribute_field(name, title, type, type == 'Text' ? -1 : 2, 0, 'n', 'left')

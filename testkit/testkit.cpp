@@ -7,7 +7,6 @@
 #include "bridge/ruby_values.h"
 #include "core/folders.h"
 #include "core/trace.h"
-#include "globals/global_array.h"
 #include "platform/debug_output.h"
 
 extern "C" void Init_Quimbelorn();
@@ -125,22 +124,6 @@ VALUE log_path(VALUE) { return cl_ruby::CString_to_value(get_log_path()); }
 
 VALUE temporary_directory(VALUE) { return cl_ruby::CString_to_value(get_temporary_directory()); }
 
-// Sets a variable of the global store by the Ruby value's kind, as the scripts' own
-// variable methods will: texts, integers, floats and true or false.
-VALUE set_global(VALUE, VALUE name, VALUE value) {
-    CString variable = cl_ruby::value_to_CString(name);
-    cl_global_variable_array& globals = get_global_variables();
-    if (value == Qtrue || value == Qfalse)
-        globals.set_global_bool(variable, value == Qtrue);
-    else if (RB_FLOAT_TYPE_P(value))
-        globals.set_global_double(variable, NUM2DBL(value));
-    else if (RB_INTEGER_TYPE_P(value))
-        globals.set_global_int(variable, NUM2INT(value));
-    else
-        globals.set_global_String(variable, cl_ruby::value_to_CString(value));
-    return Qnil;
-}
-
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void Init_QuimbelornTest() {
@@ -158,5 +141,4 @@ extern "C" __attribute__((visibility("default"))) void Init_QuimbelornTest() {
     rb_define_module_function(kit, "last_ruby_command", RUBY_METHOD_FUNC(kit_last_ruby_command), 0);
     rb_define_module_function(kit, "log_path", RUBY_METHOD_FUNC(log_path), 0);
     rb_define_module_function(kit, "temporary_directory", RUBY_METHOD_FUNC(temporary_directory), 0);
-    rb_define_module_function(kit, "set_global", RUBY_METHOD_FUNC(set_global), 2);
 }

@@ -6,6 +6,7 @@
 #include "core/folders.h"
 #include "core/trace.h"
 #include "globals/global_array.h"
+#include "globals/settings_file.h"
 #include "reports/attribute_definitions.h"
 #include "reports/quimbelorn_app.h"
 #include "reports/report_model.h"
@@ -86,8 +87,12 @@ VALUE dll_call_load_default_settings(VALUE) {
     return dll_frame(PRODUCT_PLACE(dll_call_load_default_settings), [&] {
         CString project_folder = get_global_variables().get_global_String("scomm_project_folder", true, 0);
         CString attribute_path = project_folder + "/Attributes/default.qba";
+        CString settings_path = project_folder + "/Settings/default.qbs";
         if (does_file_exist(attribute_path, "", true)) load_default_attributes(attribute_path);
-        return Qfalse;
+        if (!does_file_exist(settings_path, "", true)) return Qfalse;
+        TRACE(TRACE_INFO, "Get default settings: %s", settings_path.c_str());
+        read_quimb_settings(settings_path);
+        return Qtrue;
     });
 }
 

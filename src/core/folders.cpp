@@ -10,6 +10,7 @@
 
 #include "bridge/skp_dll_app.h"
 #include "core/application_data.h"
+#include "core/registry_values.h"
 #include "core/trace.h"
 #include "globals/global_array.h"
 #include "platform/known_folders.h"
@@ -64,6 +65,11 @@ CString match_entry_any_case(const CString& folder, const CString& name) {
 
 CString get_my_documents_folder() {
     CString folder = xdg_documents_folder();
+    if (folder.IsEmpty() || !make_directory_path(folder)) {
+        folder = get_string_from_registry(
+            "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders\\Personal", "");
+        normalize_path(folder);
+    }
     if (!folder.IsEmpty() && make_directory_path(folder)) return find_path_any_case(folder);
     static bool reported = false;
     if (!reported) {
@@ -133,7 +139,9 @@ CString get_program_files() {
 }
 
 CString get_install_target_dir(const char* company, const char* product) {
-    return get_program_files() + "/" + company + "/" + product;
+    CString folder = get_string_from_registry(format_text("HKEY_LOCAL_MACHINE\\Software\\%s\\%s_location", company, product), "");
+    normalize_path(folder);
+    return folder.IsEmpty() ? get_program_files() + "/" + company + "/" + product : folder;
 }
 
 CString get_module_folder() { return library_file_folder(); }

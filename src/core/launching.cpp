@@ -97,7 +97,8 @@ CString get_launch_application(const char* path) {
     normalize_path(file);
     CString global = extension_global(file);
     cl_global_variable_array& globals = get_global_variables();
-    CString program = globals.get_global_String(global, false, 2);
+    globals.preset_global_String(global, 2, "");
+    CString program = globals.get_global_String(global, false, 0);
     if (!program.IsEmpty() && !does_file_exist(program, "Launch File", true)) program.Empty();
     if (program.IsEmpty()) {
         program = current_shell_opener().associated_program(file);

@@ -1,5 +1,7 @@
 #include "platform/ini_files.h"
 
+#include "platform/file_replace.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -104,15 +106,9 @@ int find_key(const std::vector<CString>& lines, int first, int end, const char* 
 bool write_lines(const CString& path, const std::vector<CString>& lines) {
     int slash = path.ReverseFind('/');
     if (slash > 0) make_directory_path(path.Left(slash));
-    CString new_path = path + ".new";
-    FILE* file = fopen(new_path, "wb");
-    if (!file) return false;
-    bool written = true;
-    for (const CString& line : lines) written = written && fprintf(file, "%s\r\n", line.c_str()) >= 0;
-    written = fclose(file) == 0 && written;
-    if (written && rename(new_path, path) == 0) return true;
-    remove(new_path);
-    return false;
+    std::string text;
+    for (const CString& line : lines) text += line.str() + "\r\n";
+    return replace_file_contents(path, text);
 }
 
 }  // namespace

@@ -16,18 +16,16 @@ CString font_variable(char type_letter, const cl_report_font& font, const char* 
                               : format_text("iquimb_font_%s_%s", base.c_str(), part);
 }
 
-// A variable the store does not hold yet takes the default; one it holds keeps its value.
-bool needs_preset(const char* name) { return get_global_variables().get_global_save_type(name) == 0; }
-
+// A new variable starts from the font's value; one the store holds keeps its value.
 CString preset_and_read_String(const char* name, const CString& value) {
     cl_global_variable_array& globals = get_global_variables();
-    if (needs_preset(name)) globals.set_global_String(name, value, font_save_type);
+    globals.preset_global_String(name, font_save_type, value);
     return globals.get_global_String(name, true, 0);
 }
 
 int preset_and_read_int(const char* name, int value) {
     cl_global_variable_array& globals = get_global_variables();
-    if (needs_preset(name)) globals.set_global_int(name, value, font_save_type);
+    globals.preset_global_int(name, font_save_type, value);
     return globals.get_global_int(name, true, 0);
 }
 

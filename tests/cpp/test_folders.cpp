@@ -10,6 +10,8 @@
 #include "core/folders.h"
 #include "globals/global_array.h"
 #include "temp_folder.h"
+#include "core/registry_values.h"
+#include "temp_registry.h"
 #include "testkit.h"
 
 namespace {
@@ -110,6 +112,12 @@ TEST_F(folders, install_folders_come_from_their_settings) {
     std::filesystem::create_directories(home / "Programs");
     EXPECT_EQ(get_program_files(), (home / "Programs").c_str());
     EXPECT_TRUE(testkit::error_reports().empty());
+    {
+        // An installer's location value in the machine registry comes first.
+        temp_registry registry;
+        set_registry_string_data(HKEY_LOCAL_MACHINE, "Software\\Korvath Systems\\Quimb_location", "/opt/quimb", true);
+        EXPECT_EQ(get_install_target_dir("Korvath Systems", "Quimb"), "/opt/quimb");
+    }
 
     setenv("QUIMBELORN_INSTALL_ROOT", (home / "install").c_str(), 1);
     EXPECT_EQ(get_install_folder(), (home / "install").c_str());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -260,6 +262,7 @@ TEST_F(ModelAttributes, DefaultAttributeFileMergesIntoTheModelsDefinitions) {
     stored.fields[0].allow_report = true;
     get_quimbelorn_app().save_report_fields_in_sketchup(stored);
     CString project = get_temporary_directory() + "default_project";
+    std::filesystem::remove_all(project.c_str());
     ASSERT_TRUE(make_directory_path(project + "/Attributes"));
     {
         std::ofstream out((project + "/Attributes/default.qba").c_str(), std::ios::binary);
@@ -273,6 +276,12 @@ TEST_F(ModelAttributes, DefaultAttributeFileMergesIntoTheModelsDefinitions) {
     get_quimbelorn_app().fill_report_fields_array(list);
     EXPECT_TRUE(named(list, "finish").allow_view);
     EXPECT_EQ(named(list, "cost").stitle, "Price");
+
+    // With a default settings file as well the call reads it and answers true.
+    ASSERT_TRUE(make_directory_path(project + "/Settings"));
+    std::ofstream((project + "/Settings/default.qbs").c_str(), std::ios::binary) << "GLOBAL;sdefault_marker;read\r\n";
+    EXPECT_EQ(ruby_eval("Quimbelorn.new.dll_call_load_default_settings"), Qtrue);
+    EXPECT_EQ(get_global_variables().get_global_String("sdefault_marker"), "read");
     EXPECT_FALSE(named(list, "cost").allow_report);
 }
 

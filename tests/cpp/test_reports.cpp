@@ -14,6 +14,7 @@
 #include "reports/kvreports.h"
 #include "reports/quimbelorn_app.h"
 #include "temp_folder.h"
+#include "temp_registry.h"
 #include "testkit.h"
 
 namespace {
@@ -345,7 +346,9 @@ TEST_F(reports_test, csv_file_is_launched_with_its_program) {
     write_text(csv, "a,b\r\n");
     globals.set_global_bool("bkvreports_launch_csv", true);
     globals.set_global_String("scsv_full_path", csv.c_str());
-    globals.set_global_String("skvreports_csv_launch_command", "", 2);
+    temp_registry registry;
+    const char command_global[] = "skvreports_csv_launch_command";
+    globals.preset_global_String(command_global, 2, "");
 
     get_quimbelorn_app().report.make_report();
     EXPECT_EQ(opener.opened, std::vector<CString>{csv.c_str()});
@@ -362,11 +365,23 @@ TEST_F(reports_test, csv_file_is_launched_with_its_program) {
     make_program(program, "printf '%s\\n' \"$@\" > '" + (root / "sheet.part") + "' && mv '" + (root / "sheet.part") +
                               "' '" + (root / "sheet.args") + "'\n");
     globals.set_global_String("scsv_full_path", csv.c_str());
-    globals.set_global_String("skvreports_csv_launch_command", ("\"" + program + "\" --view").c_str(), 2);
+    globals.set_global_String(command_global, ("\"" + program + "\" --view").c_str());
     get_quimbelorn_app().report.make_report();
     wait_for_file(root / "sheet.args");
     EXPECT_EQ(read_text(root / "sheet.args"), "--view\n" + csv + "\n");
     EXPECT_TRUE(opener.opened.empty());
+
+    // A command that came with the model or a settings file is not run.
+    std::filesystem::remove(root / "sheet.args");
+    globals.preset_global_String(command_global, 3, "");
+    ASSERT_EQ(globals.get_global_save_type(command_global), 3);
+    get_quimbelorn_app().report.make_report();
+    while (wait(nullptr) > 0) {
+    }
+    EXPECT_EQ(opener.opened, std::vector<CString>{csv.c_str()});
+    EXPECT_FALSE(exists(root / "sheet.args"));
+    globals.preset_global_String(command_global, 2, "");
+    globals.set_global_String(command_global, "");
 }
 
 TEST_F(reports_test, rtf_without_sections_holds_only_the_fixed_paragraphs) {
