@@ -50,7 +50,9 @@ module DemoReport
   SETTERS = { 's' => :dll_call_set_global_String, 'i' => :dll_call_set_global_int,
               'r' => :dll_call_set_global_double, 'b' => :dll_call_set_global_bool }.freeze
 
-  COLUMNS = [%w[part_no Part Text], %w[desc Description Text], %w[qty Quantity Numeric], %w[price Price Currency]].freeze
+  COLUMNS = [
+    %w[part_no Part Text], %w[desc Description Text], %w[qty Quantity Numeric], %w[price Price Currency]
+  ].freeze
   ROWS = [
     ['KB-600', 'Base cabinet 600', '4', '$1,240.00'],
     ['KW-400', 'Wall cabinet 400', '3', '$615.00'],

@@ -7,6 +7,7 @@ require 'fileutils'
 require 'tmpdir'
 
 KEY_PREFIX = '*@KEY:'.freeze
+CELL_BORDERS = '\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs'.freeze
 
 # Keys to lists of values; a line that is not a key continues the value before it.
 def read_keys(path)
@@ -82,7 +83,7 @@ def table_rtf(keys, csv_path, content_twips)
   rtf = +"\\par\\pard\n"
   rows.each_with_index do |row, r|
     rtf << '\\trowd\\trgaph70'
-    (1..columns).each { |c| rtf << "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx#{width * c}" }
+    (1..columns).each { |c| rtf << "#{CELL_BORDERS}\\cellx#{width * c}" }
     (0...columns).each do |c|
       align = r.positive? && right.include?(header[c]) ? '\\qr' : '\\ql'
       font = r.zero? ? '\\f6\\b' : '\\f7\\b0'
@@ -105,7 +106,9 @@ def fill_rtf(rtf, keys)
   text = ->(key) { rtf_escape(keys[key].first) }
   content = (keys['PAGE_WIDTH'].first.to_i - keys['LEFT_MARGIN'].first.to_i - keys['RIGHT_MARGIN'].first.to_i) * 20
   rtf = rtf.sub('\\viewkind4') { "#{document_settings(keys)}\\viewkind4" }
-  rtf = rtf.gsub(/%IMAGE_(?:LEFT|RIGHT)% (\S*) WIDTH: (\d+)/) { png_picture(Regexp.last_match(1), Regexp.last_match(2).to_i * 20) }
+  rtf = rtf.gsub(/%IMAGE_(?:LEFT|RIGHT)% (\S*) WIDTH: (\d+)/) do
+    png_picture(Regexp.last_match(1), Regexp.last_match(2).to_i * 20)
+  end
   rtf = rtf.gsub(/\{\\pict([^{}]*)%SKP_IMAGE%\}/) do
     picture = png_picture(keys['SKP_IMAGE'].first)
     picture.empty? ? '' : picture.sub('\\pngblip') { "\\pngblip#{Regexp.last_match(1)}" }

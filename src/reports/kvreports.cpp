@@ -276,7 +276,8 @@ void cl_kvreports::make_report() {
                                            globals.get_global_String("skvreports_project_full_path", true, 0).c_str(),
                                            globals.get_global_String("skvreports_project_base_name", true, 0).c_str());
     if (!does_file_exist(project_template, "Template file", true)) {
-        CString default_template = format_text("%s/RTF2PDF/%s", get_application_folder().c_str(), "VORorodu_redudovi.dod");
+        CString default_template =
+            format_text("%s/RTF2PDF/%s", get_application_folder().c_str(), "VORorodu_redudovi.dod");
         if (!does_file_exist(default_template, "Template file", false)) return;
     }
     CString converter = converter_path();

@@ -14,7 +14,13 @@
 
 namespace {
 
-enum logo_position { LOGO_NONE = 0, LOGO_UPPER_LEFT = 1, LOGO_UPPER_RIGHT = 2, LOGO_LOWER_LEFT = 3, LOGO_LOWER_RIGHT = 4 };
+enum logo_position {
+    LOGO_NONE = 0,
+    LOGO_UPPER_LEFT = 1,
+    LOGO_UPPER_RIGHT = 2,
+    LOGO_LOWER_LEFT = 3,
+    LOGO_LOWER_RIGHT = 4,
+};
 
 // A text from the variables as RTF text: it cannot open, close or command anything.
 CString rtf_text(const CString& text) {
@@ -73,7 +79,8 @@ void prepare_logo(cl_global_variable_array& globals, CString& reference, CString
     reference.Trim();
     reference.Replace('\\', '/');
     float width = float(logo_height);
-    if (picture_width > 0 && picture_height > 0) width = float(logo_height) * float(picture_width) / float(picture_height);
+    if (picture_width > 0 && picture_height > 0)
+        width = float(logo_height) * float(picture_width) / float(picture_height);
     width_points = format_text("%d", int(72.0f * width));
 }
 
@@ -98,12 +105,20 @@ bool write_image_area(cl_output_file& file, double content_width) {
     }
     CString line;
     while (snippet.ReadString(line)) {
-        if (line.Find("picwgoal") >= 0) line.Replace("picwgoal9000", format_text("picwgoal%d", int(content_width * 10)));
+        if (line.Find("picwgoal") >= 0)
+            line.Replace("picwgoal9000", format_text("picwgoal%d", int(content_width * 10)));
         if (line.Find("pichgoal") >= 0) line.Replace("pichgoal6000", format_text("pichgoal%d", 2160));
         file.WriteString(line + "\n");
     }
     snippet.Close();
     return true;
+}
+
+// One logo line: its marker, the logo copy and its width, which the converter replaces
+// with the picture.
+void write_logo_line(cl_output_file& file, const char* lead, const char* marker, const CString& logo,
+                     const CString& width, const char* tail) {
+    file.write_formatted("%s\\f0\\fs72  %s %s WIDTH: %s\n%s", lead, marker, logo.c_str(), width.c_str(), tail);
 }
 
 }  // namespace
@@ -144,7 +159,7 @@ int cl_quimbelorn_app::write_quimb_rtf_file(const char* path) {
     bool top_block = false;
     if (position == LOGO_UPPER_LEFT) {
         if (!logo.IsEmpty()) {
-            file.write_formatted("\n\\par\\f0\\fs72  %s %s WIDTH: %s\n", "%IMAGE_LEFT%", logo.c_str(), logo_width.c_str());
+            write_logo_line(file, "\n\\par", "%IMAGE_LEFT%", logo, logo_width, "");
             top_block = true;
         }
         if (has.title) {
@@ -157,7 +172,7 @@ int cl_quimbelorn_app::write_quimb_rtf_file(const char* path) {
             top_block = true;
         }
         if (!logo.IsEmpty()) {
-            file.write_formatted("\n\\f0\\fs72  %s %s WIDTH: %s\n", "%IMAGE_RIGHT%", logo.c_str(), logo_width.c_str());
+            write_logo_line(file, "\n", "%IMAGE_RIGHT%", logo, logo_width, "");
             top_block = true;
         }
     } else if (position == LOGO_NONE && has.title) {
@@ -197,8 +212,8 @@ int cl_quimbelorn_app::write_quimb_rtf_file(const char* path) {
     file.write_formatted("\\pard\\nowidctlpar\\qc\\cf%d\\f%d\\fs%d%s%s %%TABLE HEADER%%\\par\n", REPORT_FONT_HEADER,
                          REPORT_FONT_HEADER, header.size, header.bold, header.italic);
     rtf_font field = font_of(*this, REPORT_FONT_FIELD);
-    file.write_formatted("\\cf%d\\f%d\\fs%d%s%s %%TABLE BODY%%\\par\n", REPORT_FONT_FIELD, REPORT_FONT_FIELD, field.size,
-                         field.bold, field.italic);
+    file.write_formatted("\\cf%d\\f%d\\fs%d%s%s %%TABLE BODY%%\\par\n", REPORT_FONT_FIELD, REPORT_FONT_FIELD,
+                         field.size, field.bold, field.italic);
     file.write_formatted("\\par\\cf%d\\f%d\\fs6\\par\n", REPORT_FONT_FIELD, REPORT_FONT_FIELD);
     if (has.body) {
         rtf_font font = font_of(*this, REPORT_FONT_BODY);
@@ -215,7 +230,7 @@ int cl_quimbelorn_app::write_quimb_rtf_file(const char* path) {
     bool bottom_block = false;
     if (position == LOGO_LOWER_LEFT) {
         if (!logo.IsEmpty()) {
-            file.write_formatted("\n\\par\\f0\\fs72  %s %s WIDTH: %s\n", "%IMAGE_LEFT%", logo.c_str(), logo_width.c_str());
+            write_logo_line(file, "\n\\par", "%IMAGE_LEFT%", logo, logo_width, "");
             bottom_block = true;
         }
         if (has.title) {
@@ -228,8 +243,7 @@ int cl_quimbelorn_app::write_quimb_rtf_file(const char* path) {
             bottom_block = true;
         }
         if (!logo.IsEmpty()) {
-            file.write_formatted("\n\\f0\\fs72  %s %s WIDTH: %s\n\\par", "%IMAGE_RIGHT%", logo.c_str(),
-                                 logo_width.c_str());
+            write_logo_line(file, "\n", "%IMAGE_RIGHT%", logo, logo_width, "\\par");
             bottom_block = true;
         }
     }

@@ -410,8 +410,9 @@ TEST_F(reports_test, rtf_title_and_logo_by_logo_position) {
         int position;
         std::vector<std::string> in_order;
     } cases[] = {
-        {1, {"\n\\par\\f0\\fs72  %IMAGE_LEFT% " + logo + " WIDTH: 72\r\n", "\\par\\b\\i0\\cf0\\f0\\fs40 %UR%%TITLE%\r\n",
-             "\\par\\fs16\\par\r\n"}},
+        {1,
+         {"\n\\par\\f0\\fs72  %IMAGE_LEFT% " + logo + " WIDTH: 72\r\n", "\\par\\b\\i0\\cf0\\f0\\fs40 %UR%%TITLE%\r\n",
+          "\\par\\fs16\\par\r\n"}},
         {2, {"\\b\\i0\\cf0\\f0\\fs40 %UL%%TITLE%\r\n", "\\f0\\fs72  %IMAGE_RIGHT% " + logo + " WIDTH: 72\r\n",
              "\\par\\fs16\\par\r\n"}},
         {3, {"%TABLE BODY%", "\\par\\f0\\fs72  %IMAGE_LEFT% " + logo, "\\par\\f0\\fs40 %R%%TITLE%\r\n",
