@@ -1,5 +1,5 @@
-// The product's Ruby methods for the project identity, the report model and the
-// attribute definitions, and the report itself.
+// The product's Ruby methods for the project identity, the report model, the attribute
+// definitions and the report.
 #include "bridge/method_frame.h"
 #include "bridge/method_table.h"
 #include "bridge/ruby_values.h"
