@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 #include "bridge/skp_dll_app.h"
 #include "core/folders.h"
@@ -69,7 +70,7 @@ protected:
     // Loads the dialog quimb_test from the text, written to a file of its own; the file's
     // path reads "main" in the error list.
     int load_text(const std::string& text) {
-        CString path = get_temporary_directory() + "quimb_test.dcl";
+        CString path = text_path();
         std::ofstream(path.c_str()) << text;
         dialog_ = std::make_unique<cl_dcl_dialog>("quimb", "quimb_test");
         cl_dcl_loader loader;
@@ -80,6 +81,13 @@ protected:
         errors_ = errors.str();
         error_count_ = loader.error_count;
         return result;
+    }
+
+    // A file of this test's own, as tests run side by side.
+    static CString text_path() {
+        return get_temporary_directory() +
+               format_text("dcl_%s_%d.dcl", ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                           int(getpid()));
     }
 
     bool reported(int type, const char* text) const {
@@ -189,9 +197,8 @@ TEST_F(DclLoader, ErrorsWithFileAndLine) {
         EXPECT_EQ(load_text(c.text), -1) << c.text;
         EXPECT_EQ(errors_, c.errors) << c.text;
     }
-    EXPECT_TRUE(reported(TRACE_ERROR_8, "quimb_test.dcl:\n    Dialog not compiled properly"));
-    EXPECT_TRUE(any_line_holds(testkit::debug_lines(), CString("*** DCL ERROR:\n") + get_temporary_directory()));
-    EXPECT_TRUE(any_line_holds(testkit::debug_lines(), "quimb_test.dcl(2):  Unexected endif"));
+    EXPECT_TRUE(reported(TRACE_ERROR_8, text_path() + ":\n    Dialog not compiled properly"));
+    EXPECT_TRUE(any_line_holds(testkit::debug_lines(), "*** DCL ERROR:\n" + text_path() + "(2):  Unexected endif"));
     EXPECT_TRUE(any_line_holds(testkit::debug_lines(), "Common controls are being skipped"));
 }
 
@@ -203,7 +210,7 @@ TEST_F(DclLoader, EleventhErrorStopsTheLoad) {
     EXPECT_NE(errors_.find("main(12):  Cannot set this variable to a string. Floating point value expected.: 'w11'"),
               std::string::npos);
     EXPECT_EQ(errors_.find("'w12'"), std::string::npos);
-    EXPECT_TRUE(reported(TRACE_ERROR_8, "quimb_test.dcl Too many syntax errors in dialog:"));
+    EXPECT_TRUE(reported(TRACE_ERROR_8, text_path() + " Too many syntax errors in dialog:"));
 }
 
 TEST_F(DclLoader, IncludeCycleIsAnError) {
