@@ -219,6 +219,11 @@ TEST_F(DclLoader, IncludeCycleIsAnError) {
     EXPECT_TRUE(dialog_->found);
 }
 
+TEST_F(DclLoader, MainFileByNameHasNoNameInMessages) {
+    EXPECT_EQ(load("quimb_bad"), -1);
+    EXPECT_EQ(errors_, "(2):  Cannot set this variable to a string. Floating point value expected.: 'wide'\n\n");
+}
+
 TEST_F(DclLoader, MissingFiles) {
     EXPECT_EQ(load("quimb_nothing", true), -1);
     EXPECT_TRUE(reported(TRACE_ERROR, "Cannot open DCL input file: quimb_nothing.dcl (appl: quimb) dcl: "));
