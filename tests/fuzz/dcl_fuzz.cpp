@@ -36,8 +36,6 @@ CString prepare_folders() {
     set_error_display([](const error_report&) { return true; });
     set_tracing_enabled(true);
     trace_settings().show_traces_in_release = true;
-    get_dialog_command_table().add_command(2, "dc_update_dialog", nullptr, 0, "");
-    get_dialog_command_table().set_filled();
     return root + "/appl/fz/dcl/fz_main.dcl";
 }
 
@@ -49,6 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!file) return 0;
     fwrite(data, 1, size, file);
     fclose(file);
+
+    // Ruby procedures named by earlier inputs would pile up in the table.
+    cl_dialog_command_table& commands = get_dialog_command_table();
+    commands.clear();
+    commands.add_command(2, "dc_update_dialog", nullptr, 0, "");
+    commands.set_filled();
 
     cl_dcl_dialog dialog("fz", "fz_main");
     cl_dcl_loader loader;
