@@ -75,6 +75,65 @@ TIFF* open_memory(tiff_memory& memory, const char* mode) {
 
 }  // namespace
 
+namespace {
+
+// 8-bit RGB or RGBA strips are read as they are stored, keeping unassociated alpha
+// exactly; every other layout goes through libtiff's RGBA reader.
+bool is_plain_rgb(TIFF* tiff) {
+    uint16_t bits = 0, samples = 0, photometric = 0, planar = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    bool has_photometric = TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    return has_photometric && photometric == PHOTOMETRIC_RGB && bits == 8 && (samples == 3 || samples == 4) &&
+           planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT && !TIFFIsTiled(tiff);
+}
+
+bool read_plain_rgb(TIFF* tiff, kit_bitmap& image) {
+    uint16_t samples = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    tmsize_t line_size = TIFFScanlineSize(tiff);
+    if (line_size < tmsize_t(image.width()) * samples) return false;
+    std::vector<uint8_t> line(static_cast<size_t>(line_size));
+    int bytes = image.bit_count() / 8;
+    for (int y = 0; y < image.height(); ++y) {
+        if (TIFFReadScanline(tiff, line.data(), uint32_t(y), 0) < 0) return false;
+        uint8_t* target = image.row(y);
+        for (int x = 0; x < image.width(); ++x, target += bytes) {
+            const uint8_t* p = line.data() + size_t(x) * samples;
+            target[0] = p[2];
+            target[1] = p[1];
+            target[2] = p[0];
+            if (bytes == 4) target[3] = samples == 4 ? p[3] : 255;
+        }
+    }
+    return true;
+}
+
+bool read_through_rgba(TIFF* tiff, kit_bitmap& image) {
+    uint32_t width = uint32_t(image.width());
+    uint32_t height = uint32_t(image.height());
+    std::vector<uint32_t> pixels(size_t(width) * height);
+    if (!TIFFReadRGBAImageOriented(tiff, width, height, pixels.data(), ORIENTATION_TOPLEFT, 1)) return false;
+    int bytes = image.bit_count() / 8;
+    for (uint32_t y = 0; y < height; ++y) {
+        uint8_t* target = image.row(int(y));
+        const uint32_t* source = pixels.data() + size_t(y) * width;
+        for (uint32_t x = 0; x < width; ++x, target += bytes) {
+            uint32_t value = source[x];
+            target[0] = uint8_t(TIFFGetB(value));
+            target[1] = uint8_t(TIFFGetG(value));
+            target[2] = uint8_t(TIFFGetR(value));
+            if (bytes == 4) target[3] = uint8_t(TIFFGetA(value));
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool decode_tiff(const uint8_t* data, size_t size, kit_bitmap& image, CString& error) {
     tiff_memory memory;
     memory.data = data;
@@ -93,11 +152,7 @@ bool decode_tiff(const uint8_t* data, size_t size, kit_bitmap& image, CString& e
     char message[1024] = "";
     bool done = width > 0 && height > 0 && width <= 0x7fffffff && height <= 0x7fffffff &&
                 TIFFRGBAImageOK(tiff, message) && image.create(int(width), int(height), alpha ? 32 : 24);
-    std::vector<uint32_t> pixels;
-    if (done) {
-        pixels.resize(size_t(width) * height);
-        done = TIFFReadRGBAImageOriented(tiff, width, height, pixels.data(), ORIENTATION_TOPLEFT, 1) != 0;
-    }
+    if (done) done = is_plain_rgb(tiff) ? read_plain_rgb(tiff, image) : read_through_rgba(tiff, image);
     TIFFClose(tiff);
     if (!done) {
         error = *message ? CString("TIFF: ") + message : CString("TIFF: the image data cannot be read");
@@ -105,18 +160,6 @@ bool decode_tiff(const uint8_t* data, size_t size, kit_bitmap& image, CString& e
         return false;
     }
     image.alpha = alpha;
-    int bytes = alpha ? 4 : 3;
-    for (uint32_t y = 0; y < height; ++y) {
-        uint8_t* target = image.row(int(y));
-        const uint32_t* source = pixels.data() + size_t(y) * width;
-        for (uint32_t x = 0; x < width; ++x, target += bytes) {
-            uint32_t value = source[x];
-            target[0] = uint8_t(TIFFGetB(value));
-            target[1] = uint8_t(TIFFGetG(value));
-            target[2] = uint8_t(TIFFGetR(value));
-            if (alpha) target[3] = uint8_t(TIFFGetA(value));
-        }
-    }
     return true;
 }
 
