@@ -29,10 +29,12 @@ kit_rgbquad colour_of(const uint8_t* p, int bytes) {
 // Unpacks the pixel stream (plain or run-length) into count pixels of the given size.
 bool read_pixels(const uint8_t* data, size_t size, size_t position, bool packed, int bytes, size_t count,
                  std::vector<uint8_t>& pixels) {
-    pixels.resize(count * size_t(bytes));
-    size_t bytes_total = pixels.size();
+    size_t bytes_total = count * size_t(bytes);
+    size_t available = position < size ? size - position : 0;
+    // A packet of at least two bytes gives at most 128 pixels.
+    if (packed ? available < count / 64 : available < bytes_total) return false;
+    pixels.resize(bytes_total);
     if (!packed) {
-        if (position > size || size - position < bytes_total) return false;
         memcpy(pixels.data(), data + position, bytes_total);
         return true;
     }
@@ -97,6 +99,7 @@ bool decode_tga(const uint8_t* data, size_t size, kit_bitmap& image, CString& er
         position += map_bytes;
     }
 
+    if (int64_t(width) * height > kit_pixel_limit()) return fail(error, "the image size is not supported");
     int bytes = (depth + 7) / 8;
     std::vector<uint8_t> pixels;
     if (!read_pixels(data, size, position, packed, bytes, size_t(width) * size_t(height), pixels))
