@@ -101,7 +101,7 @@ __attribute__((noinline)) bool write_all(png_structp png, png_infop info, png_me
     png_set_IHDR(png, info, png_uint_32(image->width()), png_uint_32(image->height()), 8, colour_type,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (bits == 8) png_set_PLTE(png, info, entries, entry_count);
-    png_set_compression_level(png, 6);
+    png_set_compression_level(png, 3);
     png_write_info(png, info);
     if (bits != 8) png_set_bgr(png);
     if (bits == 32 && !image->alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
