@@ -58,6 +58,7 @@ HRESULT cl_fast_image::load(const char* path) {
     reset_row_cache();
     Destroy();
     HRESULT result = Load(path);
+    if (result < 0) TRACE(TRACE_INFO, "Cannot decode image %s: %s", path, GetLastError());
     if (result >= 0 && GetBPP() < 24) make_high_color();
     return result;
 }

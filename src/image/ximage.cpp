@@ -68,7 +68,9 @@ bool cl_ximage::Load(const char* path, int type) {
         type = type_of_ending(name);
         if (type == KIT_TYPE_ANY) TRACE(TRACE_REPORT, "ximage.unknown image file type: %s", path);
     }
-    return kit_image::Load(path, type);
+    if (kit_image::Load(path, type)) return true;
+    TRACE(TRACE_INFO, "Cannot decode image %s: %s", path, GetLastError());
+    return false;
 }
 
 void cl_ximage::swap_colors(int mode) {

@@ -120,6 +120,12 @@ int detect_kit_image_type(const uint8_t* data, size_t size) {
     if (starts_with(data, size, "II*\0", 4) || starts_with(data, size, "MM\0*", 4)) return KIT_TYPE_TIF;
     if (starts_with(data, size, "\0\0\0\x0cjP  \r\n\x87\n", 12)) return KIT_TYPE_JP2;
     if (starts_with(data, size, "\xff\x4f\xff\x51", 4)) return KIT_TYPE_JPC;
+    // Formats the kit knows by their signature but does not read.
+    if (starts_with(data, size, "\0\0\1\0", 4)) return KIT_TYPE_ICO;
+    if (starts_with(data, size, "\xd7\xcd\xc6\x9a", 4)) return KIT_TYPE_WMF;
+    if (starts_with(data, size, "\x59\xa6\x6a\x95", 4)) return KIT_TYPE_RAS;
+    if (size >= 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6') return KIT_TYPE_PNM;
+    if (size >= 128 && data[0] == 0x0a && data[1] <= 5 && data[2] == 1) return KIT_TYPE_PCX;
     if (looks_like_tga(data, size)) return KIT_TYPE_TGA;
     return KIT_TYPE_ANY;
 }

@@ -40,7 +40,6 @@ public:
     int GetBPP() const { return bitmap_.bit_count(); }
     int GetPitch() const { return bitmap_.pitch(); }
     uint8_t* GetBits() { return IsNull() ? nullptr : bitmap_.row(0); }
-    bool IsDIBSection() const { return !IsNull(); }
     bool HasAlphaChannel() const { return bitmap_.alpha; }
     COLORREF GetPixel(int x, int y) const;
     void SetPixel(int x, int y, COLORREF colour);
@@ -72,7 +71,6 @@ public:
     kit_rgbquad GetPixelColor(int x, int y) const { return bitmap_.get_pixel(x, y); }
     void SetPixelColor(int x, int y, kit_rgbquad colour) { bitmap_.set_pixel(x, y, colour); }
     const char* GetLastError() const { return last_error_; }
-    kit_bitmap& bitmap() { return bitmap_; }
 
 protected:
     kit_bitmap bitmap_;

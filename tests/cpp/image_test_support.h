@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/image_kit.h"
 #include "platform/win_types.h"
 
-// A fresh folder below /tmp for one test, ending in "/".
+// A fresh folder below /tmp for one test, ending in "/"; remove_scratch_folder deletes it.
 inline std::string make_scratch_folder() {
     char pattern[] = "/tmp/quimbelorn-image-test-XXXXXX";
     const char* folder = mkdtemp(pattern);
     return folder ? std::string(folder) + "/" : std::string("/tmp/");
+}
+
+inline void remove_scratch_folder(const std::string& folder) {
+    if (folder.rfind("/tmp/quimbelorn-image-test-", 0) == 0) std::filesystem::remove_all(folder);
 }
 
 // An image whose pixel (x, y) is colour_at(x, y); 32-bit images carry alpha_at(x, y).

@@ -44,6 +44,7 @@ protected:
         get_global_variables().set_global_int("iulvo_use_zpl_only", 0, 1);
     }
     void TearDown() override {
+        remove_scratch_folder(folder);
         get_skp_dll_app().application_folder = saved_application_folder;
         get_global_variables().set_global_int("iulvo_use_zpl_only", 0, 1);
     }

@@ -231,6 +231,9 @@ TEST(ImageKit, RefusesFormatsItDoesNotHave) {
     EXPECT_FALSE(kit_decode(reinterpret_cast<const uint8_t*>(ico), sizeof ico, KIT_TYPE_ICO, image, error));
     EXPECT_STREQ(error.c_str(), "the ICO format is not supported");
     EXPECT_FALSE(kit_decode(reinterpret_cast<const uint8_t*>(ico), sizeof ico, KIT_TYPE_ANY, image, error));
+    EXPECT_STREQ(error.c_str(), "the ICO format is not supported");
+    const char text[] = "just some text";
+    EXPECT_FALSE(kit_decode(reinterpret_cast<const uint8_t*>(text), sizeof text, KIT_TYPE_ANY, image, error));
     EXPECT_STREQ(error.c_str(), "unknown image format");
 
     std::string folder = make_scratch_folder();
@@ -239,6 +242,7 @@ TEST(ImageKit, RefusesFormatsItDoesNotHave) {
     EXPECT_STREQ(error.c_str(), "saving as GIF is not supported");
     EXPECT_FALSE(kit_save_file((folder + "missing/a.png").c_str(), KIT_TYPE_PNG, sample, error));
     EXPECT_FALSE(kit_save_file((folder + "empty.png").c_str(), KIT_TYPE_PNG, kit_bitmap(), error));
+    remove_scratch_folder(folder);
 }
 
 TEST(ImageKit, OnePixelImagesInEveryWrittenFormat) {

@@ -21,6 +21,7 @@ protected:
         testkit::clear_captures();
         folder = make_scratch_folder();
     }
+    void TearDown() override { remove_scratch_folder(folder); }
     std::string path(const char* name) const { return folder + name; }
     std::string put(const char* name, const kit_bitmap& image) const {
         save_bitmap(image, path(name));

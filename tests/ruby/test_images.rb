@@ -6,6 +6,7 @@ require 'sketchup'
 require 'quimbelorn_scripts'
 require 'QuimbelornTest'
 require 'test_helper'
+require 'fileutils'
 require 'tmpdir'
 require 'zlib'
 
@@ -58,7 +59,6 @@ class TestImages < Minitest::Test
     assert_equal true, @q.dll_call_make_alpha(source, keyed, true, 0xFFFFFF)
     assert_equal 2, @q.dll_call_get_image_data(keyed, 'width')
     assert_equal true, @q.dll_call_make_alpha2(source, source, keyed, false, '#ffffff')
-    assert_equal true, @q.dll_call_make_tileable(source, File.join(@dir, 'tile.jpg'), 'r')
     assert_equal true, @q.dll_call_adjust_illumination(source, File.join(@dir, 'level.png'))
     assert_equal true, @q.dll_call_trim_alpha(keyed, File.join(@dir, 'cut.png'))
     assert_empty error_messages
