@@ -1,6 +1,6 @@
-// BMP, our own: uncompressed 1, 4, 8, 16, 24 and 32-bit bitmaps with any of the info
-// header versions, and bit-field masks for 16 and 32 bits. Every read is checked
-// against the buffer; run-length compressed bitmaps are refused.
+// BMP, our own: 1, 4, 8, 16, 24 and 32-bit bitmaps with any of the info header
+// versions, bit-field masks for 16 and 32 bits and run-length encoding for 4 and 8
+// bits. Every read is checked against the buffer.
 #include <cstring>
 
 #include "platform/image_kit.h"
@@ -18,7 +18,7 @@ void put_u16(std::vector<uint8_t>& out, uint16_t value) {
     out.push_back(uint8_t(value >> 8));
 }
 
-enum : uint32_t { BI_RGB = 0, BI_BITFIELDS = 3 };
+enum : uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3 };
 
 // One colour channel given by a bit mask, scaled to 8 bits.
 struct bmp_channel {
@@ -132,6 +132,51 @@ void read_row(const uint8_t* source, const bmp_header& header, const bmp_channel
     }
 }
 
+// Run-length encoded 4 or 8-bit pixels, bottom-up; pixels the stream skips stay index 0.
+// The stream must reach its end-of-bitmap mark or fill every row.
+bool read_run_length(const uint8_t* data, size_t size, size_t offset, int bits, kit_bitmap& image) {
+    int width = image.width();
+    int height = image.height();
+    int x = 0;
+    int y = 0;
+    auto put = [&](int index) {
+        if (x < width && y < height) image.row(height - 1 - y)[x] = uint8_t(index);
+        ++x;
+    };
+    size_t p = offset;
+    while (y < height) {
+        if (size - p < 2) return false;
+        int count = data[p];
+        int value = data[p + 1];
+        p += 2;
+        if (count > 0) {
+            for (int i = 0; i < count; ++i) put(bits == 8 ? value : (i % 2 ? value & 0x0f : value >> 4));
+            continue;
+        }
+        if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            return true;
+        } else if (value == 2) {
+            if (size - p < 2) return false;
+            x += data[p];
+            y += data[p + 1];
+            p += 2;
+        } else {
+            size_t bytes = bits == 8 ? size_t(value) : (size_t(value) + 1) / 2;
+            size_t padded = (bytes + 1) & ~size_t(1);
+            if (size - p < padded) return false;
+            for (int i = 0; i < value; ++i) {
+                int byte = data[p + (bits == 8 ? size_t(i) : size_t(i) / 2)];
+                put(bits == 8 ? byte : (i % 2 ? byte & 0x0f : byte >> 4));
+            }
+            p += padded;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool decode_bmp(const uint8_t* data, size_t size, kit_bitmap& image, CString& error) {
@@ -140,8 +185,10 @@ bool decode_bmp(const uint8_t* data, size_t size, kit_bitmap& image, CString& er
     int bits = header.bit_count;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         return fail(error, "the bit count is not supported");
-    if (header.compression != BI_RGB && !(header.compression == BI_BITFIELDS && (bits == 16 || bits == 32)))
-        return fail(error, "compressed bitmaps are not supported");
+    bool run_length = (header.compression == BI_RLE8 && bits == 8) || (header.compression == BI_RLE4 && bits == 4);
+    if (header.compression != BI_RGB && !run_length &&
+        !(header.compression == BI_BITFIELDS && (bits == 16 || bits == 32)))
+        return fail(error, "the compression is not supported");
     bool top_down = header.height < 0;
     int64_t width = header.width;
     int64_t height = top_down ? -header.height : header.height;
@@ -149,7 +196,15 @@ bool decode_bmp(const uint8_t* data, size_t size, kit_bitmap& image, CString& er
         return fail(error, "the image size is not valid");
     size_t stride = size_t(((width * bits + 31) / 32) * 4);
     uint32_t offset = read_u32(data + 10);
-    if (offset > size || (size - offset) / stride < size_t(height)) return fail(error, "the pixel data is cut short");
+    if (offset > size) return fail(error, "the pixel data is cut short");
+    if (run_length) {
+        if (top_down) return fail(error, "a top-down bitmap cannot be run-length encoded");
+        if (!image.create(int(width), int(height), 8)) return fail(error, "the image size is not supported");
+        if (!read_palette(data, size, header, image, error)) return false;
+        if (!read_run_length(data, size, offset, bits, image)) return fail(error, "the pixel data is cut short");
+        return true;
+    }
+    if ((size - offset) / stride < size_t(height)) return fail(error, "the pixel data is cut short");
 
     default_masks(header);
     // 32-bit pixels keep the fourth byte as alpha; an image whose alpha is zero

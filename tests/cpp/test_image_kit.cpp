@@ -96,6 +96,31 @@ std::vector<uint8_t> make_tga_mapped() {
     return out;
 }
 
+void put_u32(std::vector<uint8_t>& out, uint32_t value) {
+    put_u16(out, int(value & 0xffff));
+    put_u16(out, int(value >> 16));
+}
+
+// A run-length encoded bitmap of 4 x 2 pixels with a palette of black, red and green.
+// 8 bits: bottom row 1, 1, 0, 0 (a run, then the end of the line); top row 0, 2, 2, 1
+// (a skip of one pixel, three literal pixels). 4 bits: bottom row 1, 2, 1, 2.
+std::vector<uint8_t> make_rle_bmp(int bits) {
+    std::vector<uint8_t> pixels = bits == 8 ? std::vector<uint8_t>{2, 1, 0, 0, 0, 2, 1, 0, 0, 3, 2, 2, 1, 0, 0, 1}
+                                            : std::vector<uint8_t>{4, 0x12, 0, 1};
+    std::vector<uint8_t> out = {'B', 'M'};
+    uint32_t offset = 14 + 40 + 12;
+    put_u32(out, offset + uint32_t(pixels.size()));
+    put_u32(out, 0);
+    put_u32(out, offset);
+    for (uint32_t value : {40u, 4u, 2u}) put_u32(out, value);
+    put_u16(out, 1);
+    put_u16(out, bits);
+    for (uint32_t value : {bits == 8 ? 1u : 2u, uint32_t(pixels.size()), 0u, 0u, 3u, 0u}) put_u32(out, value);
+    out.insert(out.end(), {0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0});
+    out.insert(out.end(), pixels.begin(), pixels.end());
+    return out;
+}
+
 struct round_trip_case {
     int type;
     int bit_count;
@@ -145,7 +170,7 @@ TEST(ImageKit, RoundTripKeepsPixelsAndAlpha) {
     }
 }
 
-TEST(ImageKit, ReadsGifTgaAndPngVariants) {
+TEST(ImageKit, ReadsFormatsAndVariantsItDoesNotWrite) {
     CString error;
     kit_bitmap image;
     std::vector<uint8_t> gif = make_gif(false);
@@ -181,6 +206,19 @@ TEST(ImageKit, ReadsGifTgaAndPngVariants) {
     EXPECT_EQ(colour_at(image, 0, 0), RGB(60, 50, 40));
     EXPECT_EQ(colour_at(image, 1, 0), RGB(30, 20, 10));
 
+    std::vector<uint8_t> bmp = make_rle_bmp(8);
+    ASSERT_TRUE(kit_decode(bmp.data(), bmp.size(), KIT_TYPE_ANY, image, error)) << error.c_str();
+    const COLORREF black = RGB(0, 0, 0), red = RGB(255, 0, 0), green = RGB(0, 255, 0);
+    const COLORREF rle8[2][4] = {{black, green, green, red}, {red, red, black, black}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(colour_at(image, x, y), rle8[y][x]) << x << "," << y;
+    bmp = make_rle_bmp(4);
+    ASSERT_TRUE(kit_decode(bmp.data(), bmp.size(), KIT_TYPE_ANY, image, error)) << error.c_str();
+    EXPECT_EQ(colour_at(image, 0, 1), red);
+    EXPECT_EQ(colour_at(image, 1, 1), green);
+    EXPECT_EQ(colour_at(image, 3, 1), green);
+    EXPECT_EQ(colour_at(image, 3, 0), black);
+
     image = load_bitmap(fixture("grey.png"));
     EXPECT_EQ(image.bit_count(), 24);
     EXPECT_EQ(colour_at(image, 1, 0), RGB(100, 100, 100));
@@ -204,6 +242,7 @@ TEST(ImageKit, CutAndDamagedFilesGiveErrors) {
         {"JPEG", KIT_TYPE_JPG, encode(sample, KIT_TYPE_JPG)}, {"TIFF", KIT_TYPE_TIF, encode(sample, KIT_TYPE_TIF)},
         {"JP2", KIT_TYPE_JP2, encode(sample, KIT_TYPE_JP2)},  {"JPC", KIT_TYPE_JPC, encode(sample, KIT_TYPE_JPC)},
         {"GIF", KIT_TYPE_GIF, make_gif(false)},              {"TGA", KIT_TYPE_TGA, make_tga_packed()},
+        {"BMP RLE", KIT_TYPE_BMP, make_rle_bmp(8)},
     };
     for (const format_bytes& format : formats) {
         SCOPED_TRACE(format.name);
