@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/folders.h"
 #include "core/text_files.h"
 #include "core/trace.h"
 #include "globals/global_array.h"
@@ -57,7 +58,7 @@ bool cl_fast_image::create(int width, int height, int bit_count, DWORD flags) {
 HRESULT cl_fast_image::load(const char* path) {
     reset_row_cache();
     Destroy();
-    HRESULT result = Load(path);
+    HRESULT result = Load(find_path_any_case(path));
     if (result < 0) TRACE(TRACE_INFO, "Cannot decode image %s: %s", path, GetLastError());
     if (result >= 0 && GetBPP() < 24) make_high_color();
     return result;
@@ -66,7 +67,7 @@ HRESULT cl_fast_image::load(const char* path) {
 bool cl_fast_image::load_from_application(const char* application, const char* name, const char* pack) {
     CString app = application;
     for (;;) {
-        CString path = resolve_file_path("images", app, name);
+        CString path = find_path_any_case(resolve_file_path("images", app, name));
         int zpl_only = get_global_variables().get_global_int("iulvo_use_zpl_only", false, 1);
         if (app == "test" || zpl_only == 0) {
             if (is_readable_file(path)) {

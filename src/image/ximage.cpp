@@ -62,13 +62,13 @@ bool file_status(const char* path, struct stat& info) { return stat(path, &info)
 }  // namespace
 
 bool cl_ximage::Load(const char* path, int type) {
-    CString name = path;
+    CString name = find_path_any_case(path);
     if (type == KIT_TYPE_ANY) {
-        if (lower_ending(name, 4) == ".hdr") return load_hdr_image(path);
+        if (lower_ending(name, 4) == ".hdr") return load_hdr_image(name);
         type = type_of_ending(name);
         if (type == KIT_TYPE_ANY) TRACE(TRACE_REPORT, "ximage.unknown image file type: %s", path);
     }
-    if (kit_image::Load(path, type)) return true;
+    if (kit_image::Load(name, type)) return true;
     TRACE(TRACE_INFO, "Cannot decode image %s: %s", path, GetLastError());
     return false;
 }
@@ -116,7 +116,7 @@ void cl_ximage::swap_colors(int mode) {
 bool cl_ximage::load_from_application(const char* application, const char* name, const char* pack) {
     CString app = application;
     for (;;) {
-        CString path = resolve_file_path("images", app, name);
+        CString path = find_path_any_case(resolve_file_path("images", app, name));
         CString pack_path = pack && *pack ? CString(pack)
                                           : get_application_folder() + "/appl/" + app + "/" + app + "_images.zpl";
         int zpl_only = get_global_variables().get_global_int("iulvo_use_zpl_only", false, 1);

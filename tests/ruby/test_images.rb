@@ -1,10 +1,5 @@
 # The image methods end to end: files written here, measured, trimmed and keyed
 # through the library, with the errors a script sees.
-# The library is loaded before minitest: its exit hook then runs after the tests, so
-# error reports are still shown while they run.
-require 'sketchup'
-require 'quimbelorn_scripts'
-require 'QuimbelornTest'
 require 'test_helper'
 require 'fileutils'
 require 'tmpdir'
@@ -50,6 +45,8 @@ class TestImages < Minitest::Test
     assert_equal 6, @q.dll_call_get_image_data(source, 'width')
     assert_in_delta 4.0 / 6, @q.dll_call_get_image_data(source, 'height_to_width')
     assert_nil @q.dll_call_get_image_data(source, 'Width')
+    # A name that differs only in letter case finds the file, as on the host's platform.
+    assert_equal 6, @q.dll_call_get_image_data(File.join(@dir, 'DOTS.PNG'), 'width')
 
     trimmed = File.join(@dir, 'trimmed.bmp')
     assert_equal true, @q.dll_call_trim_image(source, trimmed)
