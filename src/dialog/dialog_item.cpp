@@ -1,0 +1,107 @@
+#include "dialog/dialog_item.h"
+
+#include "dialog/dcl_loader.h"
+
+cl_dialog_item::cl_dialog_item(const char* name_, int type_, cl_dialog_item* parent_)
+    : type(type_), name(name_), parent(parent_) {
+    set_type_defaults();
+    if (!parent) return;
+    if (parent->last_child)
+        parent->last_child->next_sibling = this;
+    else
+        parent->first_child = this;
+    parent->last_child = this;
+}
+
+void cl_dialog_item::set_type_defaults() {
+    CString& align = attributes.at(ta_align);
+    CString& group_alignment = attributes.at(ta_group_alignment);
+    if (parent && !parent->attributes.at(ta_group_alignment).IsEmpty()) {
+        align = group_alignment = parent->attributes.at(ta_group_alignment);
+    } else {
+        align = "l";
+        group_alignment.Empty();
+    }
+    int& imargx = attributes.at(ia_imargx);
+    int& imargy = attributes.at(ia_imargy);
+    int& margx = attributes.at(ia_margx);
+    int& margy = attributes.at(ia_margy);
+    imargx = margx = 3;
+    imargy = margy = 2;
+    frame_inset_top = frame_inset_side = 0;
+
+    switch (type) {
+    case ct_none:
+    case ct_dialog:
+    case ct_INCLUDE:
+        break;
+    case ct_group_row:
+    case ct_group_column:
+        frame_inset_top = 9;
+        frame_inset_side = 2;
+        margx = margy = 2;
+        break;
+    case ct_image_box:
+        imargx = imargy = 0;
+        attributes.at(ia_nocolor_swap) = 1;
+        break;
+    case ct_push_button:
+    case ct_retirement_button:
+    case ct_text_button:
+        align = "c";
+        if (attributes.at(ia_getvals) != 2) attributes.at(ia_getvals) = 1;
+        imargx = imargy = 0;
+        break;
+    case ct_row:
+    case ct_column:
+        margx = margy = 0;
+        imargx = imargy = 0;
+        break;
+    case ct_button_row:
+        imargx = imargy = margx = margy = 0;
+        align = "r";
+        attributes.at(ia_nosizex) = attributes.at(ia_nosizey) = 1;
+        break;
+    default:
+        imargx = imargy = 0;
+        break;
+    }
+    if (type > ct_last) report_dcl_error(CString("Dialog control type not known: ") + name);
+}
+
+CString cl_dialog_item::describe_item() const {
+    CString text = format_text("(%s) %s: skip: %d :", name.c_str(), sid().c_str(), attributes.skip);
+    if (!attributes.at(ta_label).IsEmpty()) text += " " + attributes.at(ta_label);
+    if (!attributes.at(ta_image_name).IsEmpty()) text += " " + attributes.at(ta_image_name);
+    return text;
+}
+
+namespace {
+
+struct binding {
+    dcl_text_attribute attribute;
+    int save_type;
+};
+
+const binding bindings[] = {
+    {ta_profile, 2}, {ta_database_global, 3}, {ta_option_global, 4}, {ta_option_non_database_global, 5},
+    {ta_global_variable, 1},
+};
+
+}  // namespace
+
+CString cl_dialog_item::get_global_name() const {
+    for (const binding& b : bindings)
+        if (!attributes.at(b.attribute).IsEmpty()) return attributes.at(b.attribute);
+    return "";
+}
+
+int cl_dialog_item::get_global_save_type() const {
+    for (const binding& b : bindings)
+        if (!attributes.at(b.attribute).IsEmpty()) return b.save_type;
+    return 0;
+}
+
+cl_dialog_item* create_dialog_item(const char* name, int type, cl_dialog_item* parent) {
+    return new cl_dialog_item(name, type, parent);
+}

@@ -1,0 +1,65 @@
+// One item (control) of a definition-file dialog: its parsed attributes, its twelve
+// command lists, its value list and its place in the item tree.
+#pragma once
+
+#include <vector>
+
+#include "dialog/dcl_tables.h"
+#include "dialog/dialog_commands.h"
+#include "platform/cstring.h"
+
+// One entry of a list or combo box's value list.
+struct cl_dcl_value {
+    CString text;
+    int value = 0;
+    // Non-zero: shown only when the filter value equals the filter key.
+    int filtered = 0;
+    int filter_key = 0;
+};
+
+class cl_dialog_item {
+public:
+    // Sets the type defaults and appends the item to the parent's children.
+    cl_dialog_item(const char* name, int type, cl_dialog_item* parent);
+    cl_dialog_item(const cl_dialog_item&) = delete;
+    cl_dialog_item& operator=(const cl_dialog_item&) = delete;
+    virtual ~cl_dialog_item() = default;
+
+    // Defaults by control type, on top of the attribute defaults.
+    void set_type_defaults();
+
+    // Children placed side by side. Follows the type, so an included row is a row.
+    bool is_row() const { return type == ct_row || type == ct_group_row || type == ct_button_row; }
+    const CString& sid() const { return attributes.at(ta_sid); }
+    // "(name) sid: skip: n :" with the label and the image name, for messages.
+    CString describe_item() const;
+    // The bound variable: the first non-empty of profile, database_global, option_global,
+    // option_non_database_global and global; its save type 2, 3, 4, 5 or 1 (0 unbound).
+    CString get_global_name() const;
+    int get_global_save_type() const;
+    int get_value_count() const { return int(values.size()); }
+
+    cl_dcl_data attributes;
+    cl_dialog_command_list command_lists[list_count];
+    int type;
+    std::vector<cl_dcl_value> values;
+    int index = -1;
+    int id = 0;
+    CString name;
+
+    cl_dialog_item* first_child = nullptr;
+    cl_dialog_item* next_sibling = nullptr;
+    cl_dialog_item* last_child = nullptr;
+    cl_dialog_item* parent;
+
+    // The item belongs to a named definition: it is a pattern that INCLUDE items copy,
+    // never a control of the dialog itself (not found by sid, never focused or run).
+    bool is_template = false;
+    // Insets of a group frame (top, sides) used by the layout.
+    int frame_inset_top = 0;
+    int frame_inset_side = 0;
+};
+
+// Builds the item for a control type. Every type is a plain cl_dialog_item until the
+// specialised item classes of get_item_class_name are added here.
+cl_dialog_item* create_dialog_item(const char* name, int type, cl_dialog_item* parent);
