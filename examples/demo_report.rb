@@ -1,6 +1,7 @@
 # The demo's report: an installation with the converter stand-in in a scratch
 # folder, and a small report filled from Ruby as the scripts fill theirs.
 require 'fileutils'
+require 'zlib'
 
 module DemoReport
   SOURCE = File.expand_path('..', __dir__)
@@ -21,7 +22,17 @@ module DemoReport
     ENV['QUIMBELORN_INSTALL_ROOT'] = install
     ENV['QUIMBELORN_TEMP'] = File.join(root, 'temp')
     ENV['XDG_DOCUMENTS_DIR'] = File.join(root, 'Documents')
+    write_png(File.join(root, 'logo.png'), 96, 48) { |x, y| x < 48 ? [20, 60, 160] : [240, 240 - y * 2, 40] }
+    write_png(File.join(root, 'model_view.png'), 320, 160) { |_x, y| y < 100 ? [150, 190, 240 - y] : [90, 140, 60] }
     app
+  end
+
+  # An RGB PNG file whose pixel colours the block gives; the host would render the view.
+  def write_png(path, width, height)
+    chunk = ->(type, data) { [data.bytesize].pack('N') + type + data + [Zlib.crc32(type + data)].pack('N') }
+    rows = (0...height).map { |y| "\0".b + (0...width).map { |x| yield(x, y).pack('C3') }.join }.join
+    File.binwrite(path, "\x89PNG\r\n\x1a\n".b + chunk.call('IHDR', [width, height, 8, 2, 0, 0, 0].pack('N2C5')) +
+                        chunk.call('IDAT', Zlib::Deflate.deflate(rows)) + chunk.call('IEND', ''))
   end
 
   SETTINGS = {
@@ -43,7 +54,9 @@ module DemoReport
     'rkvreports_top_margin' => 1.0,
     'rkvreports_bottom_margin' => 1.0,
     'rquimb_skp_image_ht' => 3.0,
-    'bquimb_skp_image' => true
+    'bquimb_skp_image' => true,
+    'ikvreports_logo_pos' => 2,
+    'rkvreports_logo_height' => 0.75
   }.freeze
 
   # The variable methods by the type letter that begins a variable's name.
@@ -62,6 +75,9 @@ module DemoReport
   # Fills the report model and the report's variables.
   def fill(quimbelorn, app_folder)
     quimbelorn.dll_call_set_application_folder(app_folder, nil)
+    root = File.dirname(app_folder)
+    pictures = { 'squimb_logo_image_file' => 'logo.png', 'skvreports_temp_image' => 'model_view.png' }
+    pictures.each { |name, file| quimbelorn.dll_call_set_global_String(name, File.join(root, file)) }
     SETTINGS.each { |name, value| quimbelorn.send(SETTERS.fetch(name[0]), name, value) }
     quimbelorn.dll_call_start_report(COLUMNS.size)
     COLUMNS.each do |name, title, type|

@@ -66,10 +66,15 @@ def rtf_escape(text)
       .gsub(/[^\x20-\x7e]/n) { |c| format("\\'%02x", c.ord) }
 end
 
-def png_picture(path, width_twips = nil)
+# A PNG file as an RTF picture; a width alone keeps the picture's proportions.
+def png_picture(path, goal = '', width_twips: nil)
   return '' unless path && File.file?(path) && File.binread(path, 8) == "\x89PNG\r\n\x1a\n".b
-  goal = width_twips ? "\\picscalex100\\picwgoal#{width_twips}" : ''
-  "{\\pict\\pngblip#{goal}\n#{File.binread(path).unpack1('H*').scan(/.{1,128}/).join("\n")}\n}"
+  data = File.binread(path)
+  if width_twips
+    width, height = data[16, 8].unpack('N2')
+    goal = "\\picwgoal#{width_twips}\\pichgoal#{width_twips * height / [width, 1].max}"
+  end
+  "{\\pict\\pngblip#{goal}\n#{data.unpack1('H*').scan(/.{1,128}/).join("\n")}\n}"
 end
 
 def table_rtf(keys, csv_path, content_twips)
@@ -107,11 +112,10 @@ def fill_rtf(rtf, keys)
   content = (keys['PAGE_WIDTH'].first.to_i - keys['LEFT_MARGIN'].first.to_i - keys['RIGHT_MARGIN'].first.to_i) * 20
   rtf = rtf.sub('\\viewkind4') { "#{document_settings(keys)}\\viewkind4" }
   rtf = rtf.gsub(/%IMAGE_(?:LEFT|RIGHT)% (\S*) WIDTH: (\d+)/) do
-    png_picture(Regexp.last_match(1), Regexp.last_match(2).to_i * 20)
+    png_picture(Regexp.last_match(1), width_twips: Regexp.last_match(2).to_i * 20)
   end
-  rtf = rtf.gsub(/\{\\pict([^{}]*)%SKP_IMAGE%\}/) do
-    picture = png_picture(keys['SKP_IMAGE'].first)
-    picture.empty? ? '' : picture.sub('\\pngblip') { "\\pngblip#{Regexp.last_match(1)}" }
+  rtf = rtf.gsub(/\{\\pict\\pngblip([^{}]*?) ?%SKP_IMAGE%\}/) do
+    png_picture(keys['SKP_IMAGE'].first, Regexp.last_match(1))
   end
   rtf = rtf.gsub('%IMAGE%test', '').gsub(/%(?:UR|UL|R)%%TITLE%/, '%TITLE%')
   { 'TITLE' => 'TITLE', 'HEADING' => 'HEADER', 'INTRO' => 'INTRO', 'CAPTION' => 'CAPTION', 'BODY' => 'BODY',

@@ -1,12 +1,12 @@
 #include "reports/report_images.h"
 
-#include "core/trace.h"
+#include "image/ximage.h"
+#include "platform/image_kit.h"
 
-// No image kit is part of the library yet: every conversion fails, so reports go
-// without their logo copy and model image.
 bool convert_image_to_png(const char* from, const char* to, int& width, int& height) {
-    width = 0;
-    height = 0;
-    TRACE(TRACE_DEBUG_ERROR, "Cannot convert image to PNG: %s -> %s", from, to);
-    return false;
+    cl_ximage image;
+    bool loaded = image.Load(from, KIT_TYPE_ANY);
+    width = loaded ? image.GetWidth() : 0;
+    height = loaded ? image.GetHeight() : 0;
+    return loaded && image.Save(to, KIT_TYPE_PNG);
 }

@@ -10,6 +10,8 @@
 #include "core/application_data.h"
 #include "core/folders.h"
 #include "globals/global_array.h"
+#include "image/ximage.h"
+#include "platform/image_kit_images.h"
 #include "platform/processes.h"
 #include "reports/kvreports.h"
 #include "reports/quimbelorn_app.h"
@@ -47,6 +49,14 @@ bool exists(const std::string& path) {
 void wait_for_file(const std::string& path) {
     while (!exists(path))
         if (wait(nullptr) < 0) break;
+}
+
+// A picture of the given size, in the format its extension names.
+void make_picture(const std::string& path, int width, int height) {
+    platform_image picture;
+    picture.Create(width, height, 24);
+    for (int x = 0; x < width; ++x) picture.SetPixel(x, height / 2, RGB(200, 30, 30));
+    ASSERT_EQ(picture.Save(path.c_str()), S_OK);
 }
 
 void make_program(const std::string& path, const std::string& script) {
@@ -325,6 +335,32 @@ TEST_F(reports_test, template_pictures_are_copied_and_an_old_model_image_removed
     EXPECT_EQ(read_text(to + "/d.Emz"), "new");
     EXPECT_FALSE(exists(to + "/c.htm"));
     EXPECT_FALSE(exists(to + "/KVS_pdf_report.png"));
+}
+
+TEST_F(reports_test, logo_and_model_image_become_png_copies) {
+    cl_global_variable_array& globals = get_global_variables();
+    make_picture(root / "logo.bmp", 200, 100);
+    make_picture(root / "view.jpg", 64, 48);
+    globals.set_global_String("squimb_logo_image_file", (root / "logo.bmp").c_str());
+    globals.set_global_int("ikvreports_logo_pos", 2);
+    globals.set_global_String("skvreports_temp_image", (root / "view.jpg").c_str());
+
+    get_quimbelorn_app().report.make_report();
+    std::string logo = temp() + "kvs_TEMP_LOGO.png";
+    EXPECT_NE(read_text(temp() + "KVS_quimb_temp.rtf").find("%IMAGE_RIGHT% " + logo + " WIDTH: 144\r\n"),
+              std::string::npos);
+    struct {
+        std::string path;
+        int width, height;
+    } copies[] = {{logo, 200, 100}, {temp() + "KVS_pdf_report_files/KVS_pdf_report.png", 64, 48}};
+    for (const auto& copy : copies) {
+        SCOPED_TRACE(copy.path);
+        EXPECT_EQ(read_text(copy.path).substr(1, 3), "PNG");
+        cl_ximage image;
+        ASSERT_TRUE(image.Load(copy.path.c_str(), 0));
+        EXPECT_EQ(image.GetWidth(), copy.width);
+        EXPECT_EQ(image.GetHeight(), copy.height);
+    }
 }
 
 TEST_F(reports_test, page_sizes_in_points) {
