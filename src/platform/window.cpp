@@ -2,8 +2,10 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <set>
 #include <unistd.h>
 
+#include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/screen.h"
 #include "platform/system_clock.h"
@@ -49,6 +51,13 @@ struct window_system {
 window_system& system() {
     static window_system state;
     return state;
+}
+
+void ensure_standard_classes() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    register_standard_controls();
 }
 
 CString lower(const char* text) {
@@ -208,6 +217,7 @@ void notify_parent(HWND control, UINT code) {
 }
 
 bool RegisterClass(const WNDCLASS& window_class) {
+    ensure_standard_classes();
     if (!window_class.lpszClassName || !window_class.lpfnWndProc) return false;
     CString key = lower(window_class.lpszClassName);
     auto& classes = system().classes;
@@ -217,6 +227,7 @@ bool RegisterClass(const WNDCLASS& window_class) {
 }
 
 bool GetClassInfo(LPCSTR class_name, WNDCLASS* window_class) {
+    ensure_standard_classes();
     auto& classes = system().classes;
     auto found = classes.find(lower(class_name));
     if (found == classes.end()) return false;
@@ -241,6 +252,7 @@ CString get_class_name(HWND hwnd) {
 HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int width,
                     int height, HWND parent, UINT_PTR id_or_menu, HINSTANCE instance, void* param) {
     window_system& s = system();
+    ensure_standard_classes();
     desktop_record();
     auto found = s.classes.find(lower(class_name ? class_name : ""));
     if (found == s.classes.end()) return nullptr;
@@ -841,6 +853,20 @@ void move_mouse_to(HWND hwnd, POINT client_point) {
     }
     s.mouse_window = hwnd;
     if (IsWindow(hwnd)) SendMessage(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(client_point.x, client_point.y));
+}
+
+namespace {
+std::set<int>& keys_down() {
+    static std::set<int> keys;
+    return keys;
+}
+}  // namespace
+
+short GetKeyState(int virtual_key) { return keys_down().count(virtual_key) ? short(0x8000) : 0; }
+
+void set_key_down(int virtual_key, bool down) {
+    if (down) keys_down().insert(virtual_key);
+    else keys_down().erase(virtual_key);
 }
 
 int count_windows() { return int(desktop_record()->children.size()); }

@@ -145,5 +145,10 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
 // The window the pointer is over; moving it sends WM_MOUSEMOVE and the leave notice.
 void move_mouse_to(HWND hwnd, POINT client_point);
 
+// The keyboard: keys held down (the input scripts hold Shift and Ctrl through here).
+// GetKeyState is negative while a key is down.
+short GetKeyState(int virtual_key);
+void set_key_down(int virtual_key, bool down);
+
 // The number of top-level windows.
 int count_windows();
