@@ -88,9 +88,14 @@ struct reader {
 
 HWND first_tab_item(HWND dialog) { return GetNextDlgTabItem(dialog, nullptr, FALSE); }
 
-bool can_take_focus(HWND hwnd) {
-    return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) && (GetWindowLong(hwnd, GWL_STYLE) & WS_TABSTOP);
+// Whether a control takes part in the dialog keyboard (its own flags: the dialog itself
+// may not be shown yet).
+bool shown_and_enabled(HWND hwnd) {
+    DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
+    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
+
+bool can_take_focus(HWND hwnd) { return shown_and_enabled(hwnd) && (GetWindowLong(hwnd, GWL_STYLE) & WS_TABSTOP); }
 
 HWND button_with_id(HWND dialog, int id) {
     HWND button = GetDlgItem(dialog, id);
@@ -482,7 +487,7 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
     for (size_t step = 1; step < span; ++step) {
         size_t offset = previous ? (self - first + span - step) % span : (self - first + step) % span;
         HWND candidate = children[first + offset];
-        if (IsWindowVisible(candidate) && IsWindowEnabled(candidate)) return candidate;
+        if (shown_and_enabled(candidate)) return candidate;
     }
     return control;
 }
