@@ -189,6 +189,8 @@ gdi_bitmap::~gdi_bitmap() {
     if (surface) cairo_surface_destroy(surface);
 }
 
+HDC create_surface_context(cairo_surface_t* surface, POINT origin) { return new_context(surface, origin); }
+
 void register_gdi_object(gdi_object* object) { objects().insert(object); }
 
 device_context* find_dc(HDC hdc) {

@@ -75,6 +75,9 @@ void set_source_color(cairo_t* cr, COLORREF color);
 PangoLayout* create_text_layout(gdi_font* font, const char* text, int length);
 CString ansi_to_utf8(const char* text, int length);
 
+// A context drawing straight into a surface, with its origin at the given point.
+HDC create_surface_context(cairo_surface_t* surface, POINT origin);
+
 // While a window is rendered, its contexts draw into the render surface at its client
 // origin, clipped to the visible part of its client area.
 void set_paint_target(HWND hwnd, cairo_surface_t* surface, POINT origin, RECT clip);
