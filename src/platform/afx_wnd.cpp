@@ -11,19 +11,25 @@
 
 namespace {
 
+// The maps outlive every window object, static ones included: they are never freed.
 std::map<HWND, CWnd*>& permanent() {
-    static std::map<HWND, CWnd*> map;
-    return map;
+    static auto* map = new std::map<HWND, CWnd*>;
+    return *map;
 }
 
-std::map<HWND, std::unique_ptr<CWnd>>& temporary() {
-    static std::map<HWND, std::unique_ptr<CWnd>> map;
+// A wrapper for a handle that no object is attached to; it never destroys the window.
+struct temporary_wnd : CWnd {
+    ~temporary_wnd() override { m_hWnd = nullptr; }
+};
+
+std::map<HWND, std::unique_ptr<temporary_wnd>>& temporary() {
+    static auto* map = new std::map<HWND, std::unique_ptr<temporary_wnd>>;
     static bool hooked = [] {
         set_window_gone_hook([](HWND hwnd) { temporary().erase(hwnd); });
         return true;
     }();
     (void)hooked;
-    return map;
+    return *map;
 }
 
 CWinApp*& current_app() {
@@ -50,7 +56,7 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
     auto& temps = temporary();
     auto& slot = temps[hwnd];
     if (!slot) {
-        slot = std::make_unique<CWnd>();
+        slot = std::make_unique<temporary_wnd>();
         slot->m_hWnd = hwnd;
     }
     return slot.get();

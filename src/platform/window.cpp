@@ -48,9 +48,10 @@ struct window_system {
     bool quit = false;
 };
 
+// The window system outlives every window object, static ones included: it is never freed.
 window_system& system() {
-    static window_system state;
-    return state;
+    static auto* state = new window_system;
+    return *state;
 }
 
 void ensure_standard_classes() {
