@@ -296,7 +296,9 @@ bool parse_dialog_template(const void* data, dialog_template_info* info) {
 
 HWND CreateDialogIndirectParam(HINSTANCE instance, const void* dialog_template, HWND parent, DLGPROC proc,
                                LPARAM param) {
-    return create_dialog(dialog_template, parent, proc, param, false);
+    HWND dialog = create_dialog(dialog_template, parent, proc, param, false);
+    if (dialog) record_shown_window("modeless dialog", get_window_text(dialog), "", 0, 0);
+    return dialog;
 }
 
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const void* dialog_template, HWND owner, DLGPROC proc,

@@ -32,7 +32,7 @@ void user_hover(HWND window, int id);
 
 // The record of what was shown.
 struct shown_window {
-    CString kind;  // "dialog" or "message box"
+    CString kind;  // "dialog" (modal), "modeless dialog" or "message box"
     CString title;
     CString text;
     UINT flags = 0;

@@ -870,4 +870,3 @@ void set_key_down(int virtual_key, bool down) {
     else keys_down().erase(virtual_key);
 }
 
-int count_windows() { return int(desktop_record()->children.size()); }

@@ -150,5 +150,3 @@ void move_mouse_to(HWND hwnd, POINT client_point);
 short GetKeyState(int virtual_key);
 void set_key_down(int virtual_key, bool down);
 
-// The number of top-level windows.
-int count_windows();

@@ -176,4 +176,31 @@ TEST_F(WindowModel, FocusMovesWithNoticesAndLeavesDisabledWindows) {
     DestroyWindow(window);
 }
 
+TEST_F(WindowModel, HoverAndLeaveNoticesFollowThePointerAndTheClock) {
+    manual_clock& clock = testkit::use_manual_clock();
+    HWND window = popup("hover", WS_POPUP | WS_VISIBLE);
+    HWND first = child(window, 1);
+    HWND second = child(window, 2);
+    move_mouse_to(first, POINT{1, 1});
+    TRACKMOUSEEVENT track;
+    track.dwFlags = TME_HOVER | TME_LEAVE;
+    track.hwndTrack = first;
+    TrackMouseEvent(&track);
+    message_log().clear();
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    clock.advance(0.4);
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_MOUSEHOVER));
+    EXPECT_EQ(msg.hwnd, first);
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    move_mouse_to(second, POINT{1, 1});
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_MOUSELEAVE));
+    EXPECT_EQ(msg.hwnd, first);
+    EXPECT_EQ(messages_to(second), (std::vector<UINT>{WM_MOUSEMOVE}));
+    DestroyWindow(window);
+    testkit::use_real_clock();
+}
+
 }  // namespace
