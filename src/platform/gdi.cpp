@@ -305,8 +305,7 @@ HGDIOBJ GetStockObject(int index) {
     case NULL_PEN: object = make_pen(PS_NULL, 1, 0, true); break;
     case SYSTEM_FONT: {
         LOGFONT log;
-        log.lfHeight = 16;
-        log.lfWeight = FW_BOLD;
+        log.lfHeight = 16;  // the face itself is the bold system face
         snprintf(log.lfFaceName, sizeof(log.lfFaceName), "%s", "System");
         object = find_gdi_object(CreateFontIndirect(&log));
         break;

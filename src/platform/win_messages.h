@@ -145,6 +145,17 @@ struct NMTTDISPINFOA {
     LPARAM lParam = 0;
 };
 
+typedef char16_t WCHAR;
+
+struct NMTTDISPINFOW {
+    NMHDR hdr;
+    WCHAR* lpszText = nullptr;
+    WCHAR szText[80] = {};
+    HINSTANCE hinst = nullptr;
+    UINT uFlags = 0;
+    LPARAM lParam = 0;
+};
+
 struct HELPINFO {
     UINT cbSize = sizeof(HELPINFO);
     int iContextType = 1;  // HELPINFO_WINDOW
