@@ -119,6 +119,35 @@ void press_command(HWND dialog, int id) {
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button));
 }
 
+// Creates the template's controls and sends WM_INITDIALOG (the focus goes to the first
+// tab stop when the dialog asks for it).
+template <class Map>
+void populate_dialog(HWND dialog, const dialog_template_info& t, HFONT font, const Map& map, LPARAM param) {
+    if (font) SendMessage(dialog, WM_SETFONT, WPARAM(font), 0);
+    for (const dialog_template_item& item : t.items) {
+        DWORD item_ex = item.ex_style;
+        DWORD item_style = item.style | WS_CHILD;
+        bool bordered = item.class_name.CompareNoCase("Edit") == 0 || item.class_name.CompareNoCase("ListBox") == 0;
+        if (bordered && (item_style & WS_BORDER)) {
+            item_style &= ~WS_BORDER;
+            item_ex |= WS_EX_CLIENTEDGE;
+        }
+        int x = map(item.x, true), y = map(item.y, false);
+        HWND control = CreateWindowEx(item_ex, item.class_name, item.text, item_style, x, y,
+                                      map(item.x + item.cx, true) - x, map(item.y + item.cy, false) - y, dialog,
+                                      item.id, nullptr, nullptr);
+        if (!control) {
+            DestroyWindow(dialog);
+            return;
+        }
+        if (font) SendMessage(control, WM_SETFONT, WPARAM(font), 0);
+    }
+    HWND first = first_tab_item(dialog);
+    if (SendMessage(dialog, WM_INITDIALOG, WPARAM(first), param) && IsWindow(dialog) && first) {
+        SendMessage(dialog, WM_NEXTDLGCTL, WPARAM(first), 1);
+    }
+}
+
 HWND create_dialog(const void* data, HWND parent, DLGPROC proc, LPARAM param, bool modal) {
     dialog_template_info t;
     if (!data || !parse_dialog_template(data, &t)) return nullptr;
@@ -156,31 +185,12 @@ HWND create_dialog(const void* data, HWND parent, DLGPROC proc, LPARAM param, bo
         if (font) DeleteObject(font);
         return nullptr;
     }
-    if (font) {
-        info_of(dialog)->template_font = font;
-        SendMessage(dialog, WM_SETFONT, WPARAM(font), 0);
-    }
-    for (const dialog_template_item& item : t.items) {
-        DWORD item_ex = item.ex_style;
-        DWORD item_style = item.style | WS_CHILD;
-        bool bordered = item.class_name.CompareNoCase("Edit") == 0 || item.class_name.CompareNoCase("ListBox") == 0;
-        if (bordered && (item_style & WS_BORDER)) {
-            item_style &= ~WS_BORDER;
-            item_ex |= WS_EX_CLIENTEDGE;
-        }
-        int x = map(item.x, true), y = map(item.y, false);
-        HWND control = CreateWindowEx(item_ex, item.class_name, item.text, item_style, x, y,
-                                      map(item.x + item.cx, true) - x, map(item.y + item.cy, false) - y, dialog,
-                                      item.id, nullptr, nullptr);
-        if (!control) {
-            DestroyWindow(dialog);
-            return nullptr;
-        }
-        if (font) SendMessage(control, WM_SETFONT, WPARAM(font), 0);
-    }
-    HWND first = first_tab_item(dialog);
-    if (SendMessage(dialog, WM_INITDIALOG, WPARAM(first), param) && IsWindow(dialog) && first) {
-        SendMessage(dialog, WM_NEXTDLGCTL, WPARAM(first), 1);
+    info_of(dialog)->template_font = font;
+    try {
+        populate_dialog(dialog, t, font, map, param);
+    } catch (...) {
+        DestroyWindow(dialog);  // a handler that throws leaves no half-made dialog behind
+        throw;
     }
     if (!IsWindow(dialog)) return nullptr;
     if ((t.style & WS_VISIBLE) && !modal) ShowWindow(dialog, SW_SHOW);

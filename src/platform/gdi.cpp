@@ -398,11 +398,6 @@ BOOL get_bitmap_pixels(HBITMAP handle, BITMAP_PIXELS* pixels) {
     return TRUE;
 }
 
-void mark_bitmap_dirty(HBITMAP handle) {
-    if (gdi_object* object = find_gdi_object(handle); object && object->kind == OBJ_BITMAP)
-        cairo_surface_mark_dirty(static_cast<gdi_bitmap*>(object)->surface);
-}
-
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
     device_context* dc = find_dc(hdc);
     return dc ? std::exchange(dc->attributes.text_color, color) : 0;

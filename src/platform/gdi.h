@@ -89,8 +89,6 @@ struct BITMAP_PIXELS {
     BYTE* bits = nullptr;  // B, G, R, unused per pixel
 };
 BOOL get_bitmap_pixels(HBITMAP bitmap, BITMAP_PIXELS* pixels);
-// The bitmap after direct writes to its bits.
-void mark_bitmap_dirty(HBITMAP bitmap);
 
 // Text.
 enum : int { TRANSPARENT = 1, OPAQUE = 2 };

@@ -539,19 +539,6 @@ HWND GetParent(HWND hwnd) {
     return record->owner;
 }
 
-HWND SetParent(HWND child, HWND new_parent) {
-    window_record* record = find_window(child);
-    if (!record) return nullptr;
-    HWND old = record->parent;
-    if (window_record* parent = find_window(old)) {
-        auto& list = parent->children;
-        list.erase(std::remove(list.begin(), list.end(), child), list.end());
-    }
-    record->parent = new_parent ? new_parent : GetDesktopWindow();
-    insert_in_z_order(record, HWND_TOP);
-    return old;
-}
-
 HWND GetWindow(HWND hwnd, UINT relation) {
     window_record* record = find_window(hwnd);
     if (!record) return nullptr;

@@ -69,7 +69,6 @@ CString get_window_text(HWND hwnd);
 enum : UINT { GW_HWNDFIRST = 0, GW_HWNDLAST = 1, GW_HWNDNEXT = 2, GW_HWNDPREV = 3, GW_OWNER = 4, GW_CHILD = 5 };
 HWND GetDesktopWindow();
 HWND GetParent(HWND hwnd);
-HWND SetParent(HWND child, HWND new_parent);
 HWND GetWindow(HWND hwnd, UINT relation);
 HWND GetTopWindow(HWND hwnd);
 HWND GetDlgItem(HWND dialog, int id);

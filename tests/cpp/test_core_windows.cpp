@@ -2,6 +2,8 @@
 // clipboard, screen placement and rectangle fitting, and the owner lookup.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "bridge/skp_dll_app.h"
 #include "core/trace.h"
 #include "core/message_box.h"
@@ -114,6 +116,17 @@ TEST_F(CoreWindows, NestedDisablesRestoreExactlyWhatTheyDisabled) {
     table.enable_dialogs("unmatched");
     EXPECT_EQ(table.level(), 0);
     EXPECT_TRUE(traced("dialog table disabled out of synch: unmatched"));
+}
+
+TEST_F(CoreWindows, AFailingModalRunIsTracedAndGivesZero) {
+    dialog_template t(WS_POPUP, 0, 0, 0, 40, 20, "Failing");
+    struct failing : CDialog {
+        BOOL OnInitDialog() override { throw std::runtime_error("cannot start"); }
+    } dialog;
+    dialog.InitModalIndirect(t.data());
+    EXPECT_EQ(do_modal_dialog(dialog, "Failing"), 0);
+    EXPECT_TRUE(traced("Error while running modal Failing dialog: cannot start"));
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 
 TEST_F(CoreWindows, TheClipboardCopiesAndPastesAndReportsItsFailures) {

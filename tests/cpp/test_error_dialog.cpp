@@ -107,6 +107,25 @@ TEST_F(ErrorDialog, TheDetailFormShowsTheLocationAndCanSilenceTheSource) {
     EXPECT_EQ(shown_windows().size(), shown + 1);
 }
 
+TEST_F(ErrorDialog, TheSupportMailCarriesTheErrorAndTheSupportInformation) {
+    CString subject, body;
+    set_support_info_provider([] { return CString("     #Product: 'Quimbelorn'\r\n"); });
+    set_support_mail_sender([&](const CString& s, const CString& b) { subject = s, body = b; });
+    add_input_step("", [](HWND w) { user_click(w, IDC_ERROR_MORE); });
+    add_input_step("", [](HWND w) {
+        user_click(w, IDC_ERROR_SEND_EMAIL);
+        user_click(w, IDOK);
+    });
+    raise_error(4, "Mail me");
+    set_support_info_provider(nullptr);
+    set_support_mail_sender(nullptr);
+    EXPECT_EQ(subject, "Quimbelorn Korvath Support Request");
+    EXPECT_EQ(body.Find("I received  this Error message while running Quimbelorn Version: " + get_version_text() +
+                        "\r\n\r\nError: Mail me\r\n\r\n         (Error occurred in "),
+              0);
+    EXPECT_NE(body.Find("\r\n\r\n     #Product: 'Quimbelorn'\r\n"), -1);
+}
+
 TEST_F(ErrorDialog, ModalDialogsStayBalancedWhenAFatalErrorUnwindsThroughThem) {
     dialog_template t(WS_POPUP | WS_CAPTION, 0, 0, 0, 80, 40, "Outer", 8, "MS Shell Dlg");
     t.add_item(WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 5, 5, 40, 14, 500, "Button", "Fail");
