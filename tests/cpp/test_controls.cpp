@@ -84,6 +84,15 @@ TEST_F(Controls, ButtonsNotifyClicksAndAutoButtonsKeepTheirState) {
     (void)group;
 }
 
+TEST_F(Controls, StaticsNotifyClicksOnlyWhenAsked) {
+    HWND quiet = make("Static", SS_LEFT, 70, "quiet");
+    HWND notifying = make("Static", SS_LEFT | SS_NOTIFY, 71, "notifying");
+    SendMessage(quiet, WM_LBUTTONDOWN);
+    SendMessage(notifying, WM_LBUTTONDOWN);
+    EXPECT_EQ(notices(), (std::vector<notice>{{71, STN_CLICKED}}));
+    EXPECT_EQ(SendMessage(quiet, WM_GETDLGCODE), LRESULT(DLGC_STATIC));
+}
+
 TEST_F(Controls, EditsReportChangesAndKeepTheirLimitAndReadOnlyState) {
     HWND edit = make("Edit", ES_AUTOHSCROLL, 20);
     SetWindowText(edit, "abc");
