@@ -31,8 +31,8 @@ DWORD current_process() {
 CWnd* check_for_sketchup_window(CWnd* window, const char* label) {
     TRACE(TRACE_INFO, "in  check_for_sketchup_window");
     if (!window || !IsWindow(window->m_hWnd)) {
-        TRACE(TRACE_REPORT, "check_for_sketchup_window: bad window: %#lx (HWND: %#lx)", (unsigned long)(uintptr_t(window)),
-              (unsigned long)(uintptr_t(window ? window->m_hWnd : nullptr)));
+        TRACE(TRACE_REPORT, "check_for_sketchup_window: bad window: %#lx (HWND: %#lx)",
+              (unsigned long)(uintptr_t(window)), (unsigned long)(uintptr_t(window ? window->m_hWnd : nullptr)));
         return nullptr;
     }
     CString title = get_window_text(window->m_hWnd);

@@ -91,11 +91,11 @@ BOOL cl_error_dialog::OnCommand(WPARAM wparam, LPARAM lparam) {
     if (id == IDC_ERROR_TEXT && code == EN_CHANGE) return TRUE;
     if (code != BN_CLICKED) return CDialog::OnCommand(wparam, lparam);
     switch (id) {
-    case IDOK: OnBnClickedOk(); return TRUE;
-    case IDC_ERROR_MORE: OnBnClickedMore(); return TRUE;
-    case IDC_ERROR_COPY: OnBnClickedCopyToClipboard(); return TRUE;
-    case IDC_ERROR_SEND_EMAIL: OnBnClickedSendEmail(); return TRUE;
-    default: return CDialog::OnCommand(wparam, lparam);
+        case IDOK: OnBnClickedOk(); return TRUE;
+        case IDC_ERROR_MORE: OnBnClickedMore(); return TRUE;
+        case IDC_ERROR_COPY: OnBnClickedCopyToClipboard(); return TRUE;
+        case IDC_ERROR_SEND_EMAIL: OnBnClickedSendEmail(); return TRUE;
+        default: return CDialog::OnCommand(wparam, lparam);
     }
 }
 
@@ -125,11 +125,13 @@ void cl_error_dialog::send_support_email() {
     CString text = with_crlf("Error: " + message + "\r\n\r\n    " + location);
     CString product = get_application_data().product_name;
     CString subject = format_text("%s Korvath Support Request", product.c_str());
-    CString body = format_text("I received  this %s message while running %s Version: %s\r\n\r\n%s\r\n\r\n%s",
-                               caption.c_str(), product.c_str(), get_version_text().c_str(), text.c_str(),
-                               support_info_text().c_str());
-    if (support_mail_sender()) support_mail_sender()(subject, body);
-    else TRACE(TRACE_REPORT, "No mail service for the support mail: %s", subject.c_str());
+    CString body =
+        format_text("I received  this %s message while running %s Version: %s\r\n\r\n%s\r\n\r\n%s", caption.c_str(),
+                    product.c_str(), get_version_text().c_str(), text.c_str(), support_info_text().c_str());
+    if (support_mail_sender())
+        support_mail_sender()(subject, body);
+    else
+        TRACE(TRACE_REPORT, "No mail service for the support mail: %s", subject.c_str());
 }
 
 bool show_error_dialog(const error_report& report) {

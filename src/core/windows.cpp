@@ -69,8 +69,9 @@ bool copy_to_clipboard(const CString& text) {
     GlobalUnlock(memory);
     CWnd* owner = get_app_window();
     if (!OpenClipboard(owner ? owner->m_hWnd : nullptr)) {
-        TRACE(TRACE_ERROR, "Cannot copy text to clipboard - Cannot open Windows clipboard - perhaps another "
-                           "application is using the clipboard.");
+        TRACE(TRACE_ERROR,
+              "Cannot copy text to clipboard - Cannot open Windows clipboard - perhaps another "
+              "application is using the clipboard.");
         GlobalFree(memory);
         return false;
     }
@@ -140,8 +141,8 @@ void move_window_on_screen(CWnd* window, RECT r) {
 }
 
 CString format_rect(const RECT& r, const char* label) {
-    return format_text("RC: %s: %d,%d %d,%d size: %d x %d", label, int(r.left), int(r.top), int(r.right),
-                       int(r.bottom), int(r.right - r.left), int(r.bottom - r.top));
+    return format_text("RC: %s: %d,%d %d,%d size: %d x %d", label, int(r.left), int(r.top), int(r.right), int(r.bottom),
+                       int(r.right - r.left), int(r.bottom - r.top));
 }
 
 bool fit_rect_to_aspect(RECT& r, const RECT& image, const char* alignment) {

@@ -57,15 +57,15 @@ public:
     int GetSelItems(int max, int* items) const { return int(SendMessage(LB_GETSELITEMS, WPARAM(max), LPARAM(items))); }
     void GetText(int index, CString& text) const;
     int GetTextLen(int index) const { return int(SendMessage(LB_GETTEXTLEN, WPARAM(index))); }
-    int FindString(int start, LPCSTR text) const { return int(SendMessage(LB_FINDSTRING, WPARAM(start), LPARAM(text))); }
+    int FindString(int start, LPCSTR text) const {
+        return int(SendMessage(LB_FINDSTRING, WPARAM(start), LPARAM(text)));
+    }
     int FindStringExact(int start, LPCSTR text) const {
         return int(SendMessage(LB_FINDSTRINGEXACT, WPARAM(start), LPARAM(text)));
     }
     int SelectString(int start, LPCSTR text) { return int(SendMessage(LB_SELECTSTRING, WPARAM(start), LPARAM(text))); }
     DWORD_PTR GetItemData(int index) const { return DWORD_PTR(SendMessage(LB_GETITEMDATA, WPARAM(index))); }
-    int SetItemData(int index, DWORD_PTR data) {
-        return int(SendMessage(LB_SETITEMDATA, WPARAM(index), LPARAM(data)));
-    }
+    int SetItemData(int index, DWORD_PTR data) { return int(SendMessage(LB_SETITEMDATA, WPARAM(index), LPARAM(data))); }
     int GetTopIndex() const { return int(SendMessage(LB_GETTOPINDEX)); }
     int SetTopIndex(int index) { return int(SendMessage(LB_SETTOPINDEX, WPARAM(index))); }
 };
@@ -82,15 +82,15 @@ public:
     int SetCurSel(int index) { return int(SendMessage(CB_SETCURSEL, WPARAM(index))); }
     void GetLBText(int index, CString& text) const;
     int GetLBTextLen(int index) const { return int(SendMessage(CB_GETLBTEXTLEN, WPARAM(index))); }
-    int FindString(int start, LPCSTR text) const { return int(SendMessage(CB_FINDSTRING, WPARAM(start), LPARAM(text))); }
+    int FindString(int start, LPCSTR text) const {
+        return int(SendMessage(CB_FINDSTRING, WPARAM(start), LPARAM(text)));
+    }
     int FindStringExact(int start, LPCSTR text) const {
         return int(SendMessage(CB_FINDSTRINGEXACT, WPARAM(start), LPARAM(text)));
     }
     int SelectString(int start, LPCSTR text) { return int(SendMessage(CB_SELECTSTRING, WPARAM(start), LPARAM(text))); }
     DWORD_PTR GetItemData(int index) const { return DWORD_PTR(SendMessage(CB_GETITEMDATA, WPARAM(index))); }
-    int SetItemData(int index, DWORD_PTR data) {
-        return int(SendMessage(CB_SETITEMDATA, WPARAM(index), LPARAM(data)));
-    }
+    int SetItemData(int index, DWORD_PTR data) { return int(SendMessage(CB_SETITEMDATA, WPARAM(index), LPARAM(data))); }
     void ShowDropDown(BOOL show = TRUE) { SendMessage(CB_SHOWDROPDOWN, WPARAM(show)); }
     BOOL GetDroppedState() const { return BOOL(SendMessage(CB_GETDROPPEDSTATE)); }
     BOOL LimitText(int limit) { return BOOL(SendMessage(CB_LIMITTEXT, WPARAM(limit))); }
@@ -103,7 +103,9 @@ public:
     int SetScrollPos(int pos, BOOL redraw = TRUE) { return ::SetScrollPos(m_hWnd, SB_CTL, pos, redraw); }
     void GetScrollRange(int* min, int* max) const { ::GetScrollRange(m_hWnd, SB_CTL, min, max); }
     void SetScrollRange(int min, int max, BOOL redraw = TRUE) { ::SetScrollRange(m_hWnd, SB_CTL, min, max, redraw); }
-    BOOL SetScrollInfo(SCROLLINFO* info, BOOL redraw = TRUE) { return ::SetScrollInfo(m_hWnd, SB_CTL, info, redraw) >= 0; }
+    BOOL SetScrollInfo(SCROLLINFO* info, BOOL redraw = TRUE) {
+        return ::SetScrollInfo(m_hWnd, SB_CTL, info, redraw) >= 0;
+    }
     BOOL GetScrollInfo(SCROLLINFO* info, UINT mask = SIF_ALL) {
         info->fMask = mask;
         return ::GetScrollInfo(m_hWnd, SB_CTL, info);

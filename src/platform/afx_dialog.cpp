@@ -14,8 +14,10 @@ void CDataExchange::Fail() { throw data_exchange_failure(); }
 
 void DDX_Text(CDataExchange* exchange, int id, CString& value) {
     HWND control = exchange->PrepareCtrl(id);
-    if (exchange->m_bSaveAndValidate) value = get_window_text(control);
-    else SetWindowText(control, value);
+    if (exchange->m_bSaveAndValidate)
+        value = get_window_text(control);
+    else
+        SetWindowText(control, value);
 }
 
 void DDX_Text(CDataExchange* exchange, int id, int& value) {
@@ -33,8 +35,10 @@ void DDX_Text(CDataExchange* exchange, int id, int& value) {
 
 void DDX_Check(CDataExchange* exchange, int id, int& value) {
     HWND control = exchange->PrepareCtrl(id);
-    if (exchange->m_bSaveAndValidate) value = int(SendMessage(control, BM_GETCHECK));
-    else SendMessage(control, BM_SETCHECK, WPARAM(value));
+    if (exchange->m_bSaveAndValidate)
+        value = int(SendMessage(control, BM_GETCHECK));
+    else
+        SendMessage(control, BM_SETCHECK, WPARAM(value));
 }
 
 void DDX_Radio(CDataExchange* exchange, int id, int& value) {
@@ -62,8 +66,8 @@ BOOL CDialog::InitModalIndirect(const void* dialog_template, CWnd* parent) {
 BOOL CDialog::CreateIndirect(const void* dialog_template, CWnd* parent) {
     if (parent) m_pParentWnd = parent;
     set_window_creation_hook([this](HWND hwnd) { SubclassWindow(hwnd); });
-    HWND hwnd = CreateDialogIndirectParam(nullptr, dialog_template, m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr,
-                                          nullptr, 0);
+    HWND hwnd =
+        CreateDialogIndirectParam(nullptr, dialog_template, m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr, nullptr, 0);
     set_window_creation_hook(nullptr);
     return hwnd != nullptr;
 }

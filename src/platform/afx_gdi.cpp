@@ -40,7 +40,9 @@ BOOL CGdiObject::DeleteObject() {
 
 HGDIOBJ CGdiObject::Detach() { return std::exchange(m_hObject, nullptr); }
 
-BOOL CPen::CreatePen(int style, int width, COLORREF color) { return (m_hObject = ::CreatePen(style, width, color)) != nullptr; }
+BOOL CPen::CreatePen(int style, int width, COLORREF color) {
+    return (m_hObject = ::CreatePen(style, width, color)) != nullptr;
+}
 
 BOOL CBrush::CreateSolidBrush(COLORREF color) { return (m_hObject = ::CreateSolidBrush(color)) != nullptr; }
 
@@ -95,7 +97,9 @@ CGdiObject* CDC::SelectObject(CGdiObject* object) {
 
 HGDIOBJ CDC::SelectObject(HGDIOBJ object) { return ::SelectObject(m_hDC, object); }
 
-CGdiObject* CDC::SelectStockObject(int index) { return CGdiObject::FromHandle(::SelectObject(m_hDC, GetStockObject(index))); }
+CGdiObject* CDC::SelectStockObject(int index) {
+    return CGdiObject::FromHandle(::SelectObject(m_hDC, GetStockObject(index)));
+}
 
 COLORREF CDC::SetTextColor(COLORREF color) { return ::SetTextColor(m_hDC, color); }
 COLORREF CDC::SetBkColor(COLORREF color) { return ::SetBkColor(m_hDC, color); }
@@ -121,7 +125,9 @@ void CDC::FrameRect(const RECT* rect, CBrush* brush) { ::FrameRect(m_hDC, rect, 
 BOOL CDC::Polygon(const POINT* points, int count) { return ::Polygon(m_hDC, points, count); }
 BOOL CDC::DrawEdge(RECT* rect, UINT edge, UINT flags) { return ::DrawEdge(m_hDC, rect, edge, flags); }
 void CDC::DrawFocusRect(const RECT* rect) { ::DrawFocusRect(m_hDC, rect); }
-int CDC::DrawText(const CString& text, RECT* rect, UINT format) { return ::DrawText(m_hDC, text, text.GetLength(), rect, format); }
+int CDC::DrawText(const CString& text, RECT* rect, UINT format) {
+    return ::DrawText(m_hDC, text, text.GetLength(), rect, format);
+}
 BOOL CDC::TextOut(int x, int y, const CString& text) { return ::TextOut(m_hDC, x, y, text, text.GetLength()); }
 
 CSize CDC::GetTextExtent(const CString& text) const {

@@ -166,7 +166,8 @@ BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) {
     DWORD next = (style & ~remove) | add;
     if (next == style) return FALSE;
     SetWindowLong(m_hWnd, GWL_STYLE, LONG(next));
-    if (flags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, flags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (flags)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, flags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return TRUE;
 }
 
@@ -175,7 +176,8 @@ BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) {
     DWORD next = (style & ~remove) | add;
     if (next == style) return FALSE;
     SetWindowLong(m_hWnd, GWL_EXSTYLE, LONG(next));
-    if (flags) ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, flags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (flags)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, flags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return TRUE;
 }
 
@@ -247,47 +249,50 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result)
     UINT flags = UINT(wparam);
     *result = 0;
     switch (message) {
-    case WM_CREATE: *result = OnCreate(reinterpret_cast<CREATESTRUCT*>(lparam)); return TRUE;
-    case WM_NCCREATE: *result = OnNcCreate(reinterpret_cast<CREATESTRUCT*>(lparam)); return TRUE;
-    case WM_DESTROY: OnDestroy(); return TRUE;
-    case WM_NCDESTROY: OnNcDestroy(); return TRUE;
-    case WM_SIZE: OnSize(UINT(wparam), LOWORD(uintptr_t(lparam)), HIWORD(uintptr_t(lparam))); return TRUE;
-    case WM_MOVE: OnMove(point.x, point.y); return TRUE;
-    case WM_HSCROLL:
-    case WM_VSCROLL: {
-        auto* bar = reinterpret_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lparam)));
-        if (message == WM_HSCROLL) OnHScroll(LOWORD(wparam), HIWORD(wparam), bar);
-        else OnVScroll(LOWORD(wparam), HIWORD(wparam), bar);
-        return TRUE;
-    }
-    case WM_MOUSEMOVE: OnMouseMove(flags, point); return TRUE;
-    case WM_LBUTTONDOWN: OnLButtonDown(flags, point); return TRUE;
-    case WM_LBUTTONUP: OnLButtonUp(flags, point); return TRUE;
-    case WM_RBUTTONDOWN: OnRButtonDown(flags, point); return TRUE;
-    case WM_RBUTTONUP: OnRButtonUp(flags, point); return TRUE;
-    case WM_MOUSEHOVER: OnMouseHover(flags, point); return TRUE;
-    case WM_MOUSELEAVE: OnMouseLeave(); return TRUE;
-    case WM_KEYDOWN: OnKeyDown(UINT(wparam), LOWORD(uintptr_t(lparam)), HIWORD(uintptr_t(lparam))); return TRUE;
-    case WM_CHAR: OnChar(UINT(wparam), LOWORD(uintptr_t(lparam)), HIWORD(uintptr_t(lparam))); return TRUE;
-    case WM_HELP: *result = OnHelpInfo(reinterpret_cast<HELPINFO*>(lparam)); return TRUE;
-    case WM_TIMER: OnTimer(UINT_PTR(wparam)); return TRUE;
-    case WM_CLOSE: OnClose(); return TRUE;
-    case WM_PAINT: OnPaint(); return TRUE;
-    case WM_ERASEBKGND: {
-        CDC* dc = CDC::FromHandle(HDC(wparam));
-        *result = OnEraseBkgnd(dc);
-        return TRUE;
-    }
-    case WM_DRAWITEM: OnDrawItem(int(wparam), reinterpret_cast<DRAWITEMSTRUCT*>(lparam)); *result = TRUE; return TRUE;
-    case WM_SETFOCUS: OnSetFocus(FromHandle(reinterpret_cast<HWND>(wparam))); return TRUE;
-    case WM_KILLFOCUS: OnKillFocus(FromHandle(reinterpret_cast<HWND>(wparam))); return TRUE;
-    case WM_COMMAND:
-        if (OnCommand(wparam, lparam)) return TRUE;
-        return FALSE;
-    case WM_NOTIFY:
-        return OnNotify(wparam, lparam, result);
-    default:
-        return FALSE;
+        case WM_CREATE: *result = OnCreate(reinterpret_cast<CREATESTRUCT*>(lparam)); return TRUE;
+        case WM_NCCREATE: *result = OnNcCreate(reinterpret_cast<CREATESTRUCT*>(lparam)); return TRUE;
+        case WM_DESTROY: OnDestroy(); return TRUE;
+        case WM_NCDESTROY: OnNcDestroy(); return TRUE;
+        case WM_SIZE: OnSize(UINT(wparam), LOWORD(uintptr_t(lparam)), HIWORD(uintptr_t(lparam))); return TRUE;
+        case WM_MOVE: OnMove(point.x, point.y); return TRUE;
+        case WM_HSCROLL:
+        case WM_VSCROLL: {
+            auto* bar = reinterpret_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lparam)));
+            if (message == WM_HSCROLL)
+                OnHScroll(LOWORD(wparam), HIWORD(wparam), bar);
+            else
+                OnVScroll(LOWORD(wparam), HIWORD(wparam), bar);
+            return TRUE;
+        }
+        case WM_MOUSEMOVE: OnMouseMove(flags, point); return TRUE;
+        case WM_LBUTTONDOWN: OnLButtonDown(flags, point); return TRUE;
+        case WM_LBUTTONUP: OnLButtonUp(flags, point); return TRUE;
+        case WM_RBUTTONDOWN: OnRButtonDown(flags, point); return TRUE;
+        case WM_RBUTTONUP: OnRButtonUp(flags, point); return TRUE;
+        case WM_MOUSEHOVER: OnMouseHover(flags, point); return TRUE;
+        case WM_MOUSELEAVE: OnMouseLeave(); return TRUE;
+        case WM_KEYDOWN: OnKeyDown(UINT(wparam), LOWORD(uintptr_t(lparam)), HIWORD(uintptr_t(lparam))); return TRUE;
+        case WM_CHAR: OnChar(UINT(wparam), LOWORD(uintptr_t(lparam)), HIWORD(uintptr_t(lparam))); return TRUE;
+        case WM_HELP: *result = OnHelpInfo(reinterpret_cast<HELPINFO*>(lparam)); return TRUE;
+        case WM_TIMER: OnTimer(UINT_PTR(wparam)); return TRUE;
+        case WM_CLOSE: OnClose(); return TRUE;
+        case WM_PAINT: OnPaint(); return TRUE;
+        case WM_ERASEBKGND: {
+            CDC* dc = CDC::FromHandle(HDC(wparam));
+            *result = OnEraseBkgnd(dc);
+            return TRUE;
+        }
+        case WM_DRAWITEM:
+            OnDrawItem(int(wparam), reinterpret_cast<DRAWITEMSTRUCT*>(lparam));
+            *result = TRUE;
+            return TRUE;
+        case WM_SETFOCUS: OnSetFocus(FromHandle(reinterpret_cast<HWND>(wparam))); return TRUE;
+        case WM_KILLFOCUS: OnKillFocus(FromHandle(reinterpret_cast<HWND>(wparam))); return TRUE;
+        case WM_COMMAND:
+            if (OnCommand(wparam, lparam)) return TRUE;
+            return FALSE;
+        case WM_NOTIFY: return OnNotify(wparam, lparam, result);
+        default: return FALSE;
     }
 }
 

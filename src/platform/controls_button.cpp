@@ -41,10 +41,10 @@ void check_in_group(HWND hwnd) {
 void click(HWND hwnd) {
     button_state& state = state_of(hwnd);
     switch (kind_of(hwnd)) {
-    case BS_AUTOCHECKBOX: state.check = state.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED; break;
-    case BS_AUTO3STATE: state.check = (state.check + 1) % 3; break;
-    case BS_AUTORADIOBUTTON: check_in_group(hwnd); break;
-    default: break;
+        case BS_AUTOCHECKBOX: state.check = state.check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED; break;
+        case BS_AUTO3STATE: state.check = (state.check + 1) % 3; break;
+        case BS_AUTORADIOBUTTON: check_in_group(hwnd); break;
+        default: break;
     }
     InvalidateRect(hwnd, nullptr, TRUE);
     notify_parent(hwnd, BN_CLICKED);
@@ -101,7 +101,8 @@ void draw_check_or_radio(HWND hwnd, HDC hdc, RECT r, const button_state& state, 
         DrawEdge(hdc, &edge, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
         fill_solid(hdc, edge, inside);
         if (state.check) {
-            HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(state.check == BST_INDETERMINATE ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT));
+            HPEN pen = CreatePen(PS_SOLID, 1,
+                                 GetSysColor(state.check == BST_INDETERMINATE ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT));
             HGDIOBJ old = SelectObject(hdc, pen);
             for (int row = 0; row < 3; ++row) {
                 MoveToEx(hdc, edge.left + 1, edge.top + 3 + row, nullptr);
@@ -154,7 +155,8 @@ void paint(HWND hwnd) {
         item.CtlType = ODT_BUTTON;
         item.CtlID = UINT(GetDlgCtrlID(hwnd));
         item.itemAction = ODA_DRAWENTIRE;
-        item.itemState = (state.pushed ? UINT(ODS_SELECTED) : 0u) | (state.focused ? UINT(ODS_FOCUS) : 0u) | (enabled ? 0u : UINT(ODS_DISABLED));
+        item.itemState = (state.pushed ? UINT(ODS_SELECTED) : 0u) | (state.focused ? UINT(ODS_FOCUS) : 0u) |
+                         (enabled ? 0u : UINT(ODS_DISABLED));
         item.hwndItem = hwnd;
         item.hDC = hdc;
         item.rcItem = r;
@@ -175,65 +177,60 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     button_state& state = state_of(hwnd);
     DWORD kind = kind_of(hwnd);
     switch (message) {
-    case BM_GETCHECK:
-        return state.check;
-    case BM_SETCHECK:
-        state.check = int(wparam) & 3;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case BM_GETSTATE:
-        return state.check | (state.pushed ? BST_PUSHED : 0) | (state.focused ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-        state.pushed = wparam != 0;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case BM_SETSTYLE:
-        SetWindowLong(hwnd, GWL_STYLE, LONG((DWORD(GetWindowLong(hwnd, GWL_STYLE)) & ~0xFFFFu) | (DWORD(wparam) & 0xFFFF)));
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case BM_CLICK:
-        if (kind == BS_GROUPBOX || !IsWindowEnabled(hwnd)) return 0;
-        SendMessage(hwnd, WM_LBUTTONDOWN, 0, 0);
-        SendMessage(hwnd, WM_LBUTTONUP, 0, 0);
-        return 0;
-    case WM_LBUTTONDOWN:
-        if (kind == BS_GROUPBOX) return 0;
-        state.pushed = true;
-        SetFocus(hwnd);
-        return 0;
-    case WM_LBUTTONUP:
-        if (!state.pushed) return 0;
-        state.pushed = false;
-        click(hwnd);
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        if ((GetWindowLong(hwnd, GWL_STYLE) & BS_NOTIFY) || is_radio(kind) || kind == BS_OWNERDRAW)
-            notify_parent(hwnd, BN_DOUBLECLICKED);
-        return 0;
-    case WM_CHAR:
-        if (wparam == WPARAM(VK_SPACE) && kind != BS_GROUPBOX) click(hwnd);
-        return 0;
-    case WM_GETDLGCODE:
-        if (kind == BS_GROUPBOX) return DLGC_STATIC;
-        if (is_radio(kind)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        if (kind == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        if (kind == BS_PUSHBUTTON || kind == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        return DLGC_BUTTON;
-    case WM_SETFOCUS:
-        state.focused = true;
-        if (GetWindowLong(hwnd, GWL_STYLE) & BS_NOTIFY) notify_parent(hwnd, BN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        state.focused = false;
-        state.pushed = false;
-        if (GetWindowLong(hwnd, GWL_STYLE) & BS_NOTIFY) notify_parent(hwnd, BN_KILLFOCUS);
-        return 0;
-    case WM_PAINT:
-        paint(hwnd);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    default:
-        return DefWindowProc(hwnd, message, wparam, lparam);
+        case BM_GETCHECK: return state.check;
+        case BM_SETCHECK:
+            state.check = int(wparam) & 3;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case BM_GETSTATE: return state.check | (state.pushed ? BST_PUSHED : 0) | (state.focused ? BST_FOCUS : 0);
+        case BM_SETSTATE:
+            state.pushed = wparam != 0;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case BM_SETSTYLE:
+            SetWindowLong(hwnd, GWL_STYLE,
+                          LONG((DWORD(GetWindowLong(hwnd, GWL_STYLE)) & ~0xFFFFu) | (DWORD(wparam) & 0xFFFF)));
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case BM_CLICK:
+            if (kind == BS_GROUPBOX || !IsWindowEnabled(hwnd)) return 0;
+            SendMessage(hwnd, WM_LBUTTONDOWN, 0, 0);
+            SendMessage(hwnd, WM_LBUTTONUP, 0, 0);
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (kind == BS_GROUPBOX) return 0;
+            state.pushed = true;
+            SetFocus(hwnd);
+            return 0;
+        case WM_LBUTTONUP:
+            if (!state.pushed) return 0;
+            state.pushed = false;
+            click(hwnd);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            if ((GetWindowLong(hwnd, GWL_STYLE) & BS_NOTIFY) || is_radio(kind) || kind == BS_OWNERDRAW)
+                notify_parent(hwnd, BN_DOUBLECLICKED);
+            return 0;
+        case WM_CHAR:
+            if (wparam == WPARAM(VK_SPACE) && kind != BS_GROUPBOX) click(hwnd);
+            return 0;
+        case WM_GETDLGCODE:
+            if (kind == BS_GROUPBOX) return DLGC_STATIC;
+            if (is_radio(kind)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+            if (kind == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+            if (kind == BS_PUSHBUTTON || kind == BS_OWNERDRAW) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+            return DLGC_BUTTON;
+        case WM_SETFOCUS:
+            state.focused = true;
+            if (GetWindowLong(hwnd, GWL_STYLE) & BS_NOTIFY) notify_parent(hwnd, BN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            state.focused = false;
+            state.pushed = false;
+            if (GetWindowLong(hwnd, GWL_STYLE) & BS_NOTIFY) notify_parent(hwnd, BN_KILLFOCUS);
+            return 0;
+        case WM_PAINT: paint(hwnd); return 0;
+        case WM_ERASEBKGND: return 1;
+        default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
 }

@@ -89,8 +89,9 @@ void paint(HWND hwnd) {
         fill_solid(hdc, mark, GetSysColor(COLOR_HIGHLIGHT));
         DrawFocusRect(hdc, &mark);
     }
-    SetTextColor(hdc, !enabled ? GetSysColor(COLOR_GRAYTEXT)
-                      : highlight ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(hdc, !enabled    ? GetSysColor(COLOR_GRAYTEXT)
+                      : highlight ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                  : GetSysColor(COLOR_WINDOWTEXT));
     DrawText(hdc, shown, shown.GetLength(), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     EndPaint(hwnd, &paint_info);
 }
@@ -117,139 +118,123 @@ LRESULT combobox_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     int index = int(wparam);
     const char* text = reinterpret_cast<const char*>(lparam);
     switch (message) {
-    case WM_CREATE: {
-        RECT rect;
-        GetWindowRect(hwnd, &rect);
-        state.dropped_height = rect.bottom - rect.top;
-        fit_closed_height(hwnd);
-        return 0;
-    }
-    case WM_SETFONT:
-        DefWindowProc(hwnd, message, wparam, lparam);
-        fit_closed_height(hwnd);
-        return 0;
-    case CB_ADDSTRING:
-        return list.add(text, GetWindowLong(hwnd, GWL_STYLE) & CBS_SORT);
-    case CB_INSERTSTRING:
-        if (index > list.count()) return CB_ERR;
-        index = list.insert(index, text);
-        if (state.current >= index) ++state.current;
-        return index;
-    case CB_DELETESTRING:
-        if (!list.valid(index)) return CB_ERR;
-        list.entries.erase(list.entries.begin() + index);
-        if (state.current == index) select(hwnd, -1);
-        else if (state.current > index) --state.current;
-        return list.count();
-    case CB_RESETCONTENT:
-        list.entries.clear();
-        select(hwnd, -1);
-        return 0;
-    case CB_GETCOUNT:
-        return list.count();
-    case CB_SETCURSEL:
-        select(hwnd, index);
-        return state.current < 0 ? CB_ERR : state.current;
-    case CB_GETCURSEL:
-        return state.current;
-    case CB_GETLBTEXT:
-        if (!list.valid(index)) return CB_ERR;
-        strcpy(reinterpret_cast<char*>(lparam), list.entries[size_t(index)].text);
-        return list.entries[size_t(index)].text.GetLength();
-    case CB_GETLBTEXTLEN:
-        return list.valid(index) ? list.entries[size_t(index)].text.GetLength() : CB_ERR;
-    case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT:
-        return list.find(index, text, message == CB_FINDSTRINGEXACT);
-    case CB_SELECTSTRING: {
-        int found = list.find(index, text, false);
-        if (found < 0) return CB_ERR;
-        select(hwnd, found);
-        return found;
-    }
-    case CB_GETITEMDATA:
-        return list.valid(index) ? list.entries[size_t(index)].data : LPARAM(CB_ERR);
-    case CB_SETITEMDATA:
-        if (!list.valid(index)) return CB_ERR;
-        list.entries[size_t(index)].data = lparam;
-        return 0;
-    case CB_SHOWDROPDOWN:
-        show_list(hwnd, wparam != 0);
-        return TRUE;
-    case CB_GETDROPPEDSTATE:
-        return state.dropped;
-    case CB_GETDROPPEDCONTROLRECT: {
-        RECT* rect = reinterpret_cast<RECT*>(lparam);
-        GetWindowRect(hwnd, rect);
-        rect->bottom = rect->top + state.dropped_height;
-        return TRUE;
-    }
-    case CB_LIMITTEXT:
-        state.limit = wparam ? int(wparam) : 0x7FFFFFFE;
-        return TRUE;
-    case WM_SETTEXT:
-        if (!has_edit(hwnd)) {
-            int found = list.find(-1, text, true);
+        case WM_CREATE: {
+            RECT rect;
+            GetWindowRect(hwnd, &rect);
+            state.dropped_height = rect.bottom - rect.top;
+            fit_closed_height(hwnd);
+            return 0;
+        }
+        case WM_SETFONT:
+            DefWindowProc(hwnd, message, wparam, lparam);
+            fit_closed_height(hwnd);
+            return 0;
+        case CB_ADDSTRING: return list.add(text, GetWindowLong(hwnd, GWL_STYLE) & CBS_SORT);
+        case CB_INSERTSTRING:
+            if (index > list.count()) return CB_ERR;
+            index = list.insert(index, text);
+            if (state.current >= index) ++state.current;
+            return index;
+        case CB_DELETESTRING:
+            if (!list.valid(index)) return CB_ERR;
+            list.entries.erase(list.entries.begin() + index);
+            if (state.current == index)
+                select(hwnd, -1);
+            else if (state.current > index)
+                --state.current;
+            return list.count();
+        case CB_RESETCONTENT:
+            list.entries.clear();
+            select(hwnd, -1);
+            return 0;
+        case CB_GETCOUNT: return list.count();
+        case CB_SETCURSEL: select(hwnd, index); return state.current < 0 ? CB_ERR : state.current;
+        case CB_GETCURSEL: return state.current;
+        case CB_GETLBTEXT:
+            if (!list.valid(index)) return CB_ERR;
+            strcpy(reinterpret_cast<char*>(lparam), list.entries[size_t(index)].text);
+            return list.entries[size_t(index)].text.GetLength();
+        case CB_GETLBTEXTLEN: return list.valid(index) ? list.entries[size_t(index)].text.GetLength() : CB_ERR;
+        case CB_FINDSTRING:
+        case CB_FINDSTRINGEXACT: return list.find(index, text, message == CB_FINDSTRINGEXACT);
+        case CB_SELECTSTRING: {
+            int found = list.find(index, text, false);
             if (found < 0) return CB_ERR;
             select(hwnd, found);
+            return found;
+        }
+        case CB_GETITEMDATA: return list.valid(index) ? list.entries[size_t(index)].data : LPARAM(CB_ERR);
+        case CB_SETITEMDATA:
+            if (!list.valid(index)) return CB_ERR;
+            list.entries[size_t(index)].data = lparam;
+            return 0;
+        case CB_SHOWDROPDOWN: show_list(hwnd, wparam != 0); return TRUE;
+        case CB_GETDROPPEDSTATE: return state.dropped;
+        case CB_GETDROPPEDCONTROLRECT: {
+            RECT* rect = reinterpret_cast<RECT*>(lparam);
+            GetWindowRect(hwnd, rect);
+            rect->bottom = rect->top + state.dropped_height;
             return TRUE;
         }
-        find_window(hwnd)->text = text ? text : "";
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
-    case WM_CHAR: {
-        if (!has_edit(hwnd)) {
-            int found = list.find(state.current, CString(char(wparam)), false);
-            if (found >= 0 && found != state.current) {
+        case CB_LIMITTEXT: state.limit = wparam ? int(wparam) : 0x7FFFFFFE; return TRUE;
+        case WM_SETTEXT:
+            if (!has_edit(hwnd)) {
+                int found = list.find(-1, text, true);
+                if (found < 0) return CB_ERR;
                 select(hwnd, found);
-                notify_parent(hwnd, CBN_SELCHANGE);
+                return TRUE;
             }
+            find_window(hwnd)->text = text ? text : "";
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return TRUE;
+        case WM_CHAR: {
+            if (!has_edit(hwnd)) {
+                int found = list.find(state.current, CString(char(wparam)), false);
+                if (found >= 0 && found != state.current) {
+                    select(hwnd, found);
+                    notify_parent(hwnd, CBN_SELCHANGE);
+                }
+                return 0;
+            }
+            CString& edit = find_window(hwnd)->text;
+            if (wparam == WPARAM(VK_BACK)) {
+                if (edit.IsEmpty()) return 0;
+                edit = edit.Left(edit.GetLength() - 1);
+            } else if (BYTE(wparam) >= 0x20 && edit.GetLength() < state.limit) {
+                edit += char(wparam);
+            } else {
+                return 0;
+            }
+            edit_changed(hwnd);
             return 0;
         }
-        CString& edit = find_window(hwnd)->text;
-        if (wparam == WPARAM(VK_BACK)) {
-            if (edit.IsEmpty()) return 0;
-            edit = edit.Left(edit.GetLength() - 1);
-        } else if (BYTE(wparam) >= 0x20 && edit.GetLength() < state.limit) {
-            edit += char(wparam);
-        } else {
-            return 0;
-        }
-        edit_changed(hwnd);
-        return 0;
-    }
-    case WM_KEYDOWN:
-        if ((wparam == WPARAM(VK_DOWN) || wparam == WPARAM(VK_UP)) && list.count() > 0) {
-            int next = std::clamp(state.current + (wparam == WPARAM(VK_DOWN) ? 1 : -1), 0, list.count() - 1);
-            if (next != state.current) {
-                select(hwnd, next);
-                notify_parent(hwnd, CBN_SELCHANGE);
+        case WM_KEYDOWN:
+            if ((wparam == WPARAM(VK_DOWN) || wparam == WPARAM(VK_UP)) && list.count() > 0) {
+                int next = std::clamp(state.current + (wparam == WPARAM(VK_DOWN) ? 1 : -1), 0, list.count() - 1);
+                if (next != state.current) {
+                    select(hwnd, next);
+                    notify_parent(hwnd, CBN_SELCHANGE);
+                }
             }
-        }
-        return DefWindowProc(hwnd, message, wparam, lparam);
-    case WM_LBUTTONDOWN:
-        SetFocus(hwnd);
-        show_list(hwnd, !state.dropped);
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-        state.focused = true;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        notify_parent(hwnd, CBN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        state.focused = false;
-        show_list(hwnd, false);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        notify_parent(hwnd, CBN_KILLFOCUS);
-        return 0;
-    case WM_PAINT:
-        paint(hwnd);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    default:
-        return DefWindowProc(hwnd, message, wparam, lparam);
+            return DefWindowProc(hwnd, message, wparam, lparam);
+        case WM_LBUTTONDOWN:
+            SetFocus(hwnd);
+            show_list(hwnd, !state.dropped);
+            return 0;
+        case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_SETFOCUS:
+            state.focused = true;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            notify_parent(hwnd, CBN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            state.focused = false;
+            show_list(hwnd, false);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            notify_parent(hwnd, CBN_KILLFOCUS);
+            return 0;
+        case WM_PAINT: paint(hwnd); return 0;
+        case WM_ERASEBKGND: return 1;
+        default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
 }

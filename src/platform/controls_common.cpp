@@ -19,8 +19,8 @@ void register_standard_controls() {
         WNDPROC proc;
     };
     static const entry entries[] = {
-        {"Button", button_proc},     {"Static", static_proc},       {"Edit", edit_proc},
-        {"ListBox", listbox_proc},   {"ComboBox", combobox_proc},   {"ScrollBar", scrollbar_proc},
+        {"Button", button_proc},         {"Static", static_proc},     {"Edit", edit_proc},
+        {"ListBox", listbox_proc},       {"ComboBox", combobox_proc}, {"ScrollBar", scrollbar_proc},
         {PROGRESS_CLASS, progress_proc}, {"#32770", DefDlgProc},
     };
     for (const entry& e : entries) {

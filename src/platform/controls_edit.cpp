@@ -92,16 +92,21 @@ void key_down(HWND hwnd, int key) {
     edit_state& state = state_of(hwnd);
     int length = text_of(hwnd).GetLength();
     switch (key) {
-    case VK_DELETE:
-        if (style_of(hwnd) & ES_READONLY) return;
-        if (state.start == state.end && state.end < length) state.end += text_of(hwnd).Mid(state.end, 2) == "\r\n" ? 2 : 1;
-        replace_selection(hwnd, "");
-        return;
-    case VK_LEFT: state.start = state.end = std::max(0, std::min(state.start, state.end) - (state.start == state.end)); break;
-    case VK_RIGHT: state.start = state.end = std::min(length, std::max(state.start, state.end) + (state.start == state.end)); break;
-    case VK_HOME: state.start = state.end = 0; break;
-    case VK_END: state.start = state.end = length; break;
-    default: return;
+        case VK_DELETE:
+            if (style_of(hwnd) & ES_READONLY) return;
+            if (state.start == state.end && state.end < length)
+                state.end += text_of(hwnd).Mid(state.end, 2) == "\r\n" ? 2 : 1;
+            replace_selection(hwnd, "");
+            return;
+        case VK_LEFT:
+            state.start = state.end = std::max(0, std::min(state.start, state.end) - (state.start == state.end));
+            break;
+        case VK_RIGHT:
+            state.start = state.end = std::min(length, std::max(state.start, state.end) + (state.start == state.end));
+            break;
+        case VK_HOME: state.start = state.end = 0; break;
+        case VK_END: state.start = state.end = length; break;
+        default: return;
     }
     InvalidateRect(hwnd, nullptr, TRUE);
 }
@@ -153,111 +158,93 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     CString& text = text_of(hwnd);
     DWORD style = style_of(hwnd);
     switch (message) {
-    case WM_SETTEXT:
-        text = reinterpret_cast<const char*>(lparam);
-        state.start = state.end = 0;
-        state.modified = false;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        if (!(style & ES_MULTILINE)) {
-            notify_parent(hwnd, EN_UPDATE);
-            notify_parent(hwnd, EN_CHANGE);
+        case WM_SETTEXT:
+            text = reinterpret_cast<const char*>(lparam);
+            state.start = state.end = 0;
+            state.modified = false;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            if (!(style & ES_MULTILINE)) {
+                notify_parent(hwnd, EN_UPDATE);
+                notify_parent(hwnd, EN_CHANGE);
+            }
+            return TRUE;
+        case EM_GETSEL:
+            if (wparam) *reinterpret_cast<DWORD*>(wparam) = DWORD(state.start);
+            if (lparam) *reinterpret_cast<DWORD*>(lparam) = DWORD(state.end);
+            return MAKELONG(state.start, state.end);
+        case EM_SETSEL: {
+            int start = int(wparam), end = int(lparam);
+            int length = text.GetLength();
+            if (start < 0) {
+                state.start = state.end = std::min(state.end, length);
+            } else {
+                if (end < 0 || end > length) end = length;
+                start = std::min(start, length);
+                state.start = std::min(start, end);
+                state.end = std::max(start, end);
+            }
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
         }
-        return TRUE;
-    case EM_GETSEL:
-        if (wparam) *reinterpret_cast<DWORD*>(wparam) = DWORD(state.start);
-        if (lparam) *reinterpret_cast<DWORD*>(lparam) = DWORD(state.end);
-        return MAKELONG(state.start, state.end);
-    case EM_SETSEL: {
-        int start = int(wparam), end = int(lparam);
-        int length = text.GetLength();
-        if (start < 0) {
-            state.start = state.end = std::min(state.end, length);
-        } else {
-            if (end < 0 || end > length) end = length;
-            start = std::min(start, length);
-            state.start = std::min(start, end);
-            state.end = std::max(start, end);
+        case EM_REPLACESEL: replace_selection(hwnd, reinterpret_cast<const char*>(lparam)); return 0;
+        case EM_SETLIMITTEXT:
+            state.limit = wparam ? int(std::min<WPARAM>(wparam, default_limit)) : default_limit;
+            return 0;
+        case EM_GETLIMITTEXT: return state.limit;
+        case EM_SETREADONLY:
+            SetWindowLong(hwnd, GWL_STYLE, LONG(wparam ? (style | ES_READONLY) : (style & ~ES_READONLY)));
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return TRUE;
+        case EM_GETMODIFY: return state.modified;
+        case EM_SETMODIFY: state.modified = wparam != 0; return 0;
+        case EM_GETLINECOUNT: return LRESULT(line_starts(text).size());
+        case EM_LINEINDEX: {
+            std::vector<int> starts = line_starts(text);
+            int line = int(wparam);
+            if (line < 0) line = int(SendMessage(hwnd, EM_LINEFROMCHAR, WPARAM(state.end)));
+            return line < int(starts.size()) ? starts[size_t(line)] : -1;
         }
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    }
-    case EM_REPLACESEL:
-        replace_selection(hwnd, reinterpret_cast<const char*>(lparam));
-        return 0;
-    case EM_SETLIMITTEXT:
-        state.limit = wparam ? int(std::min<WPARAM>(wparam, default_limit)) : default_limit;
-        return 0;
-    case EM_GETLIMITTEXT:
-        return state.limit;
-    case EM_SETREADONLY:
-        SetWindowLong(hwnd, GWL_STYLE, LONG(wparam ? (style | ES_READONLY) : (style & ~ES_READONLY)));
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
-    case EM_GETMODIFY:
-        return state.modified;
-    case EM_SETMODIFY:
-        state.modified = wparam != 0;
-        return 0;
-    case EM_GETLINECOUNT:
-        return LRESULT(line_starts(text).size());
-    case EM_LINEINDEX: {
-        std::vector<int> starts = line_starts(text);
-        int line = int(wparam);
-        if (line < 0) line = int(SendMessage(hwnd, EM_LINEFROMCHAR, WPARAM(state.end)));
-        return line < int(starts.size()) ? starts[size_t(line)] : -1;
-    }
-    case EM_LINEFROMCHAR: {
-        std::vector<int> starts = line_starts(text);
-        int index = int(wparam) < 0 ? state.end : int(wparam);
-        return LRESULT(std::upper_bound(starts.begin(), starts.end(), index) - starts.begin() - 1);
-    }
-    case EM_LINELENGTH: {
-        std::vector<int> starts = line_starts(text);
-        int index = int(wparam) < 0 ? state.end : int(wparam);
-        int line = int(std::upper_bound(starts.begin(), starts.end(), index) - starts.begin() - 1);
-        return line_length_at(text, starts[size_t(line)]);
-    }
-    case EM_GETLINE: {
-        std::vector<int> starts = line_starts(text);
-        if (wparam >= starts.size() || !lparam) return 0;
-        char* buffer = reinterpret_cast<char*>(lparam);
-        int room = *reinterpret_cast<WORD*>(buffer);
-        int length = std::min(room, line_length_at(text, starts[wparam]));
-        memcpy(buffer, text.c_str() + starts[wparam], size_t(length));
-        return length;
-    }
-    case EM_SCROLLCARET:
-        return TRUE;
-    case WM_CHAR:
-        type_char(hwnd, char(wparam));
-        return 0;
-    case WM_KEYDOWN:
-        key_down(hwnd, int(wparam));
-        return DefWindowProc(hwnd, message, wparam, lparam);
-    case WM_LBUTTONDOWN:
-        SetFocus(hwnd);
-        return 0;
-    case WM_GETDLGCODE: {
-        LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-        if ((style & ES_MULTILINE) && (style & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
-        return code;
-    }
-    case WM_SETFOCUS:
-        state.focused = true;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        notify_parent(hwnd, EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        state.focused = false;
-        InvalidateRect(hwnd, nullptr, TRUE);
-        notify_parent(hwnd, EN_KILLFOCUS);
-        return 0;
-    case WM_PAINT:
-        paint(hwnd);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    default:
-        return DefWindowProc(hwnd, message, wparam, lparam);
+        case EM_LINEFROMCHAR: {
+            std::vector<int> starts = line_starts(text);
+            int index = int(wparam) < 0 ? state.end : int(wparam);
+            return LRESULT(std::upper_bound(starts.begin(), starts.end(), index) - starts.begin() - 1);
+        }
+        case EM_LINELENGTH: {
+            std::vector<int> starts = line_starts(text);
+            int index = int(wparam) < 0 ? state.end : int(wparam);
+            int line = int(std::upper_bound(starts.begin(), starts.end(), index) - starts.begin() - 1);
+            return line_length_at(text, starts[size_t(line)]);
+        }
+        case EM_GETLINE: {
+            std::vector<int> starts = line_starts(text);
+            if (wparam >= starts.size() || !lparam) return 0;
+            char* buffer = reinterpret_cast<char*>(lparam);
+            int room = *reinterpret_cast<WORD*>(buffer);
+            int length = std::min(room, line_length_at(text, starts[wparam]));
+            memcpy(buffer, text.c_str() + starts[wparam], size_t(length));
+            return length;
+        }
+        case EM_SCROLLCARET: return TRUE;
+        case WM_CHAR: type_char(hwnd, char(wparam)); return 0;
+        case WM_KEYDOWN: key_down(hwnd, int(wparam)); return DefWindowProc(hwnd, message, wparam, lparam);
+        case WM_LBUTTONDOWN: SetFocus(hwnd); return 0;
+        case WM_GETDLGCODE: {
+            LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+            if ((style & ES_MULTILINE) && (style & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
+            return code;
+        }
+        case WM_SETFOCUS:
+            state.focused = true;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            notify_parent(hwnd, EN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            state.focused = false;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            notify_parent(hwnd, EN_KILLFOCUS);
+            return 0;
+        case WM_PAINT: paint(hwnd); return 0;
+        case WM_ERASEBKGND: return 1;
+        default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
 }

@@ -49,7 +49,8 @@ void paint(HWND hwnd) {
         int block = std::max(2, height * 2 / 3);
         COLORREF color = state.bar == progress_state::CLR_DEFAULT_COLOR ? GetSysColor(COLOR_HIGHLIGHT) : state.bar;
         for (int x = 0; x < filled; x += block + 2) {
-            RECT piece{inside.left + 1 + x, inside.top + 1, inside.left + 1 + std::min(filled, x + block), inside.bottom - 1};
+            RECT piece{inside.left + 1 + x, inside.top + 1, inside.left + 1 + std::min(filled, x + block),
+                       inside.bottom - 1};
             fill_solid(hdc, piece, color);
         }
     }
@@ -61,46 +62,36 @@ void paint(HWND hwnd) {
 LRESULT progress_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     progress_state& state = state_of(hwnd);
     switch (message) {
-    case PBM_SETRANGE: {
-        LRESULT old = MAKELONG(state.low, state.high);
-        state.low = LOWORD(uintptr_t(lparam));
-        state.high = HIWORD(uintptr_t(lparam));
-        set_position(hwnd, state.pos);
-        return old;
-    }
-    case PBM_SETRANGE32: {
-        LRESULT old = MAKELONG(state.low, state.high);
-        state.low = int(wparam);
-        state.high = int(lparam);
-        set_position(hwnd, state.pos);
-        return old;
-    }
-    case PBM_GETRANGE:
-        if (PBRANGE* range = reinterpret_cast<PBRANGE*>(lparam)) *range = PBRANGE{state.low, state.high};
-        return wparam ? state.low : state.high;
-    case PBM_SETPOS:
-        return set_position(hwnd, int(wparam));
-    case PBM_DELTAPOS:
-        return set_position(hwnd, state.pos + int(wparam));
-    case PBM_SETSTEP:
-        return std::exchange(state.step, int(wparam));
-    case PBM_STEPIT: {
-        int next = state.pos + state.step;
-        if (next > state.high) next = state.low + (next - state.high);
-        return set_position(hwnd, next);
-    }
-    case PBM_GETPOS:
-        return state.pos;
-    case PBM_SETBARCOLOR:
-        return std::exchange(state.bar, COLORREF(lparam));
-    case PBM_SETBKCOLOR:
-        return std::exchange(state.back, COLORREF(lparam));
-    case WM_PAINT:
-        paint(hwnd);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    default:
-        return DefWindowProc(hwnd, message, wparam, lparam);
+        case PBM_SETRANGE: {
+            LRESULT old = MAKELONG(state.low, state.high);
+            state.low = LOWORD(uintptr_t(lparam));
+            state.high = HIWORD(uintptr_t(lparam));
+            set_position(hwnd, state.pos);
+            return old;
+        }
+        case PBM_SETRANGE32: {
+            LRESULT old = MAKELONG(state.low, state.high);
+            state.low = int(wparam);
+            state.high = int(lparam);
+            set_position(hwnd, state.pos);
+            return old;
+        }
+        case PBM_GETRANGE:
+            if (PBRANGE* range = reinterpret_cast<PBRANGE*>(lparam)) *range = PBRANGE{state.low, state.high};
+            return wparam ? state.low : state.high;
+        case PBM_SETPOS: return set_position(hwnd, int(wparam));
+        case PBM_DELTAPOS: return set_position(hwnd, state.pos + int(wparam));
+        case PBM_SETSTEP: return std::exchange(state.step, int(wparam));
+        case PBM_STEPIT: {
+            int next = state.pos + state.step;
+            if (next > state.high) next = state.low + (next - state.high);
+            return set_position(hwnd, next);
+        }
+        case PBM_GETPOS: return state.pos;
+        case PBM_SETBARCOLOR: return std::exchange(state.bar, COLORREF(lparam));
+        case PBM_SETBKCOLOR: return std::exchange(state.back, COLORREF(lparam));
+        case WM_PAINT: paint(hwnd); return 0;
+        case WM_ERASEBKGND: return 1;
+        default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
 }

@@ -44,7 +44,8 @@ void paint(HWND hwnd) {
     int length = vertical ? r.bottom : r.right;
     int thickness = vertical ? r.right : r.bottom;
     RECT first = vertical ? RECT{0, 0, thickness, thickness} : RECT{0, 0, thickness, thickness};
-    RECT last = vertical ? RECT{0, length - thickness, thickness, length} : RECT{length - thickness, 0, length, thickness};
+    RECT last =
+        vertical ? RECT{0, length - thickness, thickness, length} : RECT{length - thickness, 0, length, thickness};
     for (RECT button : {first, last}) {
         fill_solid(hdc, button, GetSysColor(COLOR_BTNFACE));
         DrawEdge(hdc, &button, EDGE_RAISED, BF_RECT);
@@ -137,27 +138,19 @@ bool user_scroll(HWND bar, int request, int position) {
 
 LRESULT scrollbar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case SBM_SETPOS:
-        return SetScrollPos(hwnd, SB_CTL, int(wparam), BOOL(lparam));
-    case SBM_GETPOS:
-        return GetScrollPos(hwnd, SB_CTL);
-    case SBM_SETRANGE:
-        SetScrollRange(hwnd, SB_CTL, int(wparam), int(lparam), FALSE);
-        return GetScrollPos(hwnd, SB_CTL);
-    case SBM_GETRANGE:
-        return GetScrollRange(hwnd, SB_CTL, reinterpret_cast<int*>(wparam), reinterpret_cast<int*>(lparam));
-    case SBM_SETSCROLLINFO:
-        return SetScrollInfo(hwnd, SB_CTL, reinterpret_cast<const SCROLLINFO*>(lparam), BOOL(wparam));
-    case SBM_GETSCROLLINFO:
-        return GetScrollInfo(hwnd, SB_CTL, reinterpret_cast<SCROLLINFO*>(lparam));
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS;
-    case WM_PAINT:
-        paint(hwnd);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    default:
-        return DefWindowProc(hwnd, message, wparam, lparam);
+        case SBM_SETPOS: return SetScrollPos(hwnd, SB_CTL, int(wparam), BOOL(lparam));
+        case SBM_GETPOS: return GetScrollPos(hwnd, SB_CTL);
+        case SBM_SETRANGE:
+            SetScrollRange(hwnd, SB_CTL, int(wparam), int(lparam), FALSE);
+            return GetScrollPos(hwnd, SB_CTL);
+        case SBM_GETRANGE:
+            return GetScrollRange(hwnd, SB_CTL, reinterpret_cast<int*>(wparam), reinterpret_cast<int*>(lparam));
+        case SBM_SETSCROLLINFO:
+            return SetScrollInfo(hwnd, SB_CTL, reinterpret_cast<const SCROLLINFO*>(lparam), BOOL(wparam));
+        case SBM_GETSCROLLINFO: return GetScrollInfo(hwnd, SB_CTL, reinterpret_cast<SCROLLINFO*>(lparam));
+        case WM_GETDLGCODE: return DLGC_WANTARROWS;
+        case WM_PAINT: paint(hwnd); return 0;
+        case WM_ERASEBKGND: return 1;
+        default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
 }

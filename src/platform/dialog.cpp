@@ -133,9 +133,9 @@ void populate_dialog(HWND dialog, const dialog_template_info& t, HFONT font, con
             item_ex |= WS_EX_CLIENTEDGE;
         }
         int x = map(item.x, true), y = map(item.y, false);
-        HWND control = CreateWindowEx(item_ex, item.class_name, item.text, item_style, x, y,
-                                      map(item.x + item.cx, true) - x, map(item.y + item.cy, false) - y, dialog,
-                                      item.id, nullptr, nullptr);
+        HWND control =
+            CreateWindowEx(item_ex, item.class_name, item.text, item_style, x, y, map(item.x + item.cx, true) - x,
+                           map(item.y + item.cy, false) - y, dialog, item.id, nullptr, nullptr);
         if (!control) {
             DestroyWindow(dialog);
             return;
@@ -156,8 +156,8 @@ HWND create_dialog(const void* data, HWND parent, DLGPROC proc, LPARAM param, bo
         CString face = t.face.IsEmpty() ? CString("MS Shell Dlg") : t.face;
         font = CreateFont(-int((t.point_size * 96 + 36) / 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, face);
     }
-    SIZE base = font ? get_font_base_units(font) : SIZE{LOWORD(uintptr_t(GetDialogBaseUnits())),
-                                                        HIWORD(uintptr_t(GetDialogBaseUnits()))};
+    SIZE base = font ? get_font_base_units(font)
+                     : SIZE{LOWORD(uintptr_t(GetDialogBaseUnits())), HIWORD(uintptr_t(GetDialogBaseUnits()))};
     auto map = [&](int v, bool horizontal) { return horizontal ? (v * base.cx + 2) / 4 : (v * base.cy + 4) / 8; };
 
     DWORD ex_style = t.ex_style | ((t.style & DS_MODALFRAME) ? DWORD(WS_EX_DLGMODALFRAME) : 0u) | WS_EX_CONTROLPARENT;
@@ -171,7 +171,8 @@ HWND create_dialog(const void* data, HWND parent, DLGPROC proc, LPARAM param, bo
         if (style & DS_CENTER) {
             RECT area = primary_screen_rect();
             if (owner) GetWindowRect(owner, &area);
-            origin = POINT{area.left + (area.right - area.left - width) / 2, area.top + (area.bottom - area.top - height) / 2};
+            origin = POINT{area.left + (area.right - area.left - width) / 2,
+                           area.top + (area.bottom - area.top - height) / 2};
         } else if (owner) {
             ClientToScreen(owner, &origin);
         }
@@ -365,41 +366,36 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
         if (!IsWindow(dialog)) return 0;
     }
     switch (message) {
-    case WM_SETFONT:
-        if (info) info->font = reinterpret_cast<HFONT>(wparam);
-        return 0;
-    case WM_GETFONT:
-        return info ? LRESULT(info->font) : 0;
-    case WM_CLOSE:
-        press_command(dialog, IDCANCEL);
-        return 0;
-    case WM_NEXTDLGCTL: {
-        HWND target = LOWORD(uintptr_t(lparam)) ? reinterpret_cast<HWND>(wparam)
-                                                  : GetNextDlgTabItem(dialog, GetFocus(), wparam != 0);
-        if (!target) return 0;
-        SetFocus(target);
-        if (SendMessage(target, WM_GETDLGCODE) & DLGC_HASSETSEL) SendMessage(target, EM_SETSEL, 0, -1);
-        return 0;
-    }
-    case DM_GETDEFID:
-        return MAKELONG(default_button_id(dialog), DC_HASDEFID);
-    case DM_SETDEFID: {
-        int old = default_button_id(dialog);
-        if (HWND button = button_with_id(dialog, old)) SendMessage(button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-        if (info) info->default_id = int(wparam);
-        if (HWND button = button_with_id(dialog, int(wparam))) SendMessage(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-        return TRUE;
-    }
-    case WM_ERASEBKGND: {
-        RECT client;
-        GetClientRect(dialog, &client);
-        FillRect(HDC(wparam), &client, GetSysColorBrush(COLOR_BTNFACE));
-        return 1;
-    }
-    case WM_INITDIALOG:
-        return TRUE;
-    default:
-        return DefWindowProc(dialog, message, wparam, lparam);
+        case WM_SETFONT:
+            if (info) info->font = reinterpret_cast<HFONT>(wparam);
+            return 0;
+        case WM_GETFONT: return info ? LRESULT(info->font) : 0;
+        case WM_CLOSE: press_command(dialog, IDCANCEL); return 0;
+        case WM_NEXTDLGCTL: {
+            HWND target = LOWORD(uintptr_t(lparam)) ? reinterpret_cast<HWND>(wparam)
+                                                    : GetNextDlgTabItem(dialog, GetFocus(), wparam != 0);
+            if (!target) return 0;
+            SetFocus(target);
+            if (SendMessage(target, WM_GETDLGCODE) & DLGC_HASSETSEL) SendMessage(target, EM_SETSEL, 0, -1);
+            return 0;
+        }
+        case DM_GETDEFID: return MAKELONG(default_button_id(dialog), DC_HASDEFID);
+        case DM_SETDEFID: {
+            int old = default_button_id(dialog);
+            if (HWND button = button_with_id(dialog, old)) SendMessage(button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+            if (info) info->default_id = int(wparam);
+            if (HWND button = button_with_id(dialog, int(wparam)))
+                SendMessage(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+            return TRUE;
+        }
+        case WM_ERASEBKGND: {
+            RECT client;
+            GetClientRect(dialog, &client);
+            FillRect(HDC(wparam), &client, GetSysColorBrush(COLOR_BTNFACE));
+            return 1;
+        }
+        case WM_INITDIALOG: return TRUE;
+        default: return DefWindowProc(dialog, message, wparam, lparam);
     }
 }
 
@@ -408,36 +404,33 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     if (msg->message == WM_KEYDOWN) {
         LRESULT code = SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, LPARAM(msg));
         switch (int(msg->wParam)) {
-        case VK_TAB:
-            if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) break;
-            SendMessage(dialog, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
-            return TRUE;
-        case VK_RETURN: {
-            if (code & DLGC_WANTALLKEYS) break;
-            int id = (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) && msg->hwnd != dialog
-                         ? GetDlgCtrlID(msg->hwnd)
-                         : int(LOWORD(uintptr_t(SendMessage(dialog, DM_GETDEFID))));
-            press_command(dialog, id);
-            return TRUE;
-        }
-        case VK_ESCAPE:
-            press_command(dialog, IDCANCEL);
-            return TRUE;
-        case VK_LEFT:
-        case VK_RIGHT:
-        case VK_UP:
-        case VK_DOWN: {
-            if (code & DLGC_WANTARROWS) break;
-            bool back = msg->wParam == WPARAM(VK_LEFT) || msg->wParam == WPARAM(VK_UP);
-            HWND next = GetNextDlgGroupItem(dialog, msg->hwnd, back);
-            if (next && next != msg->hwnd) {
-                SetFocus(next);
-                if (SendMessage(next, WM_GETDLGCODE) & DLGC_RADIOBUTTON) SendMessage(next, BM_CLICK);
+            case VK_TAB:
+                if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) break;
+                SendMessage(dialog, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
+                return TRUE;
+            case VK_RETURN: {
+                if (code & DLGC_WANTALLKEYS) break;
+                int id = (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) && msg->hwnd != dialog
+                             ? GetDlgCtrlID(msg->hwnd)
+                             : int(LOWORD(uintptr_t(SendMessage(dialog, DM_GETDEFID))));
+                press_command(dialog, id);
+                return TRUE;
             }
-            return TRUE;
-        }
-        default:
-            break;
+            case VK_ESCAPE: press_command(dialog, IDCANCEL); return TRUE;
+            case VK_LEFT:
+            case VK_RIGHT:
+            case VK_UP:
+            case VK_DOWN: {
+                if (code & DLGC_WANTARROWS) break;
+                bool back = msg->wParam == WPARAM(VK_LEFT) || msg->wParam == WPARAM(VK_UP);
+                HWND next = GetNextDlgGroupItem(dialog, msg->hwnd, back);
+                if (next && next != msg->hwnd) {
+                    SetFocus(next);
+                    if (SendMessage(next, WM_GETDLGCODE) & DLGC_RADIOBUTTON) SendMessage(next, BM_CLICK);
+                }
+                return TRUE;
+            }
+            default: break;
         }
     }
     TranslateMessage(msg);

@@ -56,8 +56,7 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const void* dialog_template, 
                                LPARAM param);
 // The modal run: disables the owner, shows the dialog, runs the modal loop until
 // EndDialog and returns its result; -1 when the dialog cannot be created.
-INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const void* dialog_template, HWND owner, DLGPROC proc,
-                               LPARAM param);
+INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const void* dialog_template, HWND owner, DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 // The dialog keyboard: Tab, arrows, Enter (the default button or IDOK) and Escape (IDCANCEL).

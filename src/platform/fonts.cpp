@@ -152,8 +152,10 @@ HFONT CreateFontIndirect(const LOGFONT* log) {
     vertical_metrics m = metrics_of(probe);
     pango_font_description_free(probe);
     double pixels = 11;
-    if (log->lfHeight < 0) pixels = -log->lfHeight;
-    else if (log->lfHeight > 0) pixels = log->lfHeight / std::max(0.1, m.ascent + m.descent);
+    if (log->lfHeight < 0)
+        pixels = -log->lfHeight;
+    else if (log->lfHeight > 0)
+        pixels = log->lfHeight / std::max(0.1, m.ascent + m.descent);
     font->description = describe(family, pixels, weight, italic);
     TEXTMETRIC& t = font->metrics;
     t.tmAscent = LONG(std::lround(m.ascent * pixels));
@@ -305,7 +307,8 @@ int DrawText(HDC hdc, const char* text, int length, RECT* rect, UINT format) {
         PangoLayout* layout = create_text_layout(font, prepared.back().text, prepared.back().text.GetLength());
         if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) {
             pango_layout_set_width(layout, std::max(1, width) * PANGO_SCALE);
-            pango_layout_set_ellipsize(layout, (format & DT_PATH_ELLIPSIS) ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
+            pango_layout_set_ellipsize(layout,
+                                       (format & DT_PATH_ELLIPSIS) ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
         }
         if (prepared.back().underline >= 0) {
             CString before = ansi_to_utf8(prepared.back().text, prepared.back().underline);
@@ -336,15 +339,19 @@ int DrawText(HDC hdc, const char* text, int length, RECT* rect, UINT format) {
         }
         int y = rect->top;
         if (format & DT_SINGLELINE) {
-            if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - line_height) / 2;
-            else if (format & DT_BOTTOM) y = rect->bottom - line_height;
+            if (format & DT_VCENTER)
+                y = rect->top + (rect->bottom - rect->top - line_height) / 2;
+            else if (format & DT_BOTTOM)
+                y = rect->bottom - line_height;
         }
         for (PangoLayout* layout : layouts) {
             PangoRectangle logical;
             pango_layout_get_pixel_extents(layout, nullptr, &logical);
             int x = rect->left;
-            if (format & DT_CENTER) x = rect->left + (width - logical.width) / 2;
-            else if (format & DT_RIGHT) x = rect->right - logical.width;
+            if (format & DT_CENTER)
+                x = rect->left + (width - logical.width) / 2;
+            else if (format & DT_RIGHT)
+                x = rect->right - logical.width;
             show_text(dc, layout, x, y, logical.width);
             y += line_height;
         }

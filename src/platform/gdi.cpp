@@ -62,7 +62,8 @@ gdi_brush* make_brush(COLORREF color, int hatch, bool null, bool stock) {
 
 void apply_origin(device_context* dc) {
     cairo_identity_matrix(dc->cr);
-    cairo_translate(dc->cr, dc->device_origin.x + dc->attributes.origin.x, dc->device_origin.y + dc->attributes.origin.y);
+    cairo_translate(dc->cr, dc->device_origin.x + dc->attributes.origin.x,
+                    dc->device_origin.y + dc->attributes.origin.y);
 }
 
 device_context* new_context(cairo_surface_t* surface, POINT device_origin) {
@@ -113,12 +114,18 @@ void set_brush_source(device_context* dc, gdi_brush* brush) {
     for (int i = 0; i < 8; ++i) {
         auto dot = [&](int x, int y) { cairo_rectangle(t, x, y, 1, 1); };
         switch (brush->hatch) {
-        case HS_HORIZONTAL: dot(i, 7); break;
-        case HS_VERTICAL: dot(7, i); break;
-        case HS_FDIAGONAL: dot(i, i); break;
-        case HS_BDIAGONAL: dot(7 - i, i); break;
-        case HS_CROSS: dot(i, 7); dot(7, i); break;
-        default: dot(i, i); dot(7 - i, i); break;
+            case HS_HORIZONTAL: dot(i, 7); break;
+            case HS_VERTICAL: dot(7, i); break;
+            case HS_FDIAGONAL: dot(i, i); break;
+            case HS_BDIAGONAL: dot(7 - i, i); break;
+            case HS_CROSS:
+                dot(i, 7);
+                dot(7, i);
+                break;
+            default:
+                dot(i, i);
+                dot(7 - i, i);
+                break;
         }
     }
     cairo_fill(t);
@@ -294,30 +301,30 @@ HGDIOBJ GetStockObject(int index) {
     if (found != stock.end()) return found->second;
     gdi_object* object = nullptr;
     switch (index) {
-    case WHITE_BRUSH: object = make_brush(RGB(255, 255, 255), -1, false, true); break;
-    case LTGRAY_BRUSH: object = make_brush(RGB(192, 192, 192), -1, false, true); break;
-    case GRAY_BRUSH: object = make_brush(RGB(128, 128, 128), -1, false, true); break;
-    case DKGRAY_BRUSH: object = make_brush(RGB(64, 64, 64), -1, false, true); break;
-    case BLACK_BRUSH: object = make_brush(RGB(0, 0, 0), -1, false, true); break;
-    case NULL_BRUSH: object = make_brush(0, -1, true, true); break;
-    case WHITE_PEN: object = make_pen(PS_SOLID, 1, RGB(255, 255, 255), true); break;
-    case BLACK_PEN: object = make_pen(PS_SOLID, 1, RGB(0, 0, 0), true); break;
-    case NULL_PEN: object = make_pen(PS_NULL, 1, 0, true); break;
-    case SYSTEM_FONT: {
-        LOGFONT log;
-        log.lfHeight = 16;  // the face itself is the bold system face
-        snprintf(log.lfFaceName, sizeof(log.lfFaceName), "%s", "System");
-        object = find_gdi_object(CreateFontIndirect(&log));
-        break;
-    }
-    case DEFAULT_GUI_FONT: {
-        LOGFONT log;
-        log.lfHeight = -11;
-        snprintf(log.lfFaceName, sizeof(log.lfFaceName), "%s", "MS Shell Dlg");
-        object = find_gdi_object(CreateFontIndirect(&log));
-        break;
-    }
-    default: return nullptr;
+        case WHITE_BRUSH: object = make_brush(RGB(255, 255, 255), -1, false, true); break;
+        case LTGRAY_BRUSH: object = make_brush(RGB(192, 192, 192), -1, false, true); break;
+        case GRAY_BRUSH: object = make_brush(RGB(128, 128, 128), -1, false, true); break;
+        case DKGRAY_BRUSH: object = make_brush(RGB(64, 64, 64), -1, false, true); break;
+        case BLACK_BRUSH: object = make_brush(RGB(0, 0, 0), -1, false, true); break;
+        case NULL_BRUSH: object = make_brush(0, -1, true, true); break;
+        case WHITE_PEN: object = make_pen(PS_SOLID, 1, RGB(255, 255, 255), true); break;
+        case BLACK_PEN: object = make_pen(PS_SOLID, 1, RGB(0, 0, 0), true); break;
+        case NULL_PEN: object = make_pen(PS_NULL, 1, 0, true); break;
+        case SYSTEM_FONT: {
+            LOGFONT log;
+            log.lfHeight = 16;  // the face itself is the bold system face
+            snprintf(log.lfFaceName, sizeof(log.lfFaceName), "%s", "System");
+            object = find_gdi_object(CreateFontIndirect(&log));
+            break;
+        }
+        case DEFAULT_GUI_FONT: {
+            LOGFONT log;
+            log.lfHeight = -11;
+            snprintf(log.lfFaceName, sizeof(log.lfFaceName), "%s", "MS Shell Dlg");
+            object = find_gdi_object(CreateFontIndirect(&log));
+            break;
+        }
+        default: return nullptr;
     }
     object->stock = true;
     stock[index] = object;
@@ -330,21 +337,21 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ handle) {
     if (!dc || !object) return nullptr;
     dc_attributes& a = dc->attributes;
     switch (object->kind) {
-    case OBJ_PEN: return std::exchange(a.pen, static_cast<gdi_pen*>(object));
-    case OBJ_BRUSH: return std::exchange(a.brush, static_cast<gdi_brush*>(object));
-    case OBJ_FONT: return std::exchange(a.font, static_cast<gdi_font*>(object));
-    case OBJ_BITMAP: {
-        if (!dc->memory) return nullptr;
-        gdi_bitmap* old = dc->bitmap;
-        dc->bitmap = static_cast<gdi_bitmap*>(object);
-        cairo_destroy(dc->cr);
-        dc->surface = dc->bitmap->surface;
-        dc->cr = cairo_create(dc->surface);
-        cairo_set_antialias(dc->cr, CAIRO_ANTIALIAS_NONE);
-        apply_origin(dc);
-        return old ? static_cast<HGDIOBJ>(old) : static_cast<HGDIOBJ>(create_bitmap(1, 1));
-    }
-    default: return nullptr;
+        case OBJ_PEN: return std::exchange(a.pen, static_cast<gdi_pen*>(object));
+        case OBJ_BRUSH: return std::exchange(a.brush, static_cast<gdi_brush*>(object));
+        case OBJ_FONT: return std::exchange(a.font, static_cast<gdi_font*>(object));
+        case OBJ_BITMAP: {
+            if (!dc->memory) return nullptr;
+            gdi_bitmap* old = dc->bitmap;
+            dc->bitmap = static_cast<gdi_bitmap*>(object);
+            cairo_destroy(dc->cr);
+            dc->surface = dc->bitmap->surface;
+            dc->cr = cairo_create(dc->surface);
+            cairo_set_antialias(dc->cr, CAIRO_ANTIALIAS_NONE);
+            apply_origin(dc);
+            return old ? static_cast<HGDIOBJ>(old) : static_cast<HGDIOBJ>(create_bitmap(1, 1));
+        }
+        default: return nullptr;
     }
 }
 
@@ -352,11 +359,11 @@ HGDIOBJ GetCurrentObject(HDC hdc, UINT kind) {
     device_context* dc = find_dc(hdc);
     if (!dc) return nullptr;
     switch (kind) {
-    case OBJ_PEN: return dc->attributes.pen;
-    case OBJ_BRUSH: return dc->attributes.brush;
-    case OBJ_FONT: return dc->attributes.font;
-    case OBJ_BITMAP: return dc->bitmap;
-    default: return nullptr;
+        case OBJ_PEN: return dc->attributes.pen;
+        case OBJ_BRUSH: return dc->attributes.brush;
+        case OBJ_FONT: return dc->attributes.font;
+        case OBJ_BITMAP: return dc->bitmap;
+        default: return nullptr;
     }
 }
 
@@ -547,7 +554,8 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
     if (px < 0 || py < 0 || px >= cairo_image_surface_get_width(dc->surface) ||
         py >= cairo_image_surface_get_height(dc->surface))
         return COLORREF(-1);
-    const BYTE* p = cairo_image_surface_get_data(dc->surface) + py * cairo_image_surface_get_stride(dc->surface) + px * 4;
+    const BYTE* p =
+        cairo_image_surface_get_data(dc->surface) + py * cairo_image_surface_get_stride(dc->surface) + px * 4;
     return RGB(p[2], p[1], p[0]);
 }
 
@@ -567,10 +575,14 @@ BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
         if (flags & BF_RIGHT) --r.right;
         if (flags & BF_BOTTOM) --r.bottom;
     };
-    if (edge & BDR_RAISEDOUTER) ring(GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
-    else if (edge & BDR_SUNKENOUTER) ring(GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DHIGHLIGHT));
-    if (edge & BDR_RAISEDINNER) ring(GetSysColor(COLOR_3DHIGHLIGHT), GetSysColor(COLOR_3DSHADOW));
-    else if (edge & BDR_SUNKENINNER) ring(GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+    if (edge & BDR_RAISEDOUTER)
+        ring(GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+    else if (edge & BDR_SUNKENOUTER)
+        ring(GetSysColor(COLOR_3DSHADOW), GetSysColor(COLOR_3DHIGHLIGHT));
+    if (edge & BDR_RAISEDINNER)
+        ring(GetSysColor(COLOR_3DHIGHLIGHT), GetSysColor(COLOR_3DSHADOW));
+    else if (edge & BDR_SUNKENINNER)
+        ring(GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
     if (flags & BF_MIDDLE) {
         set_source_color(dc->cr, GetSysColor(COLOR_BTNFACE));
         fill_box(dc, r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -614,7 +626,8 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
     cairo_user_to_device(from->cr, &ox, &oy);
     cairo_surface_flush(from->surface);
     cairo_pattern_t* pattern = cairo_pattern_create_for_surface(from->surface);
-    cairo_pattern_set_filter(pattern, to->attributes.stretch_mode == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_filter(pattern,
+                             to->attributes.stretch_mode == HALFTONE ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     cairo_matrix_t matrix;
     cairo_matrix_init_translate(&matrix, ox, oy);
     cairo_matrix_scale(&matrix, double(swidth) / width, double(sheight) / height);
@@ -633,9 +646,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
     return StretchBlt(dest, x, y, width, height, source, sx, sy, width, height, rop);
 }
 
-COLORREF GetSysColor(int index) {
-    return index >= 0 && index < system_color_count ? system_colors[index] : 0;
-}
+COLORREF GetSysColor(int index) { return index >= 0 && index < system_color_count ? system_colors[index] : 0; }
 
 HBRUSH GetSysColorBrush(int index) {
     static std::map<int, gdi_brush*> brushes;

@@ -72,9 +72,9 @@ struct LOGFONT {
 };
 // A negative height is the character height, a positive one the cell height, in pixels.
 HFONT CreateFontIndirect(const LOGFONT* font);
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                 DWORD underline, DWORD strike_out, DWORD char_set, DWORD out_precision, DWORD clip_precision,
-                 DWORD quality, DWORD pitch_and_family, LPCSTR face);
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strike_out, DWORD char_set, DWORD out_precision, DWORD clip_precision, DWORD quality,
+                 DWORD pitch_and_family, LPCSTR face);
 // Fills a LOGFONT (fonts) and returns the bytes written.
 int GetObject(HGDIOBJ object, int size, void* buffer);
 // The installed font family a requested face is drawn with.

@@ -58,10 +58,10 @@ struct dc_attributes {
 struct device_context {
     HWND window = nullptr;
     bool memory = false;
-    gdi_bitmap* bitmap = nullptr;       // selected into a memory context
+    gdi_bitmap* bitmap = nullptr;        // selected into a memory context
     cairo_surface_t* surface = nullptr;  // what the context draws into
     cairo_t* cr = nullptr;
-    POINT device_origin;                 // the window's client origin on the surface
+    POINT device_origin;  // the window's client origin on the surface
     dc_attributes attributes;
     std::vector<dc_attributes> saved;
 };

@@ -101,7 +101,8 @@ bool user_choose_text(HWND window, int id, const char* text) {
     HWND control = control_of(window, id);
     if (!control) return false;
     bool combo = get_class_name(control).CompareNoCase("ComboBox") == 0;
-    int index = int(SendMessage(control, combo ? UINT(CB_FINDSTRINGEXACT) : UINT(LB_FINDSTRINGEXACT), WPARAM(-1), LPARAM(text)));
+    int index = int(
+        SendMessage(control, combo ? UINT(CB_FINDSTRINGEXACT) : UINT(LB_FINDSTRINGEXACT), WPARAM(-1), LPARAM(text)));
     return index >= 0 && user_choose(window, id, index);
 }
 

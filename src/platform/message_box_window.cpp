@@ -11,13 +11,13 @@ namespace {
 
 const char* button_text(int id) {
     switch (id) {
-    case IDOK: return "OK";
-    case IDCANCEL: return "Cancel";
-    case IDABORT: return "&Abort";
-    case IDRETRY: return "&Retry";
-    case IDIGNORE: return "&Ignore";
-    case IDYES: return "&Yes";
-    default: return "&No";
+        case IDOK: return "OK";
+        case IDCANCEL: return "Cancel";
+        case IDABORT: return "&Abort";
+        case IDRETRY: return "&Retry";
+        case IDIGNORE: return "&Ignore";
+        case IDYES: return "&Yes";
+        default: return "&No";
     }
 }
 
@@ -30,30 +30,32 @@ struct box_setup {
 INT_PTR box_proc(HWND box, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* setup = reinterpret_cast<box_setup*>(GetWindowLongPtr(box, DWLP_USER));
     switch (message) {
-    case WM_INITDIALOG:
-        setup = reinterpret_cast<box_setup*>(lparam);
-        SetWindowLongPtr(box, DWLP_USER, lparam);
-        set_dialog_idle_answer(box, setup->default_id);
-        SetFocus(GetDlgItem(box, setup->default_id));
-        return FALSE;
-    case WM_COMMAND: {
-        int id = LOWORD(wparam);
-        bool known = std::find(setup->buttons, setup->buttons + setup->count, id) != setup->buttons + setup->count;
-        if (id == IDCANCEL && !known && setup->count == 1) id = setup->buttons[0];
-        else if (!known) return TRUE;
-        EndDialog(box, id);
-        return TRUE;
-    }
-    default:
-        return FALSE;
+        case WM_INITDIALOG:
+            setup = reinterpret_cast<box_setup*>(lparam);
+            SetWindowLongPtr(box, DWLP_USER, lparam);
+            set_dialog_idle_answer(box, setup->default_id);
+            SetFocus(GetDlgItem(box, setup->default_id));
+            return FALSE;
+        case WM_COMMAND: {
+            int id = LOWORD(wparam);
+            bool known = std::find(setup->buttons, setup->buttons + setup->count, id) != setup->buttons + setup->count;
+            if (id == IDCANCEL && !known && setup->count == 1)
+                id = setup->buttons[0];
+            else if (!known)
+                return TRUE;
+            EndDialog(box, id);
+            return TRUE;
+        }
+        default: return FALSE;
     }
 }
 
 }  // namespace
 
 int message_box_buttons(UINT flags, int* ids) {
-    static const int sets[6][3] = {{IDOK}, {IDOK, IDCANCEL}, {IDABORT, IDRETRY, IDIGNORE},
-                                   {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO}, {IDRETRY, IDCANCEL}};
+    static const int sets[6][3] = {
+        {IDOK},        {IDOK, IDCANCEL},   {IDABORT, IDRETRY, IDIGNORE}, {IDYES, IDNO, IDCANCEL},
+        {IDYES, IDNO}, {IDRETRY, IDCANCEL}};
     static const int counts[6] = {1, 2, 3, 3, 2, 2};
     UINT kind = flags & 0xF;
     if (kind > 5) kind = 0;
@@ -96,7 +98,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
     short x = short((cx - buttons_cx) / 2);
     for (int i = 0; i < setup.count; ++i) {
         int id = setup.buttons[i];
-        DWORD style = WS_VISIBLE | WS_TABSTOP | (id == setup.default_id ? DWORD(BS_DEFPUSHBUTTON) : DWORD(BS_PUSHBUTTON)) |
+        DWORD style = WS_VISIBLE | WS_TABSTOP |
+                      (id == setup.default_id ? DWORD(BS_DEFPUSHBUTTON) : DWORD(BS_PUSHBUTTON)) |
                       (i == 0 ? DWORD(WS_GROUP) : 0u);
         box.add_item(style, 0, short(x + i * 54), short(cy - 21), 50, 14, WORD(id), "Button", button_text(id));
     }

@@ -12,8 +12,10 @@ void act_for_absent_user(HWND dialog, int& idle_rounds) {
     ++idle_rounds;
     if (idle_rounds == 1) {
         int answer = get_dialog_idle_answer(dialog);
-        if (answer) SendMessage(dialog, WM_COMMAND, MAKEWPARAM(answer, 0), LPARAM(GetDlgItem(dialog, answer)));
-        else SendMessage(dialog, WM_SYSCOMMAND, SC_CLOSE);
+        if (answer)
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(answer, 0), LPARAM(GetDlgItem(dialog, answer)));
+        else
+            SendMessage(dialog, WM_SYSCOMMAND, SC_CLOSE);
     } else {
         EndDialog(dialog, IDCANCEL);
     }

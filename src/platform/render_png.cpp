@@ -83,8 +83,8 @@ void paint_tree(cairo_surface_t* surface, HWND hwnd, POINT origin, RECT clip) {
     RECT client;
     GetClientRect(hwnd, &client);
     POINT client_origin{origin.x + insets.left, origin.y + insets.top};
-    RECT client_clip = intersect(clip, RECT{client_origin.x, client_origin.y, client_origin.x + client.right,
-                                            client_origin.y + client.bottom});
+    RECT client_clip = intersect(
+        clip, RECT{client_origin.x, client_origin.y, client_origin.x + client.right, client_origin.y + client.bottom});
     set_paint_target(hwnd, surface, client_origin, client_clip);
     HDC erase = GetDC(hwnd);
     SendMessage(hwnd, WM_ERASEBKGND, WPARAM(erase));
@@ -97,7 +97,8 @@ void paint_tree(cairo_surface_t* surface, HWND hwnd, POINT origin, RECT clip) {
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         window_record* child = find_window(*it);
         if (!child || !(child->style & WS_VISIBLE)) continue;
-        paint_tree(surface, *it, POINT{client_origin.x + child->rect.left, client_origin.y + child->rect.top}, client_clip);
+        paint_tree(surface, *it, POINT{client_origin.x + child->rect.left, client_origin.y + child->rect.top},
+                   client_clip);
     }
 }
 

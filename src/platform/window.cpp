@@ -118,8 +118,10 @@ void insert_in_z_order(window_record* record, HWND insert_after) {
     else {
         auto found = std::find(list.begin(), list.end(), insert_after);
         position = found == list.end() ? list.size() : size_t(found - list.begin()) + 1;
-        if (topmost) position = std::min(position, first_plain);
-        else position = std::max(position, first_plain);
+        if (topmost)
+            position = std::min(position, first_plain);
+        else
+            position = std::max(position, first_plain);
     }
     list.insert(list.begin() + long(position), record->handle);
 }
@@ -250,8 +252,8 @@ CString get_class_name(HWND hwnd) {
     return record ? record->class_name : CString();
 }
 
-HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int width,
-                    int height, HWND parent, UINT_PTR id_or_menu, HINSTANCE instance, void* param) {
+HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int width, int height,
+                    HWND parent, UINT_PTR id_or_menu, HINSTANCE instance, void* param) {
     window_system& s = system();
     ensure_standard_classes();
     desktop_record();
@@ -407,8 +409,10 @@ BOOL TranslateMessage(const MSG* msg) {
     if (msg->message != WM_KEYDOWN) return FALSE;
     int key = int(msg->wParam);
     char c = 0;
-    if (key == VK_RETURN || key == VK_ESCAPE || key == VK_BACK || key == VK_TAB || key == VK_SPACE) c = char(key);
-    else if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) c = char(key);
+    if (key == VK_RETURN || key == VK_ESCAPE || key == VK_BACK || key == VK_TAB || key == VK_SPACE)
+        c = char(key);
+    else if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
+        c = char(key);
     if (!c) return FALSE;
     PostMessage(msg->hwnd, WM_CHAR, WPARAM(BYTE(c)), msg->lParam);
     return TRUE;
@@ -418,63 +422,57 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     window_record* record = find_window(hwnd);
     if (!record) return 0;
     switch (message) {
-    case WM_NCCREATE:
-        return TRUE;
-    case WM_SETTEXT:
-        record->text = reinterpret_cast<const char*>(lparam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
-    case WM_GETTEXT: {
-        char* buffer = reinterpret_cast<char*>(lparam);
-        int size = int(wparam);
-        if (!buffer || size <= 0) return 0;
-        int length = std::min(record->text.GetLength(), size - 1);
-        memcpy(buffer, record->text.c_str(), size_t(length));
-        buffer[length] = 0;
-        return length;
-    }
-    case WM_GETTEXTLENGTH:
-        return record->text.GetLength();
-    case WM_SETFONT:
-        record->font = reinterpret_cast<HFONT>(wparam);
-        if (lparam) InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return LRESULT(record->font);
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_SYSCOMMAND:
-        if ((wparam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE);
-        return 0;
-    case WM_KEYDOWN:
-        if (wparam == WPARAM(VK_F1)) {
-            HELPINFO help;
-            HWND focus = GetFocus() ? GetFocus() : hwnd;
-            help.iCtrlId = GetDlgCtrlID(focus);
-            help.hItemHandle = focus;
-            SendMessage(hwnd, WM_HELP, 0, LPARAM(&help));
+        case WM_NCCREATE: return TRUE;
+        case WM_SETTEXT:
+            record->text = reinterpret_cast<const char*>(lparam);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return TRUE;
+        case WM_GETTEXT: {
+            char* buffer = reinterpret_cast<char*>(lparam);
+            int size = int(wparam);
+            if (!buffer || size <= 0) return 0;
+            int length = std::min(record->text.GetLength(), size - 1);
+            memcpy(buffer, record->text.c_str(), size_t(length));
+            buffer[length] = 0;
+            return length;
         }
-        return 0;
-    case WM_HELP:
-        if (!is_top_level(record)) return SendMessage(record->parent, WM_HELP, wparam, lparam);
-        return TRUE;
-    case WM_ERASEBKGND:
-        if (!record->class_background) return 0;
-        {
-            RECT client;
-            GetClientRect(hwnd, &client);
-            FillRect(HDC(wparam), &client, record->class_background);
+        case WM_GETTEXTLENGTH: return record->text.GetLength();
+        case WM_SETFONT:
+            record->font = reinterpret_cast<HFONT>(wparam);
+            if (lparam) InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case WM_GETFONT: return LRESULT(record->font);
+        case WM_CLOSE: DestroyWindow(hwnd); return 0;
+        case WM_SYSCOMMAND:
+            if ((wparam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE);
+            return 0;
+        case WM_KEYDOWN:
+            if (wparam == WPARAM(VK_F1)) {
+                HELPINFO help;
+                HWND focus = GetFocus() ? GetFocus() : hwnd;
+                help.iCtrlId = GetDlgCtrlID(focus);
+                help.hItemHandle = focus;
+                SendMessage(hwnd, WM_HELP, 0, LPARAM(&help));
+            }
+            return 0;
+        case WM_HELP:
+            if (!is_top_level(record)) return SendMessage(record->parent, WM_HELP, wparam, lparam);
+            return TRUE;
+        case WM_ERASEBKGND:
+            if (!record->class_background) return 0;
+            {
+                RECT client;
+                GetClientRect(hwnd, &client);
+                FillRect(HDC(wparam), &client, record->class_background);
+            }
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            BeginPaint(hwnd, &paint);
+            EndPaint(hwnd, &paint);
+            return 0;
         }
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        BeginPaint(hwnd, &paint);
-        EndPaint(hwnd, &paint);
-        return 0;
-    }
-    default:
-        return 0;
+        default: return 0;
     }
 }
 
@@ -482,15 +480,15 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
     window_record* record = find_window(hwnd);
     if (!record) return 0;
     switch (index) {
-    case GWLP_WNDPROC: return LONG_PTR(record->proc);
-    case GWLP_ID: return LONG_PTR(record->id);
-    case GWL_STYLE: return LONG_PTR(LONG(record->style));
-    case GWL_EXSTYLE: return LONG_PTR(LONG(record->ex_style));
-    case GWLP_USERDATA: return record->user_data;
-    case DWLP_MSGRESULT: return record->dialog_words[0];
-    case DWLP_DLGPROC: return record->dialog_words[1];
-    case DWLP_USER: return record->dialog_words[2];
-    default: return 0;
+        case GWLP_WNDPROC: return LONG_PTR(record->proc);
+        case GWLP_ID: return LONG_PTR(record->id);
+        case GWL_STYLE: return LONG_PTR(LONG(record->style));
+        case GWL_EXSTYLE: return LONG_PTR(LONG(record->ex_style));
+        case GWLP_USERDATA: return record->user_data;
+        case DWLP_MSGRESULT: return record->dialog_words[0];
+        case DWLP_DLGPROC: return record->dialog_words[1];
+        case DWLP_USER: return record->dialog_words[2];
+        default: return 0;
     }
 }
 
@@ -499,15 +497,15 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     if (!record) return 0;
     LONG_PTR old = GetWindowLongPtr(hwnd, index);
     switch (index) {
-    case GWLP_WNDPROC: record->proc = reinterpret_cast<WNDPROC>(value); break;
-    case GWLP_ID: record->id = UINT_PTR(value); break;
-    case GWL_STYLE: record->style = DWORD(value); break;
-    case GWL_EXSTYLE: record->ex_style = DWORD(value); break;
-    case GWLP_USERDATA: record->user_data = value; break;
-    case DWLP_MSGRESULT: record->dialog_words[0] = value; break;
-    case DWLP_DLGPROC: record->dialog_words[1] = value; break;
-    case DWLP_USER: record->dialog_words[2] = value; break;
-    default: break;
+        case GWLP_WNDPROC: record->proc = reinterpret_cast<WNDPROC>(value); break;
+        case GWLP_ID: record->id = UINT_PTR(value); break;
+        case GWL_STYLE: record->style = DWORD(value); break;
+        case GWL_EXSTYLE: record->ex_style = DWORD(value); break;
+        case GWLP_USERDATA: record->user_data = value; break;
+        case DWLP_MSGRESULT: record->dialog_words[0] = value; break;
+        case DWLP_DLGPROC: record->dialog_words[1] = value; break;
+        case DWLP_USER: record->dialog_words[2] = value; break;
+        default: break;
     }
     return old;
 }
@@ -517,7 +515,9 @@ BOOL SetWindowText(HWND hwnd, LPCSTR text) {
     return BOOL(SendMessage(hwnd, WM_SETTEXT, 0, LPARAM(text ? text : "")));
 }
 
-int GetWindowText(HWND hwnd, char* buffer, int size) { return int(SendMessage(hwnd, WM_GETTEXT, WPARAM(size), LPARAM(buffer))); }
+int GetWindowText(HWND hwnd, char* buffer, int size) {
+    return int(SendMessage(hwnd, WM_GETTEXT, WPARAM(size), LPARAM(buffer)));
+}
 
 int GetWindowTextLength(HWND hwnd) { return int(SendMessage(hwnd, WM_GETTEXTLENGTH)); }
 
@@ -549,11 +549,11 @@ HWND GetWindow(HWND hwnd, UINT relation) {
     const auto& list = parent->children;
     auto self = std::find(list.begin(), list.end(), hwnd);
     switch (relation) {
-    case GW_HWNDFIRST: return list.front();
-    case GW_HWNDLAST: return list.back();
-    case GW_HWNDNEXT: return self + 1 < list.end() ? *(self + 1) : nullptr;
-    case GW_HWNDPREV: return self > list.begin() ? *(self - 1) : nullptr;
-    default: return nullptr;
+        case GW_HWNDFIRST: return list.front();
+        case GW_HWNDLAST: return list.back();
+        case GW_HWNDNEXT: return self + 1 < list.end() ? *(self + 1) : nullptr;
+        case GW_HWNDPREV: return self > list.begin() ? *(self - 1) : nullptr;
+        default: return nullptr;
     }
 }
 
@@ -602,8 +602,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     if (!record) return FALSE;
     BOOL was_disabled = (record->style & WS_DISABLED) ? TRUE : FALSE;
     if (bool(enable) == !was_disabled) return was_disabled;
-    if (enable) record->style &= ~WS_DISABLED;
-    else record->style |= WS_DISABLED;
+    if (enable)
+        record->style &= ~WS_DISABLED;
+    else
+        record->style |= WS_DISABLED;
     window_system& s = system();
     if (!enable && s.focus && in_subtree(hwnd, s.focus)) SetFocus(nullptr);
     SendMessage(hwnd, WM_ENABLE, WPARAM(enable ? 1 : 0));
@@ -622,8 +624,10 @@ BOOL ShowWindow(HWND hwnd, int command) {
     BOOL was_visible = (record->style & WS_VISIBLE) ? TRUE : FALSE;
     bool show = command != SW_HIDE;
     if (show != bool(was_visible)) {
-        if (show) record->style |= WS_VISIBLE;
-        else record->style &= ~WS_VISIBLE;
+        if (show)
+            record->style |= WS_VISIBLE;
+        else
+            record->style &= ~WS_VISIBLE;
         SendMessage(hwnd, WM_SHOWWINDOW, WPARAM(show ? 1 : 0));
     }
     window_system& s = system();
@@ -650,9 +654,12 @@ BOOL IsWindowVisible(HWND hwnd) {
 
 RECT get_frame_insets(DWORD style, DWORD ex_style) {
     int frame = 0;
-    if (style & WS_THICKFRAME) frame = 4;
-    else if ((style & WS_DLGFRAME) || (ex_style & WS_EX_DLGMODALFRAME)) frame = 3;
-    else if (style & WS_BORDER) frame = 1;
+    if (style & WS_THICKFRAME)
+        frame = 4;
+    else if ((style & WS_DLGFRAME) || (ex_style & WS_EX_DLGMODALFRAME))
+        frame = 3;
+    else if (style & WS_BORDER)
+        frame = 1;
     if (ex_style & WS_EX_CLIENTEDGE) frame += 2;
     if (ex_style & WS_EX_STATICEDGE) frame += 1;
     RECT insets{frame, frame, frame, frame};
@@ -705,7 +712,8 @@ int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
-    return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : UINT(SWP_NOREDRAW)));
+    return SetWindowPos(hwnd, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0u : UINT(SWP_NOREDRAW)));
 }
 
 BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int width, int height, UINT flags) {
@@ -853,7 +861,8 @@ std::set<int>& keys_down() {
 short GetKeyState(int virtual_key) { return keys_down().count(virtual_key) ? short(0x8000) : 0; }
 
 void set_key_down(int virtual_key, bool down) {
-    if (down) keys_down().insert(virtual_key);
-    else keys_down().erase(virtual_key);
+    if (down)
+        keys_down().insert(virtual_key);
+    else
+        keys_down().erase(virtual_key);
 }
-

@@ -21,8 +21,8 @@ bool GetClassInfo(LPCSTR class_name, WNDCLASS* window_class);
 int GetClassName(HWND hwnd, char* buffer, int size);
 CString get_class_name(HWND hwnd);
 
-HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int width,
-                    int height, HWND parent, UINT_PTR id_or_menu, HINSTANCE instance, void* param);
+HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int width, int height,
+                    HWND parent, UINT_PTR id_or_menu, HINSTANCE instance, void* param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 
@@ -148,4 +148,3 @@ void move_mouse_to(HWND hwnd, POINT client_point);
 // GetKeyState is negative while a key is down.
 short GetKeyState(int virtual_key);
 void set_key_down(int virtual_key, bool down);
-

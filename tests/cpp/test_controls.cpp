@@ -165,11 +165,9 @@ TEST_F(Controls, ComboBoxesNotifyChoicesAndEdits) {
     for (const char* text : {"red", "green"}) SendMessage(list, CB_ADDSTRING, 0, LPARAM(text));
     notices().clear();
     EXPECT_TRUE(user_choose_text(parent, 40, "green"));
-    EXPECT_EQ(notices(), (std::vector<notice>{{40, CBN_SETFOCUS},
-                                              {40, CBN_DROPDOWN},
-                                              {40, CBN_SELCHANGE},
-                                              {40, CBN_SELENDOK},
-                                              {40, CBN_CLOSEUP}}));
+    EXPECT_EQ(notices(),
+              (std::vector<notice>{
+                  {40, CBN_SETFOCUS}, {40, CBN_DROPDOWN}, {40, CBN_SELCHANGE}, {40, CBN_SELENDOK}, {40, CBN_CLOSEUP}}));
     EXPECT_EQ(SendMessage(list, CB_GETCURSEL), 1);
     EXPECT_EQ(get_window_text(list), "green");
     EXPECT_EQ(SendMessage(list, WM_SETTEXT, 0, LPARAM("blue")), CB_ERR);

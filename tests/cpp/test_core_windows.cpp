@@ -60,12 +60,8 @@ TEST_F(CoreWindows, MessageBoxesTakeTheDefaultOrTheScriptedAnswerAndAreRecorded)
         int result;
     };
     const box_case cases[] = {
-        {MB_OK, 0, IDOK},
-        {MB_YESNO | MB_DEFBUTTON2, 0, IDNO},
-        {MB_YESNOCANCEL | MB_DEFBUTTON3, 0, IDCANCEL},
-        {MB_YESNO, IDNO, IDNO},
-        {MB_OKCANCEL, VK_ESCAPE, IDCANCEL},
-        {MB_RETRYCANCEL, VK_RETURN, IDRETRY},
+        {MB_OK, 0, IDOK},       {MB_YESNO | MB_DEFBUTTON2, 0, IDNO}, {MB_YESNOCANCEL | MB_DEFBUTTON3, 0, IDCANCEL},
+        {MB_YESNO, IDNO, IDNO}, {MB_OKCANCEL, VK_ESCAPE, IDCANCEL},  {MB_RETRYCANCEL, VK_RETURN, IDRETRY},
     };
     for (const box_case& c : cases) {
         SCOPED_TRACE(c.flags);

@@ -104,9 +104,24 @@ TEST_F(Dialogs, ModalRunsEndWithTheScriptedButton) {
         CString stored;
     };
     std::vector<scripted> cases{
-        {"enter", [](HWND w) { user_set_text(w, ID_NAME, "typed"); user_press_key(w, VK_RETURN); }, IDOK, "typed"},
-        {"ok button", [](HWND w) { user_set_text(w, ID_NAME, "clicked"); user_click(w, IDOK); }, IDOK, "clicked"},
-        {"escape", [](HWND w) { user_set_text(w, ID_NAME, "lost"); user_press_key(w, VK_ESCAPE); }, IDCANCEL, "start"},
+        {"enter",
+         [](HWND w) {
+             user_set_text(w, ID_NAME, "typed");
+             user_press_key(w, VK_RETURN);
+         },
+         IDOK, "typed"},
+        {"ok button",
+         [](HWND w) {
+             user_set_text(w, ID_NAME, "clicked");
+             user_click(w, IDOK);
+         },
+         IDOK, "clicked"},
+        {"escape",
+         [](HWND w) {
+             user_set_text(w, ID_NAME, "lost");
+             user_press_key(w, VK_ESCAPE);
+         },
+         IDCANCEL, "start"},
         {"close box", [](HWND w) { user_close(w); }, IDCANCEL, "start"},
         {"nobody", nullptr, IDCANCEL, "start"},
     };
@@ -126,7 +141,10 @@ TEST_F(Dialogs, ModalRunsEndWithTheScriptedButton) {
 TEST_F(Dialogs, NestedModalRunsDisableTheirOwnersAndComeBack) {
     sample_dialog outer("Outer");
     bool outer_enabled_inside = true;
-    add_input_step("Outer", [](HWND w) { user_click(w, ID_FLAG); user_click(w, ID_MORE); });
+    add_input_step("Outer", [](HWND w) {
+        user_click(w, ID_FLAG);
+        user_click(w, ID_MORE);
+    });
     add_input_step("Inner", [&](HWND w) {
         outer_enabled_inside = IsWindowEnabled(GetWindow(w, GW_OWNER));
         user_set_text(w, ID_NAME, "inner");

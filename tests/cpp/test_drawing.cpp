@@ -104,7 +104,8 @@ TEST(Drawing, MemoryContextsDrawIntoBitmapsAndCopyBetweenThem) {
     SelectObject(source, old);
     DeleteDC(source);
     DeleteDC(target);
-    for (HGDIOBJ object : {HGDIOBJ(picture), HGDIOBJ(copy), HGDIOBJ(red), HGDIOBJ(pen)}) EXPECT_TRUE(DeleteObject(object));
+    for (HGDIOBJ object : {HGDIOBJ(picture), HGDIOBJ(copy), HGDIOBJ(red), HGDIOBJ(pen)})
+        EXPECT_TRUE(DeleteObject(object));
 }
 
 INT_PTR owner_draw_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -122,7 +123,8 @@ TEST(Drawing, ADialogWithEveryStandardControlRendersAsStored) {
     t.add_item(WS_VISIBLE | SS_LEFT, 0, 7, 7, 100, 8, 1000, "Static", "Static &text");
     t.add_item(WS_VISIBLE | SS_ETCHEDFRAME, 0, 7, 18, 100, 4, 1001, "Static", "");
     t.add_item(WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 7, 26, 100, 12, 1002, "Edit", "Edit text");
-    t.add_item(WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_READONLY, 0, 7, 42, 100, 24, 1003, "Edit", "Line one\r\nLine two");
+    t.add_item(WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_READONLY, 0, 7, 42, 100, 24, 1003, "Edit",
+               "Line one\r\nLine two");
     t.add_item(WS_VISIBLE | BS_GROUPBOX, 0, 7, 70, 100, 44, 1004, "Button", "Group");
     t.add_item(WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 14, 82, 80, 10, 1005, "Button", "Check box");
     t.add_item(WS_VISIBLE | WS_GROUP | BS_AUTORADIOBUTTON, 0, 14, 93, 40, 10, 1006, "Button", "One");
@@ -134,7 +136,8 @@ TEST(Drawing, ADialogWithEveryStandardControlRendersAsStored) {
     t.add_item(WS_VISIBLE | BS_OWNERDRAW, 0, 114, 98, 30, 14, 1012, "Button", "");
     t.add_item(WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 7, 129, 50, 14, 1013, "Button", "Push");
     t.add_item(WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 117, 129, 50, 14, IDOK, "Button", "OK");
-    t.add_item(WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 0, 172, 129, 50, 14, IDCANCEL, "Button", "Cancel");
+    t.add_item(WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 0, 172, 129, 50, 14, IDCANCEL, "Button",
+               "Cancel");
     HWND dialog = CreateDialogIndirectParam(nullptr, t.data(), nullptr, owner_draw_proc, 0);
     ASSERT_NE(dialog, nullptr);
     CheckDlgButton(dialog, 1005, BST_CHECKED);

@@ -63,7 +63,9 @@ TEST_F(ErrorDialog, ErrorTypesShowTheShortFormAndTypeSevenRaisesAfterwards) {
                 raise_error(type, "Bad thing");
                 ADD_FAILURE() << "type 7 returned";
             } catch (const fatal_error& error) {
-                EXPECT_EQ(CString(error.what()).Find("Fatal Error encountered\n\rBad thing\n\r\n\r     (Error occurred in "), 0);
+                EXPECT_EQ(
+                    CString(error.what()).Find("Fatal Error encountered\n\rBad thing\n\r\n\r     (Error occurred in "),
+                    0);
             }
         } else {
             raise_error(type, "Bad thing");
