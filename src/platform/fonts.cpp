@@ -1,6 +1,7 @@
 // Fonts and text drawing over Pango. The dialog faces map to the metric-compatible fonts
 // of the Wine font package, which the layer adds to the font configuration itself.
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <cstring>
 #include <cairo-ft.h>
@@ -65,13 +66,6 @@ vertical_metrics metrics_of(PangoFontDescription* description) {
     return result;
 }
 
-int text_width(gdi_font* font, const char* text, int length) {
-    PangoLayout* layout = create_text_layout(font, text, length);
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(layout, nullptr, &logical);
-    g_object_unref(layout);
-    return logical.width;
-}
 
 const unsigned short cp1252_high[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -105,23 +99,6 @@ prepared_text strip_prefix(const CString& text, bool no_prefix) {
     return result;
 }
 
-}  // namespace
-
-gdi_font::~gdi_font() {
-    if (description) pango_font_description_free(description);
-}
-
-CString map_font_face(const char* face) {
-    CString name(face ? face : "");
-    if (name.IsEmpty() || name.CompareNoCase("MS Shell Dlg") == 0 || name.CompareNoCase("MS Shell Dlg 2") == 0 ||
-        name.CompareNoCase("Tahoma") == 0)
-        return "Tahoma";
-    // The package's MS Sans Serif holds bitmap strikes only, which Pango does not lay out;
-    // Tahoma has the same dialog metrics.
-    if (name.CompareNoCase("MS Sans Serif") == 0) return "Tahoma";
-    return name;
-}
-
 CString ansi_to_utf8(const char* text, int length) {
     std::string out;
     for (int i = 0; i < length; ++i) {
@@ -141,6 +118,110 @@ CString ansi_to_utf8(const char* text, int length) {
     return CString(out);
 }
 
+unsigned ansi_code(BYTE c) { return c >= 0x80 && c < 0xA0 ? cp1252_high[c - 0x80] : c; }
+
+// The face of a family that the font package holds as bitmap strikes only (the font
+// configuration rejects such faces, so they are opened from their file); nullptr for
+// every other family.
+FT_Face open_bitmap_face(const CString& family) {
+    if (family.CompareNoCase("MS Sans Serif") != 0) return nullptr;
+    static FT_Face face = [] {
+        FT_Library library = nullptr;
+        FT_Face opened = nullptr;
+        CString file = CString(wine_font_folder) + "/ms_sans_serif.ttf";
+        if (FT_Init_FreeType(&library) || FT_New_Face(library, file, 0, &opened)) return FT_Face(nullptr);
+        if (opened->num_fixed_sizes == 0) return FT_Face(nullptr);
+        return opened;
+    }();
+    return face;
+}
+
+}  // namespace
+
+// One strike of a bitmap face: the smallest at least as high as asked, else the highest.
+struct bitmap_strike {
+    FT_Face face = nullptr;
+    int ppem = 0;
+    int ascent = 0;
+    int descent = 0;
+    int advances[256] = {};
+    FT_UInt glyphs[256] = {};
+    cairo_font_face_t* cairo_face = nullptr;
+};
+
+namespace {
+
+bitmap_strike* find_bitmap_strike(const CString& family, int height) {
+    FT_Face face = open_bitmap_face(family);
+    if (!face) return nullptr;
+    int chosen = face->num_fixed_sizes - 1;
+    for (int i = face->num_fixed_sizes - 1; i >= 0; --i)
+        if (face->available_sizes[i].y_ppem / 64 >= height) chosen = i;
+    static std::map<std::pair<FT_Face, int>, bitmap_strike*> strikes;
+    bitmap_strike*& strike = strikes[std::make_pair(face, chosen)];
+    if (strike) return strike;
+    strike = new bitmap_strike;
+    strike->face = face;
+    FT_Select_Size(face, chosen);
+    strike->ppem = int(face->size->metrics.y_ppem);
+    strike->ascent = int(face->size->metrics.ascender >> 6);
+    strike->descent = int(-(face->size->metrics.descender >> 6));
+    for (int c = 0; c < 256; ++c) {
+        strike->glyphs[c] = FT_Get_Char_Index(face, ansi_code(BYTE(c)));
+        if (!FT_Load_Glyph(face, strike->glyphs[c], FT_LOAD_DEFAULT))
+            strike->advances[c] = int(face->glyph->advance.x >> 6);
+    }
+    strike->cairo_face = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_DEFAULT);
+    return strike;
+}
+
+PangoLayout* create_text_layout(gdi_font* font, const char* text, int length, int underline) {
+    PangoLayout* layout = pango_layout_new(text_context());
+    pango_layout_set_font_description(layout, font->description);
+    CString utf8 = ansi_to_utf8(text, length);
+    pango_layout_set_text(layout, utf8.c_str(), utf8.GetLength());
+    PangoAttrList* attributes = pango_attr_list_new();
+    if (font->log.lfUnderline) pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (font->log.lfStrikeOut) pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+    if (underline >= 0 && underline < length) {
+        PangoAttribute* mark = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+        mark->start_index = guint(ansi_to_utf8(text, underline).GetLength());
+        mark->end_index = guint(ansi_to_utf8(text, underline + 1).GetLength());
+        pango_attr_list_insert(attributes, mark);
+    }
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+    return layout;
+}
+
+// Shortens a line with "..." at its end, or in its middle for paths, until it fits.
+CString ellipsize(gdi_font* font, const CString& text, int width, bool path) {
+    if (text_width(font, text, text.GetLength()) <= width) return text;
+    int keep = text.GetLength();
+    while (keep > 0) {
+        --keep;
+        CString shorter = path ? text.Left(keep / 2) + "..." + text.Right(keep - keep / 2) : text.Left(keep) + "...";
+        if (text_width(font, shorter, shorter.GetLength()) <= width) return shorter;
+    }
+    return "...";
+}
+
+}  // namespace
+
+gdi_font::~gdi_font() {
+    if (description) pango_font_description_free(description);
+}
+
+CString map_font_face(const char* face) {
+    CString name(face ? face : "");
+    if (name.IsEmpty() || name.CompareNoCase("MS Shell Dlg") == 0 || name.CompareNoCase("MS Shell Dlg 2") == 0 ||
+        name.CompareNoCase("Tahoma") == 0)
+        return "Tahoma";
+    if (name.CompareNoCase("MS Sans Serif") == 0) return "MS Sans Serif";
+    return name;
+}
+
+
 HFONT CreateFontIndirect(const LOGFONT* log) {
     if (!log) return nullptr;
     auto* font = new gdi_font;
@@ -148,6 +229,19 @@ HFONT CreateFontIndirect(const LOGFONT* log) {
     CString family = map_font_face(log->lfFaceName);
     int weight = log->lfWeight ? int(log->lfWeight) : FW_NORMAL;
     bool italic = log->lfItalic != 0;
+    TEXTMETRIC& t = font->metrics;
+    t.tmWeight = weight;
+    int requested = log->lfHeight ? std::abs(int(log->lfHeight)) : 11;
+    if ((font->strike = find_bitmap_strike(family, requested))) {
+        t.tmAscent = font->strike->ascent;
+        t.tmDescent = font->strike->descent;
+        t.tmHeight = t.tmAscent + t.tmDescent;
+        t.tmInternalLeading = log->lfHeight < 0 ? std::max<LONG>(0, t.tmHeight - requested) : 0;
+        register_gdi_object(font);
+        t.tmAveCharWidth = text_width(font, "x", 1);
+        t.tmMaxCharWidth = text_width(font, "W", 1);
+        return font;
+    }
     PangoFontDescription* probe = describe(family, 100, weight, italic);
     vertical_metrics m = metrics_of(probe);
     pango_font_description_free(probe);
@@ -157,12 +251,10 @@ HFONT CreateFontIndirect(const LOGFONT* log) {
     else if (log->lfHeight > 0)
         pixels = log->lfHeight / std::max(0.1, m.ascent + m.descent);
     font->description = describe(family, pixels, weight, italic);
-    TEXTMETRIC& t = font->metrics;
     t.tmAscent = LONG(std::lround(m.ascent * pixels));
     t.tmDescent = LONG(std::lround(m.descent * pixels));
     t.tmHeight = t.tmAscent + t.tmDescent;
     t.tmInternalLeading = std::max<LONG>(0, t.tmHeight - LONG(std::lround(pixels)));
-    t.tmWeight = weight;
     HFONT handle = font;
     register_gdi_object(font);
     t.tmAveCharWidth = text_width(font, "x", 1);
@@ -198,21 +290,6 @@ int GetObject(HGDIOBJ handle, int size, void* buffer) {
     return bytes;
 }
 
-PangoLayout* create_text_layout(gdi_font* font, const char* text, int length) {
-    PangoLayout* layout = pango_layout_new(text_context());
-    pango_layout_set_font_description(layout, font->description);
-    CString utf8 = ansi_to_utf8(text, length);
-    pango_layout_set_text(layout, utf8.c_str(), utf8.GetLength());
-    if (font->log.lfUnderline || font->log.lfStrikeOut) {
-        PangoAttrList* attributes = pango_attr_list_new();
-        if (font->log.lfUnderline) pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-        if (font->log.lfStrikeOut) pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
-        pango_layout_set_attributes(layout, attributes);
-        pango_attr_list_unref(attributes);
-    }
-    return layout;
-}
-
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics) {
     device_context* dc = find_dc(hdc);
     if (!dc || !metrics) return FALSE;
@@ -228,36 +305,65 @@ BOOL GetTextExtentPoint32(HDC hdc, const char* text, int length, SIZE* size) {
     return TRUE;
 }
 
-namespace {
 
-// Draws one layout line at (x, y), the top of its cell.
-void show_text(device_context* dc, PangoLayout* layout, int x, int y, int width) {
-    const TEXTMETRIC& t = dc->attributes.font->metrics;
+int text_width(gdi_font* font, const char* text, int length) {
+    if (length <= 0) return 0;
+    if (font->strike) {
+        int width = 0;
+        for (int i = 0; i < length; ++i) width += font->strike->advances[BYTE(text[i])];
+        return width;
+    }
+    PangoLayout* layout = create_text_layout(font, text, length, -1);
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    g_object_unref(layout);
+    return logical.width;
+}
+
+void draw_text_line(device_context* dc, const CString& text, int x, int y, int underline) {
+    gdi_font* font = dc->attributes.font;
+    const TEXTMETRIC& t = font->metrics;
     cairo_t* cr = dc->cr;
+    int width = text_width(font, text, text.GetLength());
     if (dc->attributes.bk_mode == OPAQUE) {
         set_source_color(cr, dc->attributes.bk_color);
         cairo_rectangle(cr, x, y, width, t.tmHeight);
         cairo_fill(cr);
     }
     cairo_save(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
     set_source_color(cr, dc->attributes.text_color);
-    int baseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
-    cairo_move_to(cr, x, y + t.tmAscent - baseline);
-    pango_cairo_show_layout(cr, layout);
+    int baseline = y + t.tmAscent;
+    if (bitmap_strike* strike = font->strike) {
+        std::vector<cairo_glyph_t> glyphs;
+        int pen = x, mark_left = -1, mark_right = -1;
+        for (int i = 0; i < text.GetLength(); ++i) {
+            BYTE c = BYTE(text[i]);
+            glyphs.push_back(cairo_glyph_t{strike->glyphs[c], double(pen), double(baseline)});
+            if (i == underline) mark_left = pen, mark_right = pen + strike->advances[c];
+            pen += strike->advances[c];
+        }
+        cairo_set_font_face(cr, strike->cairo_face);
+        cairo_set_font_size(cr, strike->ppem);
+        cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
+        if (font->log.lfUnderline) mark_left = x, mark_right = pen;
+        if (mark_left >= 0) {
+            cairo_rectangle(cr, mark_left, baseline + 1, mark_right - mark_left, 1);
+            cairo_fill(cr);
+        }
+    } else {
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+        PangoLayout* layout = create_text_layout(font, text, text.GetLength(), underline);
+        cairo_move_to(cr, x, baseline - pango_layout_get_baseline(layout) / PANGO_SCALE);
+        pango_cairo_show_layout(cr, layout);
+        g_object_unref(layout);
+    }
     cairo_restore(cr);
 }
-
-}  // namespace
 
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
     device_context* dc = find_dc(hdc);
     if (!dc || !text) return FALSE;
-    PangoLayout* layout = create_text_layout(dc->attributes.font, text, length);
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(layout, nullptr, &logical);
-    show_text(dc, layout, x, y, logical.width);
-    g_object_unref(layout);
+    draw_text_line(dc, CString(text, length), x, y, -1);
     return TRUE;
 }
 
@@ -271,92 +377,71 @@ int DrawText(HDC hdc, const char* text, int length, RECT* rect, UINT format) {
     gdi_font* font = dc->attributes.font;
     const int line_height = font->metrics.tmHeight;
     const int width = rect->right - rect->left;
+    const bool no_prefix = format & DT_NOPREFIX;
 
     // Lines after the breaks: explicit line ends and, with DT_WORDBREAK, word wrapping.
-    std::vector<CString> lines;
+    std::vector<prepared_text> lines;
     int pos = 0;
-    while (pos <= all.GetLength()) {
+    while (true) {
         int end = all.Find('\n', pos);
         CString line = all.Mid(pos, (end < 0 ? all.GetLength() : end) - pos);
         if ((format & DT_WORDBREAK) && !line.IsEmpty()) {
             while (!line.IsEmpty()) {
                 int fit = line.GetLength();
-                while (fit > 1) {
-                    CString shown = strip_prefix(line.Left(fit), format & DT_NOPREFIX).text;
+                while (true) {
+                    CString shown = strip_prefix(line.Left(fit), no_prefix).text;
                     if (text_width(font, shown, shown.GetLength()) <= width) break;
                     int space = line.Left(fit).ReverseFind(' ');
-                    fit = space > 0 ? space : fit - 1;
+                    if (space <= 0) {  // a word wider than the line stays whole
+                        fit = line.Find(' ') > 0 ? line.Find(' ') : line.GetLength();
+                        break;
+                    }
+                    fit = space;
                 }
-                lines.push_back(line.Left(fit));
+                lines.push_back(strip_prefix(line.Left(fit), no_prefix));
                 line = line.Mid(fit);
                 line.TrimLeft(" ");
             }
         } else {
-            lines.push_back(line);
+            lines.push_back(strip_prefix(line, no_prefix));
         }
         if (end < 0) break;
         pos = end + 1;
     }
-    if (lines.empty()) lines.push_back("");
 
     int widest = 0;
-    std::vector<prepared_text> prepared;
-    std::vector<PangoLayout*> layouts;
-    for (const CString& line : lines) {
-        prepared.push_back(strip_prefix(line, format & DT_NOPREFIX));
-        PangoLayout* layout = create_text_layout(font, prepared.back().text, prepared.back().text.GetLength());
+    for (prepared_text& line : lines) {
         if (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) {
-            pango_layout_set_width(layout, std::max(1, width) * PANGO_SCALE);
-            pango_layout_set_ellipsize(layout,
-                                       (format & DT_PATH_ELLIPSIS) ? PANGO_ELLIPSIZE_MIDDLE : PANGO_ELLIPSIZE_END);
+            CString shortened = ellipsize(font, line.text, width, format & DT_PATH_ELLIPSIS);
+            if (shortened != line.text) line.underline = -1;
+            line.text = shortened;
         }
-        if (prepared.back().underline >= 0) {
-            CString before = ansi_to_utf8(prepared.back().text, prepared.back().underline);
-            CString through = ansi_to_utf8(prepared.back().text, prepared.back().underline + 1);
-            PangoAttrList* attributes = pango_attr_list_new();
-            PangoAttribute* underline = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-            underline->start_index = guint(before.GetLength());
-            underline->end_index = guint(through.GetLength());
-            pango_attr_list_insert(attributes, underline);
-            pango_layout_set_attributes(layout, attributes);
-            pango_attr_list_unref(attributes);
-        }
-        PangoRectangle logical;
-        pango_layout_get_pixel_extents(layout, nullptr, &logical);
-        widest = std::max(widest, logical.width);
-        layouts.push_back(layout);
+        widest = std::max(widest, text_width(font, line.text, line.text.GetLength()));
     }
     int total = line_height * int(lines.size());
-
     if (format & DT_CALCRECT) {
         rect->right = rect->left + widest;
         rect->bottom = rect->top + total;
-    } else {
-        cairo_save(dc->cr);
-        if (!(format & DT_NOCLIP)) {
-            cairo_rectangle(dc->cr, rect->left, rect->top, width, rect->bottom - rect->top);
-            cairo_clip(dc->cr);
-        }
-        int y = rect->top;
-        if (format & DT_SINGLELINE) {
-            if (format & DT_VCENTER)
-                y = rect->top + (rect->bottom - rect->top - line_height) / 2;
-            else if (format & DT_BOTTOM)
-                y = rect->bottom - line_height;
-        }
-        for (PangoLayout* layout : layouts) {
-            PangoRectangle logical;
-            pango_layout_get_pixel_extents(layout, nullptr, &logical);
-            int x = rect->left;
-            if (format & DT_CENTER)
-                x = rect->left + (width - logical.width) / 2;
-            else if (format & DT_RIGHT)
-                x = rect->right - logical.width;
-            show_text(dc, layout, x, y, logical.width);
-            y += line_height;
-        }
-        cairo_restore(dc->cr);
+        return total;
     }
-    for (PangoLayout* layout : layouts) g_object_unref(layout);
+    cairo_save(dc->cr);
+    if (!(format & DT_NOCLIP)) {
+        cairo_rectangle(dc->cr, rect->left, rect->top, width, rect->bottom - rect->top);
+        cairo_clip(dc->cr);
+    }
+    int y = rect->top;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - line_height) / 2;
+        else if (format & DT_BOTTOM) y = rect->bottom - line_height;
+    }
+    for (const prepared_text& line : lines) {
+        int line_width = text_width(font, line.text, line.text.GetLength());
+        int x = rect->left;
+        if (format & DT_CENTER) x = rect->left + (width - line_width) / 2;
+        else if (format & DT_RIGHT) x = rect->right - line_width;
+        draw_text_line(dc, line.text, x, y, line.underline);
+        y += line_height;
+    }
+    cairo_restore(dc->cr);
     return total;
 }

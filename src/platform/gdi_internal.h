@@ -29,11 +29,16 @@ struct gdi_brush : gdi_object {
     COLORREF color = 0;
 };
 
+struct bitmap_strike;
+
+// A font is laid out by Pango, or, for faces that hold bitmap strikes only, glyph by
+// glyph from one strike.
 struct gdi_font : gdi_object {
     gdi_font() : gdi_object(OBJ_FONT) {}
     ~gdi_font() override;
     LOGFONT log;
     PangoFontDescription* description = nullptr;
+    bitmap_strike* strike = nullptr;
     TEXTMETRIC metrics;
 };
 
@@ -71,9 +76,10 @@ void register_gdi_object(gdi_object* object);
 gdi_object* find_gdi_object(HGDIOBJ object);
 void set_source_color(cairo_t* cr, COLORREF color);
 
-// Pango layout of a text in a font (text in the ANSI code page).
-PangoLayout* create_text_layout(gdi_font* font, const char* text, int length);
-CString ansi_to_utf8(const char* text, int length);
+// The width of a text (ANSI code page) in a font, and one line of it drawn with the top
+// of its cell at (x, y); the character at underline (a byte offset, -1: none) is underlined.
+int text_width(gdi_font* font, const char* text, int length);
+void draw_text_line(device_context* dc, const CString& text, int x, int y, int underline);
 
 // A context drawing straight into a surface, with its origin at the given point.
 HDC create_surface_context(cairo_surface_t* surface, POINT origin);

@@ -46,26 +46,31 @@ double differing_share(const std::string& a, const std::string& b, int tolerance
 }
 
 TEST(Drawing, DialogFontMetricsMatchTheDialogUnitBase) {
-    HDC hdc = CreateCompatibleDC(nullptr);
-    HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Shell Dlg");
-    SelectObject(hdc, font);
-    TEXTMETRIC metrics;
-    GetTextMetrics(hdc, &metrics);
-    EXPECT_EQ(metrics.tmHeight, 13);
-    EXPECT_EQ(metrics.tmAscent, 11);
-    SIZE letters;
-    GetTextExtentPoint32(hdc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
-    EXPECT_EQ((letters.cx / 26 + 1) / 2, 6);
-    RECT measure{0, 0, 1000, 0};
-    EXPECT_EQ(DrawText(hdc, "one\ntwo", -1, &measure, DT_CALCRECT), 26);
-    SIZE one;
-    GetTextExtentPoint32(hdc, "one", 3, &one);
-    RECT prefixed{0, 0, 1000, 0};
-    DrawText(hdc, "&one", -1, &prefixed, DT_CALCRECT | DT_SINGLELINE);
-    EXPECT_EQ(prefixed.right, one.cx);
-    EXPECT_EQ(map_font_face("MS Sans Serif"), "Tahoma");
-    DeleteDC(hdc);
-    DeleteObject(font);
+    for (const char* face : {"MS Shell Dlg", "MS Sans Serif"}) {
+        SCOPED_TRACE(face);
+        HDC hdc = CreateCompatibleDC(nullptr);
+        HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, face);
+        SelectObject(hdc, font);
+        TEXTMETRIC metrics;
+        GetTextMetrics(hdc, &metrics);
+        EXPECT_EQ(metrics.tmHeight, 13);
+        EXPECT_EQ(metrics.tmAscent, 11);
+        SIZE letters;
+        GetTextExtentPoint32(hdc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &letters);
+        EXPECT_EQ((letters.cx / 26 + 1) / 2, 6);
+        RECT measure{0, 0, 1000, 0};
+        EXPECT_EQ(DrawText(hdc, "one\ntwo", -1, &measure, DT_CALCRECT), 26);
+        SIZE one;
+        GetTextExtentPoint32(hdc, "one", 3, &one);
+        RECT prefixed{0, 0, 1000, 0};
+        DrawText(hdc, "&one", -1, &prefixed, DT_CALCRECT | DT_SINGLELINE);
+        EXPECT_EQ(prefixed.right, one.cx);
+        RECT narrow{0, 0, one.cx, 0};
+        DrawText(hdc, "one two three", -1, &narrow, DT_CALCRECT | DT_WORDBREAK);
+        EXPECT_EQ(narrow.bottom, 3 * 13);
+        DeleteDC(hdc);
+        DeleteObject(font);
+    }
 }
 
 TEST(Drawing, MemoryContextsDrawIntoBitmapsAndCopyBetweenThem) {
