@@ -3,14 +3,13 @@
 // profile of the application.
 #pragma once
 
+#include "platform/afx_wnd.h"
 #include "platform/cstring.h"
 #include "platform/win_types.h"
 
-class CWnd;
-
-class cl_skp_dll_app {
+class cl_skp_dll_app : public CWinApp {
 public:
-    virtual ~cl_skp_dll_app() = default;
+    ~cl_skp_dll_app() override = default;
 
     // Makes the library's resources and application current for a Ruby call.
     void set_module_state();

@@ -1,8 +1,7 @@
 #include "core/error_dialog.h"
 
-#include <unistd.h>
-
 #include "core/application_data.h"
+#include "core/registry_values.h"
 #include "core/trace.h"
 #include "core/windows.h"
 #include "dialog/dialog_table.h"
@@ -22,12 +21,6 @@ std::function<void(const CString&, const CString&)>& support_mail_sender() {
 }
 
 CString support_info_text() { return support_info_provider() ? support_info_provider()() : CString(); }
-
-CString computer_name() {
-    char name[256] = {};
-    gethostname(name, sizeof(name) - 1);
-    return name;
-}
 
 // Every "\r" goes and every "\n" becomes "\r\n".
 CString with_crlf(CString text) {
@@ -76,7 +69,7 @@ BOOL cl_error_dialog::OnInitDialog() {
     CDialog::OnInitDialog();
     if (caption.IsEmpty()) caption = "Error";
     CString version = get_version_text();
-    CString computer = computer_name();
+    CString computer = get_computer_name();
     SetWindowText(format_text("%s %s (%s) - %s", get_application_data().product_name.c_str(), caption.c_str(),
                               version.c_str(), computer.c_str()));
     CString text = message + "\n\n" + format_text("    (VER: %s - %s)", version.c_str(), computer.c_str());

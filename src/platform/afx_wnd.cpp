@@ -7,6 +7,7 @@
 #include "platform/afx_gdi.h"
 #include "platform/controls.h"
 #include "platform/message_box_window.h"
+#include "platform/module_state.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -30,11 +31,6 @@ std::map<HWND, std::unique_ptr<temporary_wnd>>& temporary() {
     }();
     (void)hooked;
     return *map;
-}
-
-CWinApp*& current_app() {
-    static CWinApp* app = nullptr;
-    return app;
 }
 
 }  // namespace
@@ -351,10 +347,15 @@ void CWnd::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
 void CWnd::OnSetFocus(CWnd*) { Default(); }
 void CWnd::OnKillFocus(CWnd*) { Default(); }
 
-CWinApp::CWinApp() { current_app() = this; }
-
-CWinApp::~CWinApp() {
-    if (current_app() == this) current_app() = nullptr;
+// The first application object built is the module's application.
+CWinApp::CWinApp() {
+    CWinApp*& current = get_current_module_state().current_application;
+    if (!current) current = this;
 }
 
-CWinApp* AfxGetApp() { return current_app(); }
+CWinApp::~CWinApp() {
+    CWinApp*& current = get_current_module_state().current_application;
+    if (current == this) current = nullptr;
+}
+
+CWinApp* AfxGetApp() { return get_current_module_state().current_application; }
