@@ -3,12 +3,13 @@
 // profile of the application.
 #pragma once
 
+#include "platform/afx_wnd.h"
 #include "platform/cstring.h"
 #include "platform/win_types.h"
 
-class cl_skp_dll_app {
+class cl_skp_dll_app : public CWinApp {
 public:
-    virtual ~cl_skp_dll_app() = default;
+    ~cl_skp_dll_app() override = default;
 
     // Makes the library's resources and application current for a Ruby call.
     void set_module_state();
@@ -28,6 +29,10 @@ public:
     CString registry_key;
     CString profile_name;
 
+    // The host's main window: the stored one while it lives, else found by its title.
+    CWnd* get_sketchup_window();
+    void set_sketchup_window(CWnd* window);
+
     HWND sketchup_window = nullptr;
     CString last_message;
     CString ruby_command_prefix;
@@ -38,6 +43,8 @@ public:
 
 // The library's one application object (the product's, derived from this class).
 cl_skp_dll_app& get_skp_dll_app();
+// Accepts a live window of this process whose title contains " - SketchUp".
+CWnd* check_for_sketchup_window(CWnd* window, const char* label);
 bool application_is_exiting();
 
 // Private profile files; an empty file name means the product's own file.

@@ -6,12 +6,11 @@
 #include <ctime>
 #include <stdexcept>
 #include <sys/utsname.h>
-#include <unistd.h>
-
-#include "core/language.h"
 
 #include "core/folders.h"
+#include "core/language.h"
 #include "core/numbers.h"
+#include "core/registry_values.h"
 
 namespace {
 
@@ -27,12 +26,6 @@ void build_date(int& year, int& month, int& day) {
     month = int((strstr(months, CString(date, 3)) - months) / 3) + 1;
     day = atoi(date + 4);
     year = atoi(date + 7);
-}
-
-CString computer_name() {
-    char name[256] = {};
-    if (gethostname(name, sizeof(name) - 1) != 0) return "";
-    return name;
 }
 
 }  // namespace
@@ -107,7 +100,7 @@ CString cl_application_data::replace_macros(const CString& text, bool no_transla
     result.Replace("%LOGO%", logo);
     CString upper_extension = extension;
     result.Replace("%EXT%", upper_extension.MakeUpper());
-    if (result.Find("%COMPUTER%") >= 0) result.Replace("%COMPUTER%", computer_name());
+    if (result.Find("%COMPUTER%") >= 0) result.Replace("%COMPUTER%", get_computer_name());
     if (result.Find("%PATH%") >= 0) result.Replace("%PATH%", get_module_folder());
     return result;
 }

@@ -1,5 +1,7 @@
 #include "core/registry_values.h"
 
+#include <unistd.h>
+
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -225,8 +227,12 @@ bool set_registry_string_data(HKEY hive, const char* path, const char* text, boo
 }
 
 CString get_computer_name() {
-    return get_string_from_registry(
+    CString name = get_string_from_registry(
         "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\ComputerName\\ActiveComputerName\\ComputerName", "");
+    if (!name.IsEmpty()) return name;
+    // The system keeps that value only in memory; here the host name is its source.
+    char host[256] = {};
+    return gethostname(host, sizeof host - 1) == 0 ? CString(host) : CString();
 }
 
 CString get_user_or_machine_registry_string(const char* path, const char* default_value) {

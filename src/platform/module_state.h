@@ -4,12 +4,12 @@
 
 #include "platform/win_types.h"
 
-class cl_skp_dll_app;
+class CWinApp;
 
 struct module_state {
     HINSTANCE instance_handle = nullptr;
     HINSTANCE resource_handle = nullptr;
-    cl_skp_dll_app* current_application = nullptr;
+    CWinApp* current_application = nullptr;
 };
 
 // The state the current call runs in (the host's, as the host called in).
