@@ -1,7 +1,5 @@
 // The wait dialog for the scripts: one for the whole process, opened by the first
 // call with a status text and closed by a call with an empty one.
-#include <memory>
-
 #include "bridge/method_frame.h"
 #include "bridge/method_table.h"
 #include "bridge/ruby_values.h"
@@ -9,19 +7,18 @@
 
 namespace {
 
-std::unique_ptr<cl_sleep_dialog>& scripts_wait_dialog() {
-    static std::unique_ptr<cl_sleep_dialog> dialog;
-    return dialog;
-}
+// Left open at unload, the window goes with the process: the window model may be
+// gone before a static owner could close it.
+cl_sleep_dialog* scripts_wait_dialog = nullptr;
 
 void show_wait_dialog(const CString& message, const CString& status, int position) {
-    std::unique_ptr<cl_sleep_dialog>& dialog = scripts_wait_dialog();
     if (status.IsEmpty()) {
-        dialog.reset();
+        delete scripts_wait_dialog;
+        scripts_wait_dialog = nullptr;
         return;
     }
-    if (!dialog) dialog = std::make_unique<cl_sleep_dialog>(message, status);
-    dialog->set_progress(position, status);
+    if (!scripts_wait_dialog) scripts_wait_dialog = new cl_sleep_dialog(message, status);
+    scripts_wait_dialog->set_progress(position, status);
 }
 
 VALUE dll_call_sleep_dialog(VALUE, VALUE message, VALUE status, VALUE position) {

@@ -12,6 +12,7 @@
 #include "globals/global_array.h"
 #include "image/ximage.h"
 #include "platform/image_kit_images.h"
+#include "platform/input_script.h"
 #include "platform/processes.h"
 #include "reports/kvreports.h"
 #include "reports/quimbelorn_app.h"
@@ -229,7 +230,12 @@ protected:
 
 TEST_F(reports_test, fixture_report_writes_golden_files_and_runs_the_converter) {
     fill_fixture_report();
+    shown_windows().clear();
     get_quimbelorn_app().report.make_report();
+    // The converter ran behind the wait dialog.
+    ASSERT_EQ(shown_windows().size(), 1u);
+    EXPECT_EQ(shown_windows()[0].kind, "modeless dialog");
+    EXPECT_EQ(shown_windows()[0].title, "Processing");
 
     EXPECT_EQ(read_text(temp() + "KVS_quimb_temp.rtf"), golden("report.rtf"));
     EXPECT_EQ(read_text(temp() + "KVS_quimb_args.txt"), golden("report_args.txt"));

@@ -6,17 +6,17 @@ class TestWaitDialog < Minitest::Test
   include QuimbelornTestCase
 
   def openings
-    QuimbelornTest.debug_lines.count { |line| line.include?('WAIT DIALOG: ') }
+    QuimbelornTest.shown_windows.count { |window| window[:kind] == 'modeless dialog' }
   end
 
   def test_one_dialog_from_first_status_to_empty_status
-    QuimbelornTest.set_trace_switches(release: true)
+    QuimbelornTest.clear_shown_windows
     assert_nil @q.dll_call_sleep_dialog('Nothing open', '', 0)
     assert_equal 0, openings
     @q.dll_call_sleep_dialog('Exporting', 'Step 1', 10)
     @q.dll_call_sleep_dialog('Ignored', 'Step 2', 60)
-    assert_equal 1, openings
-    assert(QuimbelornTest.debug_lines.any? { |line| line.include?('WAIT DIALOG: Exporting: Step 1') })
+    assert_equal [{ kind: 'modeless dialog', title: 'Exporting' }],
+                 QuimbelornTest.shown_windows.map { |window| window.slice(:kind, :title) }
     @q.dll_call_sleep_dialog('', '', 0)
     @q.dll_call_sleep_dialog('Again', 'Step 1', 10)
     assert_equal 2, openings
