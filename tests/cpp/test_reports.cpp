@@ -299,6 +299,18 @@ TEST_F(reports_test, stop_points) {
     }
 }
 
+TEST_F(reports_test, declined_overwrite_stops_before_any_file) {
+    std::string pdf = root / "Documents/Untitled.pdf";
+    write_text(pdf, "old report");
+    add_input_step("Report PDF file exists", [](HWND box) { user_click(box, IDCANCEL); });
+    get_quimbelorn_app().report.make_report();
+    EXPECT_EQ(pending_input_steps(), 0);
+    EXPECT_EQ(read_text(pdf), "old report");
+    EXPECT_FALSE(exists(temp() + "KVS_quimb_temp.rtf"));
+    EXPECT_FALSE(exists(temp() + "KVS_quimb_args.txt"));
+    clear_input_script();
+}
+
 TEST_F(reports_test, report_names_and_unique_pdf_paths) {
     cl_global_variable_array& globals = get_global_variables();
     std::string documents = root / "Documents";
