@@ -1,5 +1,5 @@
-// The product's Ruby methods for the project identity, the report model and the
-// attribute definitions.
+// The product's Ruby methods for the project identity, the report model, the attribute
+// definitions and the report.
 #include "bridge/method_frame.h"
 #include "bridge/method_table.h"
 #include "bridge/ruby_values.h"
@@ -96,6 +96,13 @@ VALUE dll_call_load_default_settings(VALUE) {
     });
 }
 
+VALUE dll_call_create_report(VALUE) {
+    return dll_frame(PRODUCT_PLACE(dll_call_create_report), [&] {
+        get_quimbelorn_app().report.make_report();
+        return Qnil;
+    });
+}
+
 }  // namespace
 
 REGISTER_DLL_METHOD(dll_call_set_client, dll_call_set_client);
@@ -106,3 +113,4 @@ REGISTER_DLL_METHOD(dll_call_add_attribute_field_to_report_row, dll_call_add_att
 REGISTER_DLL_METHOD(dll_call_add_report_row, dll_call_add_report_row);
 REGISTER_DLL_METHOD(dll_call_quimb_get_attribute_settings, dll_call_quimb_get_attribute_settings);
 REGISTER_DLL_METHOD(dll_call_load_default_settings, dll_call_load_default_settings);
+REGISTER_DLL_METHOD(dll_call_create_report, dll_call_create_report);

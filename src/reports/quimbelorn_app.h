@@ -8,6 +8,7 @@
 #include "platform/cstring.h"
 #include "platform/win_types.h"
 #include "reports/attribute_definitions.h"
+#include "reports/kvreports.h"
 #include "reports/report_fonts.h"
 #include "reports/report_model.h"
 
@@ -30,6 +31,9 @@ public:
     int get_sorted_report_field_indexes(bool include_suppressed);
     // Writes the reported definitions for the scripts to the temporary folder.
     void write_attribute_csv();
+    // Writes the report's RTF skeleton: the section markers in the report fonts, the
+    // logo and the image area. 1 when written completely, 2 on failure.
+    int write_quimb_rtf_file(const char* path);
 
     std::vector<CString> font_faces;
     std::vector<CString> font_heights;
@@ -55,7 +59,7 @@ public:
     cl_report_data report_data;
     std::vector<int> sorted_field_indexes;
     int report_column_count = 0;
-    cl_kvreports_data report;
+    cl_kvreports report;
     cl_kvreports_record current_row;
 };
 

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include "core/launching.h"
+#include "core/sleep_dialog.h"
+#include "platform/controls.h"
+#include "platform/window.h"
 #include "platform/processes.h"
 #include "testkit.h"
 
@@ -118,4 +121,25 @@ TEST_F(Processes, CheckFileForWrite) {
     EXPECT_EQ(testkit::error_reports()[0].message, "Cannot write to report file: /no/such/folder/x.txt");
     EXPECT_FALSE(check_file_for_write("/no/such/folder/x.txt", "report", false, false, true));
     EXPECT_EQ(testkit::error_reports().size(), 1u);
+}
+
+TEST(SleepDialog, ShowsMessageStatusAndProgressUntilDestroyed) {
+    HWND window = nullptr;
+    {
+        cl_sleep_dialog dialog("Processing", "Processing: export.\n\nPlease wait...");
+        window = dialog.m_hWnd;
+        ASSERT_TRUE(IsWindow(window));
+        EXPECT_TRUE(IsWindowVisible(window));
+        EXPECT_EQ(get_window_text(window), "Processing");
+        EXPECT_EQ(get_window_text(GetDlgItem(window, IDC_SLEEP_MESSAGE)), "Processing: export.\n\nPlease wait...");
+        EXPECT_EQ(get_window_text(GetDlgItem(window, IDC_SLEEP_STATUS)), "");
+        HWND bar = GetDlgItem(window, IDC_SLEEP_PROGRESS);
+        EXPECT_EQ(get_class_name(bar), PROGRESS_CLASS);
+        EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), 2);
+
+        dialog.set_progress(50, "Converting");
+        EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), 50);
+        EXPECT_EQ(get_window_text(GetDlgItem(window, IDC_SLEEP_STATUS)), "Converting");
+    }
+    EXPECT_FALSE(IsWindow(window));
 }
