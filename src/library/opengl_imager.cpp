@@ -3,8 +3,9 @@
 // a fresh bitmap that the caller takes.
 #include "library/opengl_imager.h"
 
-#include <GL/osmesa.h>
 #include <GL/glu.h>
+#include <GL/osmesa.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -176,7 +177,7 @@ bool cl_opengl_imager::make_current() {
     return false;
 }
 
-cl_extents cl_opengl_imager::measure_model_extents() const {
+cl_extents cl_opengl_imager::measure_model_extents(bool include_lines) const {
     cl_extents extents;
     bool first = true;
     auto take = [&](const fpt& point) {
@@ -192,10 +193,11 @@ cl_extents cl_opengl_imager::measure_model_extents() const {
     };
     for (const cl_opengl_image_triangle& triangle : model_triangles)
         for (const fpt& point : triangle.positions) take(point);
-    for (const cl_opengl_image_line& line : model_lines) {
-        take(line.p1);
-        take(line.p2);
-    }
+    if (include_lines)
+        for (const cl_opengl_image_line& line : model_lines) {
+            take(line.p1);
+            take(line.p2);
+        }
     return extents;
 }
 
@@ -265,8 +267,7 @@ bool cl_opengl_imager::create_bitmap_section() {
         return false;
     }
     HGDIOBJ previous = SelectObject(device_context_, bitmap_);
-    if (!initial_bitmap_)
-        initial_bitmap_ = previous;
+    if (!initial_bitmap_) initial_bitmap_ = previous;
     pixels_.assign(size_t(width) * height * 4, 0);
     buffer_width_ = width;
     buffer_height_ = height;

@@ -74,8 +74,9 @@ public:
     void position_component_around_selection_set();
 
     bool has_geometry() const { return !model_triangles.empty() || !model_lines.empty(); }
-    // The box around every model triangle vertex and line end; zero when there are none.
-    cl_extents measure_model_extents() const;
+    // The box around every model triangle vertex, and every line end when asked; zero when
+    // there are none.
+    cl_extents measure_model_extents(bool include_lines) const;
     // Moves every model vertex and line end by the offset.
     void move_model(const fpt& offset);
 

@@ -57,7 +57,9 @@ void cl_opengl_imager::position_component_around_selection_set() {
     if (angle < 0) angle += 360.0;
     if (app.place_adjacent_mode) {
         fpt centre = selection_extents.center();
-        auto turn = [&](fpt& p) { p = plus(fpt(p.x - centre.x, p.y - centre.y, p.z - centre.z).rotate_z(angle), centre); };
+        auto turn = [&](fpt& p) {
+            p = plus(fpt(p.x - centre.x, p.y - centre.y, p.z - centre.z).rotate_z(angle), centre);
+        };
         for (cl_opengl_image_triangle& triangle : model_triangles)
             for (fpt& p : triangle.positions) turn(p);
         for (cl_opengl_image_line& line : model_lines) {
@@ -66,7 +68,7 @@ void cl_opengl_imager::position_component_around_selection_set() {
         }
     }
 
-    model_extents = measure_model_extents();
+    model_extents = measure_model_extents(true);
     selection_size = selection_extents.size();
     model_size = model_extents.size();
     fpt model_centre = model_extents.center();
@@ -75,7 +77,7 @@ void cl_opengl_imager::position_component_around_selection_set() {
     double selection_bottom = selection_extents.minimum.z;
 
     move_model(fpt(-model_centre.x, -model_centre.y, -model_centre.z));
-    cl_extents centred = measure_model_extents();
+    cl_extents centred = measure_model_extents(true);
     model_size = centred.size();
     model_base = fpt(-centred.minimum.x, -centred.minimum.y, -centred.minimum.z);
 
@@ -93,5 +95,5 @@ void cl_opengl_imager::position_component_around_selection_set() {
 
     move_model(fpt(selection_centre.x + position.x, selection_centre.y + position.y,
                    selection_bottom + position.z + model_size.z / 2));
-    model_extents = measure_model_extents();
+    model_extents = measure_model_extents(true);
 }

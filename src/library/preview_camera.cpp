@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -60,17 +61,7 @@ void cl_opengl_imager::fit_camera(bool recompute) {
     if (!has_geometry()) return;
     camera_extents& extents = last_camera_extents;
     if (recompute) {
-        cl_extents box;
-        if (!model_triangles.empty()) {
-            box.minimum = box.maximum = model_triangles.front().positions[0];
-            for (const cl_opengl_image_triangle& triangle : model_triangles)
-                for (const fpt& p : triangle.positions) {
-                    box.minimum = fpt(std::min(box.minimum.x, p.x), std::min(box.minimum.y, p.y),
-                                      std::min(box.minimum.z, p.z));
-                    box.maximum = fpt(std::max(box.maximum.x, p.x), std::max(box.maximum.y, p.y),
-                                      std::max(box.maximum.z, p.z));
-                }
-        }
+        cl_extents box = measure_model_extents(false);
         fpt centre = box.center();
         move_model(fpt(-centre.x, -centre.y, -centre.z));
         extents = camera_extents();

@@ -50,16 +50,16 @@ protected:
 TEST_F(PlacementTest, each_side_and_vertical_mode_places_the_component) {
     // Gap 2, offset 1, z offset 0.5; with an empty selection only the component's size counts.
     const placement_case cases[] = {
-        {0, 2, fpt(4, -4, 0), 0.5},   {1, 2, fpt(-4, -4, 0), 0.5}, {2, 2, fpt(7, 1, 0), 0.5},
-        {3, 2, fpt(7, -1, 0), 0.5},   {4, 2, fpt(-4, 4, 0), 0.5},  {5, 2, fpt(4, 4, 0), 0.5},
-        {6, 2, fpt(-7, -1, 0), 0.5},  {7, 2, fpt(-7, 1, 0), 0.5},  {8, 2, fpt(2, 1, 0), 0.5},
-        {9, 2, fpt(2, 1, 0), 0.5},    {12, 2, fpt(4, -4, 0), 0.5}, {-1, 2, fpt(4, -4, 0), 0.5},
-        {1, 0, fpt(-4, -4, 0), 0.5},  {1, 1, fpt(-4, -4, 0), -5.5}, {1, 3, fpt(-4, -4, 0), -5.5},
+        {0, 2, fpt(4, -4, 0), 0.5},  {1, 2, fpt(-4, -4, 0), 0.5},  {2, 2, fpt(7, 1, 0), 0.5},
+        {3, 2, fpt(7, -1, 0), 0.5},  {4, 2, fpt(-4, 4, 0), 0.5},   {5, 2, fpt(4, 4, 0), 0.5},
+        {6, 2, fpt(-7, -1, 0), 0.5}, {7, 2, fpt(-7, 1, 0), 0.5},   {8, 2, fpt(2, 1, 0), 0.5},
+        {9, 2, fpt(2, 1, 0), 0.5},   {12, 2, fpt(4, -4, 0), 0.5},  {-1, 2, fpt(4, -4, 0), 0.5},
+        {1, 0, fpt(-4, -4, 0), 0.5}, {1, 1, fpt(-4, -4, 0), -5.5}, {1, 3, fpt(-4, -4, 0), -5.5},
         {1, 7, fpt(-4, -4, 0), 0.5},
     };
     for (const placement_case& c : cases) {
         place(c.direction, c.vertical_mode);
-        cl_extents placed = imager.measure_model_extents();
+        cl_extents placed = imager.measure_model_extents(true);
         fpt centre = placed.center();
         EXPECT_DOUBLE_EQ(c.centre.x, centre.x) << c.direction << " " << c.vertical_mode;
         EXPECT_DOUBLE_EQ(c.centre.y, centre.y) << c.direction << " " << c.vertical_mode;
@@ -78,7 +78,7 @@ TEST_F(PlacementTest, the_documented_example_without_offset) {
     get_global_variables().set_global_double("rkvtools_place_offset", 0);
     get_global_variables().set_global_double("rkvtools_place_z_offset", 0);
     place(1, 2);
-    cl_extents placed = imager.measure_model_extents();
+    cl_extents placed = imager.measure_model_extents(true);
     EXPECT_DOUBLE_EQ(-5, placed.center().x);
     EXPECT_DOUBLE_EQ(-4, placed.center().y);
     EXPECT_DOUBLE_EQ(0, placed.minimum.z);

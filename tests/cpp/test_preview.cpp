@@ -207,7 +207,7 @@ TEST_F(PreviewTest, the_camera_centres_and_frames_the_geometry) {
     imager->add_line(fpt(20, 30, 3), fpt(30, 30, 3), black);
     HBITMAP bitmap = imager->render_to_bitmap(true);
     DeleteObject(bitmap);
-    cl_extents box = imager->measure_model_extents();
+    cl_extents box = imager->measure_model_extents(true);
     expect_near(fpt(-5, -5, 0), box.minimum);
     expect_near(fpt(10, 5, 0), box.maximum);  // lines move with the faces but do not count
     expect_near(fpt(15, 25, 3), imager->fed_triangles[0].positions[0]);
