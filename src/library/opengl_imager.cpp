@@ -47,11 +47,6 @@ void report_drawing_error() {
     show_failure(text);
 }
 
-void clear_gl_errors() {
-    while (glGetError() != GL_NO_ERROR) {
-    }
-}
-
 }  // namespace
 
 fpt cl_opengl_image_triangle::get_center() const {
@@ -259,6 +254,7 @@ bool cl_opengl_imager::initialise() {
 // The bitmap of the current size, selected into the device context, with the context's
 // buffer sized to match.
 bool cl_opengl_imager::create_bitmap_section() {
+    if (width < 1 || height < 1) return false;
     bitmap_ = create_bitmap(width, height);
     BITMAP_PIXELS target;
     if (!bitmap_ || !get_bitmap_pixels(bitmap_, &target) || !target.bits) {
@@ -312,7 +308,6 @@ void cl_opengl_imager::apply_lighting() {
 }
 
 bool cl_opengl_imager::render(bool recompute_camera) {
-    clear_gl_errors();
     fit_camera(recompute_camera);
     glClearColor(1.0f, 1.0f, 1.0f, 0.5f);
     glClearDepth(1.0);

@@ -315,4 +315,18 @@ TEST_F(PreviewWindowTest, a_component_without_geometry_is_named_in_blue) {
     DeleteObject(target);
 }
 
+TEST_F(PreviewWindowTest, a_window_too_small_for_a_picture_reports_the_bitmap_and_shows_none) {
+    box.refresh(true);
+    box.MoveWindow(10, 10, 3, 3);
+    box.refresh(true);
+    EXPECT_FALSE(get_quimbelorn_app().preview_image);
+    ASSERT_EQ(1u, shown_windows().size());
+    EXPECT_STREQ("Error creating bitmap.", shown_windows()[0].text.c_str());
+    EXPECT_STREQ("ERROR", shown_windows()[0].title.c_str());
+    shown_windows().clear();
+    box.MoveWindow(10, 10, 44, 64);
+    box.refresh(true);
+    EXPECT_TRUE(get_quimbelorn_app().preview_image);
+}
+
 }  // namespace
