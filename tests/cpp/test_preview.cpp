@@ -6,12 +6,14 @@
 #include <memory>
 
 #include "globals/global_array.h"
+#include "library/library_display.h"
 #include "library/opengl_imager.h"
 #include "library/preview_camera.h"
 #include "library/window_box.h"
 #include "platform/input_script.h"
 #include "platform/window.h"
 #include "reports/quimbelorn_app.h"
+#include "ruby_test_support.h"
 
 namespace {
 
@@ -327,6 +329,25 @@ TEST_F(PreviewWindowTest, a_window_too_small_for_a_picture_reports_the_bitmap_an
     box.MoveWindow(10, 10, 44, 64);
     box.refresh(true);
     EXPECT_TRUE(get_quimbelorn_app().preview_image);
+}
+
+}  // namespace
+
+namespace {
+
+int display_steps = 0;
+
+TEST(PreviewDisplayStep, runs_from_the_scripts_only_while_the_library_browser_is_open) {
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    set_library_display_step([] { ++display_steps; });
+    EXPECT_EQ(Qtrue, ruby_eval("Quimbelorn.new.dll_call_display_component"));
+    EXPECT_EQ(0, display_steps);
+    alignas(8) static char browser_stand_in[8];
+    app.library_dialog = reinterpret_cast<cl_skp_lib_select_dlg*>(browser_stand_in);
+    EXPECT_EQ(Qtrue, ruby_eval("Quimbelorn.new.dll_call_display_component"));
+    app.library_dialog = nullptr;
+    set_library_display_step(nullptr);
+    EXPECT_EQ(1, display_steps);
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ class TestMesh < Minitest::Test
     assert_empty QuimbelornTest.preview_triangles, 'two vertices make no triangle'
 
     feed_vertices([3, 0, 0], [9, 9, 9])
+    assert_nil @q.dll_call_add_vertex_full(false, [], {}, 0, 0, 0), 'a fourth vertex is not even converted'
     @q.dll_call_add_face(nil)
     @q.dll_call_add_face('#0000ff')
     triangles = QuimbelornTest.preview_triangles
