@@ -214,13 +214,14 @@ bool cl_opengl_imager::initialise() {
         show_failure("Can't Create A Device Context.");
         return false;
     }
+    delete_bitmap_section();
     if (!create_bitmap_section()) {
         show_failure("Unable to create DIB.");
         return false;
     }
     // The pixel format: blue, green, red and alpha bytes, 24 depth bits, 8 stencil bits, no
     // accumulation buffer.
-    rendering_context_ = OSMesaCreateContextExt(OSMESA_BGRA, 24, 8, 0, nullptr);
+    if (!rendering_context_) rendering_context_ = OSMesaCreateContextExt(OSMESA_BGRA, 24, 8, 0, nullptr);
     if (!rendering_context_) {
         show_failure("Can't Create A GL Rendering Context.");
         return false;
