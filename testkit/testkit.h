@@ -27,6 +27,8 @@ void reset_tracing();
 
 // The Ruby hooks for windows: input scripts, the shown boxes and dialogs, rendering.
 void define_window_hooks(VALUE kit);
+// The Ruby hooks for the component preview's imager.
+void define_preview_hooks(VALUE kit);
 
 }  // namespace testkit
 

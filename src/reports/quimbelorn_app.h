@@ -14,6 +14,7 @@
 
 class cl_skp_lib_select_dlg;
 class cl_opengl_imager;
+class CBitmap;
 
 class cl_quimbelorn_app : public cl_skp_dll_app {
 public:
@@ -47,6 +48,8 @@ public:
     // Owned by the library browser and the preview, never deleted here.
     cl_skp_lib_select_dlg* library_dialog = nullptr;
     cl_opengl_imager* preview_imager = nullptr;
+    // The picture the preview shows; deleted by whoever replaces it.
+    CBitmap* preview_image = nullptr;
     int azimuth = -45;
     int elevation = -45;
     double rotation = 0.0;
