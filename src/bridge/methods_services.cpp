@@ -34,7 +34,8 @@ std::map<CString, int>& call_counts() {
 
 VALUE dll_call_dump_calls(VALUE) {
     return dll_frame(SEXT_PLACE(dll_call_dump_calls), [] {
-        for (const auto& entry : call_counts()) TRACE(TRACE_INFO, "key: '%s' count: %d", entry.first.c_str(), entry.second);
+        for (const auto& entry : call_counts())
+            TRACE(TRACE_INFO, "key: '%s' count: %d", entry.first.c_str(), entry.second);
         return Qtrue;
     });
 }
@@ -83,9 +84,8 @@ VALUE dll_call_check_file_for_write(VALUE, VALUE path, VALUE ask_overwrite, VALU
 }
 
 VALUE dll_call_get_module_version(VALUE, VALUE module_name) {
-    return dll_frame(SEXT_PLACE(dll_call_get_module_version), [&] {
-        return text_value(get_file_version_text(cl_ruby::value_to_CString(module_name), false));
-    });
+    return dll_frame(SEXT_PLACE(dll_call_get_module_version),
+                     [&] { return text_value(get_file_version_text(cl_ruby::value_to_CString(module_name), false)); });
 }
 
 // The last answer stays: a key it does not know returns it again.
@@ -93,8 +93,10 @@ VALUE dll_call_get_application_string(VALUE, VALUE key) {
     static CString answer;
     return dll_frame(SEXT_PLACE(dll_call_get_application_string), [&] {
         CString name = cl_ruby::value_to_CString(key);
-        if (name == "version_version") answer = get_application_data().version_number;
-        else if (name == "application_build") answer = get_application_data().build;
+        if (name == "version_version")
+            answer = get_application_data().version_number;
+        else if (name == "application_build")
+            answer = get_application_data().build;
         return text_value(answer);
     });
 }
@@ -174,9 +176,8 @@ VALUE dll_call_save_language_handler_strings(VALUE, VALUE file_name) {
 }
 
 VALUE dll_call_translate(VALUE, VALUE text) {
-    return dll_frame(SEXT_PLACE(dll_call_translate), [&] {
-        return text_value(get_language_handler().translate(cl_ruby::value_to_CString(text)));
-    });
+    return dll_frame(SEXT_PLACE(dll_call_translate),
+                     [&] { return text_value(get_language_handler().translate(cl_ruby::value_to_CString(text))); });
 }
 
 // The scrambling key: nine letters and digits, the same for scrambling and unscrambling.
@@ -185,7 +186,8 @@ CString scramble_key() {
     const char* const built_in = "K7q2Vx9Lm";
     const char* setting = getenv("QUIMBELORN_SCRAMBLE_KEY");
     CString key = setting ? setting : "";
-    if (key.GetLength() != 9 || key.SpanIncluding("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") != key)
+    if (key.GetLength() != 9 ||
+        key.SpanIncluding("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") != key)
         key = built_in;
     return key;
 }
@@ -244,8 +246,9 @@ int picker_kind(int ruby_kind) {
 VALUE dll_call_browse_file(VALUE, VALUE title, VALUE initial_path, VALUE mode, VALUE kind) {
     return dll_frame(SEXT_PLACE(dll_call_browse_file), [&] {
         CString result;
-        if (!browse_for_file(get_app_window(), cl_ruby::value_to_CString(title), cl_ruby::value_to_CString(initial_path),
-                             result, cl_ruby::value_to_CString(mode), picker_kind(cl_ruby::value_to_int(kind))))
+        if (!browse_for_file(get_app_window(), cl_ruby::value_to_CString(title),
+                             cl_ruby::value_to_CString(initial_path), result, cl_ruby::value_to_CString(mode),
+                             picker_kind(cl_ruby::value_to_int(kind))))
             result.Empty();
         return text_value(result);
     });
@@ -306,7 +309,8 @@ VALUE dll_call_get_report_folder(VALUE) {
 
 VALUE dll_call_get_install_target_dir(VALUE, VALUE company, VALUE product) {
     return dll_frame(SEXT_PLACE(dll_call_get_install_target_dir), [&] {
-        return text_value(get_install_target_dir(cl_ruby::value_to_CString(company), cl_ruby::value_to_CString(product)));
+        return text_value(
+            get_install_target_dir(cl_ruby::value_to_CString(company), cl_ruby::value_to_CString(product)));
     });
 }
 

@@ -45,7 +45,9 @@ const std::vector<picker_mode>& picker_modes() {
         {"drawing", ".dr", {{"OBLEX Drawings (*.dr)", "*.dr"}}},
         {"text",
          "txt",
-         {{"Text Files (*.txt,*.rtf)", "*.txt;*.rtf;"}, {"TXT Files (*.txt)", "*.txt"}, {"Rich Text Format (*.rtf)", "*.rtf"}}},
+         {{"Text Files (*.txt,*.rtf)", "*.txt;*.rtf;"},
+          {"TXT Files (*.txt)", "*.txt"},
+          {"Rich Text Format (*.rtf)", "*.rtf"}}},
         {"insert",
          "jpg",
          {{"All Insertable Files", "*.jpg;*.jpeg;*.bmp;*.png;*.dr"},
@@ -97,7 +99,8 @@ const std::vector<picker_mode>& picker_modes() {
 // default extension for the mode.
 std::string filter_for_mode(CString mode, CString& default_extension) {
     if (mode == "txt_or_kwo_image") mode = "txt";
-    if (mode == "txt" || mode == "image" || mode == "imagehdri") TRACE(TRACE_INFO, "browse for file mode: %s", mode.c_str());
+    if (mode == "txt" || mode == "image" || mode == "imagehdri")
+        TRACE(TRACE_INFO, "browse for file mode: %s", mode.c_str());
     std::string filter;
     for (const picker_mode& known : picker_modes()) {
         if (mode != known.name) continue;

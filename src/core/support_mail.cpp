@@ -25,10 +25,11 @@ CString local_date_time() {
 }
 
 CString registered_owner() {
-    CString owner =
-        get_string_from_registry("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\RegisteredOwner", "");
+    CString owner = get_string_from_registry(
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\RegisteredOwner", "");
     if (owner.IsEmpty())
-        owner = get_string_from_registry("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RegisteredOwner", "");
+        owner = get_string_from_registry(
+            "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RegisteredOwner", "");
     return owner;
 }
 
@@ -108,8 +109,7 @@ int cl_email::send_email() {
 cl_email_confirm_dialog::cl_email_confirm_dialog(CWnd* parent) {
     m_nIDHelp = email_confirm_form;
     m_pParentWnd = parent;
-    const DWORD read_only_text =
-        WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
+    const DWORD read_only_text = WS_VISIBLE | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
     dialog_template t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 0, 337, 324, "Support Email", 8,
                       "MS Shell Dlg");
     t.add_item(read_only_text | WS_VSCROLL, 0, 7, 7, 323, 236, IDC_EMAIL_TEXT, "Edit", "");

@@ -216,8 +216,10 @@ struct file_picker {
         for (const CString& name : names) {
             CString path = full_path(name);
             if (!acceptable(path)) return;
-            if (names.size() == 1) chosen = path.str();
-            else chosen += (chosen.empty() ? folder.str() + '\0' : std::string()) + name_of(path).str() + '\0';
+            if (names.size() == 1)
+                chosen = path.str();
+            else
+                chosen += (chosen.empty() ? folder.str() + '\0' : std::string()) + name_of(path).str() + '\0';
         }
         chosen += '\0';
         size_t needed = names.size() == 1 ? chosen.size() - 1 : chosen.size();
@@ -252,13 +254,20 @@ struct file_picker {
     }
 
     BOOL command(int id, UINT code) {
-        if (id == IDC_PICKER_FOLDERS && code == LBN_DBLCLK) enter_chosen_folder();
-        else if (id == IDC_PICKER_FILES && code == LBN_SELCHANGE) take_file_selection();
-        else if (id == IDC_PICKER_FILES && code == LBN_DBLCLK) accept();
-        else if (id == IDC_PICKER_TYPES && code == CBN_SELCHANGE) show_files();
-        else if (id == IDOK && code == BN_CLICKED) accept();
-        else if (id == IDCANCEL) EndDialog(window, IDCANCEL);
-        else return FALSE;
+        if (id == IDC_PICKER_FOLDERS && code == LBN_DBLCLK)
+            enter_chosen_folder();
+        else if (id == IDC_PICKER_FILES && code == LBN_SELCHANGE)
+            take_file_selection();
+        else if (id == IDC_PICKER_FILES && code == LBN_DBLCLK)
+            accept();
+        else if (id == IDC_PICKER_TYPES && code == CBN_SELCHANGE)
+            show_files();
+        else if (id == IDOK && code == BN_CLICKED)
+            accept();
+        else if (id == IDCANCEL)
+            EndDialog(window, IDCANCEL);
+        else
+            return FALSE;
         return TRUE;
     }
 };

@@ -9,7 +9,8 @@ MAPISENDMAIL& mail_provider() {
 
 }  // namespace
 
-mail_library::mail_library(const char* name) : loaded_(CString(name).CompareNoCase("MAPI32.DLL") == 0 && mail_provider()) {}
+mail_library::mail_library(const char* name)
+    : loaded_(CString(name).CompareNoCase("MAPI32.DLL") == 0 && mail_provider()) {}
 
 const MAPISENDMAIL* mail_library::find_entry(const char* name) const {
     return loaded_ && CString(name) == "MAPISendMail" && mail_provider() ? &mail_provider() : nullptr;

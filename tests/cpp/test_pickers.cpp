@@ -101,7 +101,8 @@ TEST_F(Pickers, TheFiltersOfAModeAndAFolderTypedAsTheNameIsEntered) {
     CString result = "unchanged";
     EXPECT_FALSE(browse_for_file(nullptr, "Text", path(""), result, "text", PICK_OPEN));
     EXPECT_EQ(result, "unchanged");
-    EXPECT_EQ(types, (std::vector<CString>{"Text Files (*.txt,*.rtf)", "TXT Files (*.txt)", "Rich Text Format (*.rtf)"}));
+    EXPECT_EQ(types,
+              (std::vector<CString>{"Text Files (*.txt,*.rtf)", "TXT Files (*.txt)", "Rich Text Format (*.rtf)"}));
     EXPECT_TRUE(files.empty());
     EXPECT_TRUE(testkit::error_reports().empty());
 }
@@ -152,6 +153,17 @@ TEST_F(Pickers, SavingOverAnExistingFileAsksFirst) {
     add_input_step("", [](HWND w) { user_click(w, IDOK); });
     ASSERT_TRUE(browse_for_file(nullptr, "Save", path("a.qbs"), result, "qbs", PICK_SAVE));
     EXPECT_EQ(boxes().size(), 2u);
+}
+
+TEST_F(Pickers, AChoiceLongerThanTheFileBufferIsAnError) {
+    add_input_step("", [](HWND w) {
+        user_set_text(w, IDC_PICKER_NAME, CString('x', 1100));
+        user_click(w, IDOK);
+    });
+    CString result;
+    EXPECT_FALSE(browse_for_file(nullptr, "Open", path(""), result, "qbs", PICK_OPEN));
+    ASSERT_EQ(testkit::error_reports().size(), 1u);
+    EXPECT_NE(testkit::error_reports()[0].message.Find("BROWSE FOR FILE error getting new_file_name"), -1);
 }
 
 TEST_F(Pickers, SeveralFilesGiveTheirFolder) {

@@ -69,8 +69,8 @@ TEST_F(SupportMail, TheSupportInformationListsTheFactsInOrder) {
     set_registry_string_data(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RegisteredOwner",
                              "Ann Owner", false);
     CString text = get_support_info_text();
-    const char* names[] = {"Date",  "Computer", "Product", "Version", "Build", "Base",
-                           "Company", "Phone", "User",    "Email",   "Owner", "Windows"};
+    const char* names[] = {"Date",    "Computer", "Product", "Version", "Build", "Base",
+                           "Company", "Phone",    "User",    "Email",   "Owner", "Windows"};
     int at = 0;
     for (const char* name : names) {
         CString line = format_text("     #%s: '", name);
@@ -137,8 +137,10 @@ TEST_F(SupportMail, TheClipboardRouteAndTheMissingServiceBothCopyTheBody) {
         sent.clear();
         shown_windows().clear();
         copy_to_clipboard("before");
-        if (r.service) use_fake_mail(SUCCESS_SUCCESS);
-        else set_mail_provider(nullptr);
+        if (r.service)
+            use_fake_mail(SUCCESS_SUCCESS);
+        else
+            set_mail_provider(nullptr);
         confirm_with(r.button);
         add_input_step("Support Email", [](HWND w) { user_click(w, IDOK); });  // the clipboard notice
         cl_email mail;
