@@ -140,7 +140,7 @@ bool split_initial_path(const char* initial_path, CString& folder, CString& file
         folder = path.Left(path.GetLength() - file_name.GetLength());
         if (!folder.IsEmpty() && !ends_in_separator(folder)) folder += "/";
     }
-    normalize_path(folder);
+    folder = find_path_any_case(folder);
     return folder.GetLength() < folder_size && file_name.GetLength() < file_buffer_size;
 }
 
@@ -149,7 +149,7 @@ int cb_browse_for_folder(HWND browser, UINT notice, LPARAM item, LPARAM data) {
         CString folder = reinterpret_cast<const char*>(data);
         if (folder.IsEmpty()) folder = get_user_folder();
         if (folder.IsEmpty()) folder = "\\";
-        normalize_path(folder);
+        folder = find_path_any_case(folder);
         SendMessage(browser, BFFM_SETSELECTION, TRUE, LPARAM(folder.c_str()));
     } else if (notice == BFFM_SELCHANGED) {
         char path[MAX_PATH] = {};

@@ -193,13 +193,15 @@ TEST_F(Pickers, TheFolderBrowserStartsAtTheInitialFolderAndReturnsTheChosenOne) 
     EXPECT_EQ(path_text, path("sub"));
     EXPECT_EQ(result, path("sub"));
 
-    add_input_step("", [](HWND w) {
+    add_input_step("", [&](HWND w) {
+        status = item_text(w, IDC_BROWSER_STATUS);
         user_set_text(w, IDC_BROWSER_PATH, "missing");
         user_click(w, IDOK);
     });
     add_input_step("", [](HWND w) { user_click(w, IDOK); });
     add_input_step("", [](HWND w) { user_click(w, IDCANCEL); });
-    EXPECT_FALSE(browse_for_folder(nullptr, "Project folder", folder.path.c_str(), result));
+    EXPECT_FALSE(browse_for_folder(nullptr, "Project folder", path("SUB"), result));
+    EXPECT_EQ(status, path("sub"));
     EXPECT_EQ(boxes().size(), 1u);
 }
 
