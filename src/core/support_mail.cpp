@@ -91,7 +91,8 @@ int cl_email::send_email() {
     CString address = get_application_data().support_mail_address;
     dialog.instructions = format_text(
         "Click \"Send Email\" to send this message with your e-mail program.\r\n\r\n"
-        "Click \"Copy to Clipboard\" to copy its text; then paste it into an e-mail of your own to %s.",
+        "Click \"Copy to Clipboard\" to copy its text; then paste it into an e-mail\r\n"
+        "of your own to %s.",
         address.c_str());
     INT_PTR iret = do_modal_dialog(dialog, "cl_email_confirm_dialog");
     TRACE(TRACE_INFO, "DoModal, iret %d", int(iret));
@@ -121,6 +122,12 @@ cl_email_confirm_dialog::cl_email_confirm_dialog(CWnd* parent) {
     const BYTE* bytes = static_cast<const BYTE*>(t.data());
     template_bytes_.assign(bytes, bytes + t.size());
     InitModalIndirect(template_bytes_.data(), parent);
+}
+
+BOOL cl_email_confirm_dialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (CWnd* send_button = GetDlgItem(IDOK)) send_button->SetFocus();
+    return FALSE;
 }
 
 void cl_email_confirm_dialog::DoDataExchange(CDataExchange* exchange) {

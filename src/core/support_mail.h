@@ -44,6 +44,8 @@ public:
     CString mail_text;
     CString instructions;
 
+    BOOL OnInitDialog() override;
+
 protected:
     void DoDataExchange(CDataExchange* exchange) override;
     BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
