@@ -70,8 +70,9 @@ std::vector<CString> list_folder(const CString& folder, bool folders) {
     std::vector<CString> names;
     std::error_code error;
     for (fs::directory_iterator it(folder.str(), error), end; !error && it != end; it.increment(error)) {
+        std::error_code entry_error;
         CString name = it->path().filename().string().c_str();
-        if (name.Left(1) == "." || it->is_directory(error) != folders) continue;
+        if (name.Left(1) == "." || it->is_directory(entry_error) != folders) continue;
         names.push_back(name);
     }
     std::sort(names.begin(), names.end(), [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });

@@ -91,4 +91,5 @@ LPITEMIDLIST SHBrowseForFolder(BROWSEINFO* info);
 // The item's folder into a buffer of MAX_PATH characters; FALSE when it has none or
 // it does not fit.
 BOOL SHGetPathFromIDList(LPITEMIDLIST item, char* path);
+// Frees an item that SHBrowseForFolder returned.
 void CoTaskMemFree(void* memory);
