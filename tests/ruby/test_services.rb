@@ -77,6 +77,18 @@ class TestServiceTexts < Minitest::Test
     assert_includes @q.dll_call_encrypt('\\').b, "\x7f".b
   end
 
+  def test_a_deployment_sets_its_own_scrambling_key
+    default = @q.dll_call_encrypt('Quimbelorn')
+    ENV['QUIMBELORN_SCRAMBLE_KEY'] = 'a1b2c3d4e'
+    own = @q.dll_call_encrypt('Quimbelorn')
+    refute_equal default, own
+    assert_equal 'Quimbelorn', @q.dll_call_encrypt(own)
+    ENV['QUIMBELORN_SCRAMBLE_KEY'] = 'not-a-key'
+    assert_equal default, @q.dll_call_encrypt('Quimbelorn')
+  ensure
+    ENV.delete('QUIMBELORN_SCRAMBLE_KEY')
+  end
+
   def test_currency_texts
     assert_equal '$1,234.50', @q.dll_call_format_currency(1234.5)
     { '$1,234.50' => 1234.5, '(1,234.50)' => -1234.5, '($12.25)' => -12.25, '7' => 7.0, 'none' => 0.0 }
