@@ -87,6 +87,12 @@ VALUE render_png(VALUE, VALUE handle, VALUE path) {
     return render_window_to_png(handle_of(handle), text_of(path)) ? Qtrue : Qfalse;
 }
 
+// Holds a key down (or lets it go), as the user does while clicking.
+VALUE hold_key(VALUE, VALUE key, VALUE down) {
+    set_key_down(NUM2INT(key), RTEST(down));
+    return Qnil;
+}
+
 VALUE pump(VALUE) {
     pump_messages();
     return Qnil;
@@ -111,6 +117,7 @@ void define_window_hooks(VALUE kit) {
     rb_define_module_function(kit, "focus_window", RUBY_METHOD_FUNC(focus_window), 0);
     rb_define_module_function(kit, "render_window_png", RUBY_METHOD_FUNC(render_png), 2);
     rb_define_module_function(kit, "pump_messages", RUBY_METHOD_FUNC(pump), 0);
+    rb_define_module_function(kit, "hold_key", RUBY_METHOD_FUNC(hold_key), 2);
 }
 
 }  // namespace testkit

@@ -1,16 +1,25 @@
-// The service methods for the scripts: folders, commands, file checks, CSV quoting
-// and UUIDs.
+// The service methods for the scripts: folders, version texts, private profile files,
+// commands, file checks, the wait dialog, key states, CSV quoting, translation, text
+// scrambling, currency texts, the pickers and UUIDs.
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <uuid/uuid.h>
 
 #include "bridge/method_frame.h"
 #include "bridge/method_table.h"
 #include "bridge/ruby_values.h"
+#include "bridge/skp_dll_app.h"
 #include "core/application_data.h"
 #include "core/folders.h"
+#include "core/language.h"
 #include "core/launching.h"
+#include "core/numbers.h"
+#include "core/pickers.h"
+#include "core/sleep_dialog.h"
 #include "core/text_files.h"
 #include "core/trace.h"
+#include "core/windows.h"
 #include "platform/processes.h"
 
 namespace {
@@ -25,7 +34,8 @@ std::map<CString, int>& call_counts() {
 
 VALUE dll_call_dump_calls(VALUE) {
     return dll_frame(SEXT_PLACE(dll_call_dump_calls), [] {
-        for (const auto& entry : call_counts()) TRACE(TRACE_INFO, "key: '%s' count: %d", entry.first.c_str(), entry.second);
+        for (const auto& entry : call_counts())
+            TRACE(TRACE_INFO, "key: '%s' count: %d", entry.first.c_str(), entry.second);
         return Qtrue;
     });
 }
@@ -73,6 +83,70 @@ VALUE dll_call_check_file_for_write(VALUE, VALUE path, VALUE ask_overwrite, VALU
     });
 }
 
+VALUE dll_call_get_module_version(VALUE, VALUE module_name) {
+    return dll_frame(SEXT_PLACE(dll_call_get_module_version),
+                     [&] { return text_value(get_file_version_text(cl_ruby::value_to_CString(module_name), false)); });
+}
+
+// The last answer stays: a key it does not know returns it again.
+VALUE dll_call_get_application_string(VALUE, VALUE key) {
+    static CString answer;
+    return dll_frame(SEXT_PLACE(dll_call_get_application_string), [&] {
+        CString name = cl_ruby::value_to_CString(key);
+        if (name == "version_version")
+            answer = get_application_data().version_number;
+        else if (name == "application_build")
+            answer = get_application_data().build;
+        return text_value(answer);
+    });
+}
+
+VALUE dll_call_getini(VALUE, VALUE section, VALUE key, VALUE default_value, VALUE file_name) {
+    return dll_frame(SEXT_PLACE(dll_call_getini), [&] {
+        return text_value(get_ini_value(cl_ruby::value_to_CString(section), cl_ruby::value_to_CString(key),
+                                        cl_ruby::value_to_CString(default_value),
+                                        cl_ruby::value_to_CString(file_name)));
+    });
+}
+
+VALUE dll_call_putini(VALUE, VALUE section, VALUE key, VALUE value, VALUE file_name) {
+    return dll_frame(SEXT_PLACE(dll_call_putini), [&] {
+        put_ini_value(cl_ruby::value_to_CString(section), cl_ruby::value_to_CString(key),
+                      cl_ruby::value_to_CString(value), cl_ruby::value_to_CString(file_name));
+        return Qnil;
+    });
+}
+
+// The one wait dialog of the scripts, from its first showing to a call with an empty status.
+std::unique_ptr<cl_sleep_dialog>& script_sleep_dialog() {
+    static std::unique_ptr<cl_sleep_dialog> dialog;
+    return dialog;
+}
+
+VALUE dll_call_sleep_dialog(VALUE, VALUE message, VALUE status, VALUE position) {
+    return dll_frame(SEXT_PLACE(dll_call_sleep_dialog), [&] {
+        CString message_text = cl_ruby::value_to_CString(message);
+        CString status_text = cl_ruby::value_to_CString(status);
+        int place = cl_ruby::value_to_int(position);
+        std::unique_ptr<cl_sleep_dialog>& dialog = script_sleep_dialog();
+        if (status_text.IsEmpty()) {
+            dialog.reset();
+            return Qnil;
+        }
+        if (!dialog) dialog = std::make_unique<cl_sleep_dialog>(message_text, status_text, nullptr);
+        dialog->set_progress(place, status_text);
+        return Qnil;
+    });
+}
+
+VALUE dll_call_get_keystate(VALUE, VALUE key_name) {
+    return dll_frame(SEXT_PLACE(dll_call_get_keystate), [&] {
+        CString name = cl_ruby::value_to_CString(key_name);
+        int key = name == "Shift" ? VK_SHIFT : name == "Ctrl" ? VK_CONTROL : 0;
+        return cl_ruby::bool_to_value(key != 0 && (GetKeyState(key) & 0x8000) != 0);
+    });
+}
+
 // A text as one CSV field: quoted when it holds the separator, a line break or a
 // quote, or begins or ends with a blank; quotes inside are doubled.
 CString to_csv(const CString& text, const CString& separator) {
@@ -86,6 +160,107 @@ CString to_csv(const CString& text, const CString& separator) {
 VALUE dll_call_to_csv(VALUE, VALUE text, VALUE separator) {
     return dll_frame(SEXT_PLACE(dll_call_to_csv), [&] {
         return text_value(to_csv(cl_ruby::value_to_CString(text), cl_ruby::value_to_CString(separator)));
+    });
+}
+
+VALUE dll_call_load_language_handler(VALUE, VALUE file_name) {
+    return dll_frame(SEXT_PLACE(dll_call_load_language_handler), [&] {
+        return cl_ruby::bool_to_value(get_language_handler().load_language_file(cl_ruby::value_to_CString(file_name)));
+    });
+}
+
+VALUE dll_call_save_language_handler_strings(VALUE, VALUE file_name) {
+    return dll_frame(SEXT_PLACE(dll_call_save_language_handler_strings), [&] {
+        return cl_ruby::bool_to_value(get_language_handler().save_language_file(cl_ruby::value_to_CString(file_name)));
+    });
+}
+
+VALUE dll_call_translate(VALUE, VALUE text) {
+    return dll_frame(SEXT_PLACE(dll_call_translate),
+                     [&] { return text_value(get_language_handler().translate(cl_ruby::value_to_CString(text))); });
+}
+
+// The scrambling key: nine letters and digits, the same for scrambling and unscrambling.
+// A deployment sets its own in QUIMBELORN_SCRAMBLE_KEY; anything else there is ignored.
+CString scramble_key() {
+    const char* const built_in = "K7q2Vx9Lm";
+    const char* setting = getenv("QUIMBELORN_SCRAMBLE_KEY");
+    CString key = setting ? setting : "";
+    if (key.GetLength() != 9 ||
+        key.SpanIncluding("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") != key)
+        key = built_in;
+    return key;
+}
+
+// A text it scrambled (marked "#EN1#") comes back as it was; any other text is scrambled.
+// Codes 40 to 127 turn round within those 88 codes; others stay as they are.
+CString scramble_text(const CString& text) {
+    const CString marker = "#EN1#";
+    int shift = (unsigned char)(scramble_key()[0]) - 40;
+    bool unscramble = text.Left(marker.GetLength()) == marker;
+    CString result = unscramble ? text.Mid(marker.GetLength()) : text;
+    for (int i = 0; i < result.GetLength(); ++i) {
+        int code = (unsigned char)(result[i]);
+        if (code < 40 || code > 127) continue;
+        int turned = unscramble ? ((code - 40) - shift + 88) % 88 : ((code - 40) + shift) % 88;
+        result.SetAt(i, char(turned + 40));
+    }
+    return unscramble ? result : marker + result;
+}
+
+VALUE dll_call_encrypt(VALUE, VALUE text) {
+    return dll_frame(SEXT_PLACE(dll_call_encrypt),
+                     [&] { return text_value(scramble_text(cl_ruby::value_to_CString(text))); });
+}
+
+VALUE dll_call_format_currency(VALUE, VALUE number) {
+    return dll_frame(SEXT_PLACE(dll_call_format_currency),
+                     [&] { return text_value(format_currency(cl_ruby::value_to_double(number))); });
+}
+
+// A currency text of the user's locale as a number; parentheses make it negative.
+double scan_currency(CString text) {
+    double sign = 1;
+    if (text.Left(1) == "(") {
+        sign = -1;
+        text = text.Mid(1);
+        if (text.Right(1) == ")") text = text.Left(text.GetLength() - 1);
+    }
+    CString symbol = get_user_locale().currency_symbol.Left(3);
+    if (text.Left(1) == "$" || (!symbol.IsEmpty() && !text.IsEmpty() && text[0] == symbol[0])) text = text.Mid(1);
+    remove_thousands_separator(text);
+    return string_to_double(text) * sign;
+}
+
+VALUE dll_call_scan_currency(VALUE, VALUE text) {
+    return dll_frame(SEXT_PLACE(dll_call_scan_currency),
+                     [&] { return cl_ruby::double_to_value(scan_currency(cl_ruby::value_to_CString(text))); });
+}
+
+// The scripts' kinds: 1 open an existing file, 2 open any file, else save (asking
+// before overwriting).
+int picker_kind(int ruby_kind) {
+    return ruby_kind == 1 ? PICK_OPEN_EXISTING : ruby_kind == 2 ? PICK_OPEN : PICK_SAVE_ASK_OVERWRITE;
+}
+
+VALUE dll_call_browse_file(VALUE, VALUE title, VALUE initial_path, VALUE mode, VALUE kind) {
+    return dll_frame(SEXT_PLACE(dll_call_browse_file), [&] {
+        CString result;
+        if (!browse_for_file(get_app_window(), cl_ruby::value_to_CString(title),
+                             cl_ruby::value_to_CString(initial_path), result, cl_ruby::value_to_CString(mode),
+                             picker_kind(cl_ruby::value_to_int(kind))))
+            result.Empty();
+        return text_value(result);
+    });
+}
+
+VALUE dll_call_browse_for_folder(VALUE, VALUE title, VALUE initial_folder) {
+    return dll_frame(SEXT_PLACE(dll_call_browse_for_folder), [&] {
+        CString result;
+        if (!browse_for_folder(get_app_window(), cl_ruby::value_to_CString(title),
+                               cl_ruby::value_to_CString(initial_folder), result))
+            result.Empty();
+        return text_value(result);
     });
 }
 
@@ -134,16 +309,31 @@ VALUE dll_call_get_report_folder(VALUE) {
 
 VALUE dll_call_get_install_target_dir(VALUE, VALUE company, VALUE product) {
     return dll_frame(SEXT_PLACE(dll_call_get_install_target_dir), [&] {
-        return text_value(get_install_target_dir(cl_ruby::value_to_CString(company), cl_ruby::value_to_CString(product)));
+        return text_value(
+            get_install_target_dir(cl_ruby::value_to_CString(company), cl_ruby::value_to_CString(product)));
     });
 }
 
 }  // namespace
 
+REGISTER_DLL_METHOD(dll_call_get_module_version, dll_call_get_module_version);
+REGISTER_DLL_METHOD(dll_call_get_application_string, dll_call_get_application_string);
+REGISTER_DLL_METHOD(dll_call_getini, dll_call_getini);
+REGISTER_DLL_METHOD(dll_call_putini, dll_call_putini);
 REGISTER_DLL_METHOD(dll_call_dump_calls, dll_call_dump_calls);
 REGISTER_DLL_METHOD(dll_call_execute_command, dll_call_execute_command);
 REGISTER_DLL_METHOD(dll_call_check_file_for_write, dll_call_check_file_for_write);
+REGISTER_DLL_METHOD(dll_call_sleep_dialog, dll_call_sleep_dialog);
+REGISTER_DLL_METHOD(dll_call_get_keystate, dll_call_get_keystate);
 REGISTER_DLL_METHOD(dll_call_to_csv, dll_call_to_csv);
+REGISTER_DLL_METHOD(dll_call_load_language_handler, dll_call_load_language_handler);
+REGISTER_DLL_METHOD(dll_call_save_language_handler_strings, dll_call_save_language_handler_strings);
+REGISTER_DLL_METHOD(dll_call_translate, dll_call_translate);
+REGISTER_DLL_METHOD(dll_call_encrypt, dll_call_encrypt);
+REGISTER_DLL_METHOD(dll_call_format_currency, dll_call_format_currency);
+REGISTER_DLL_METHOD(dll_call_scan_currency, dll_call_scan_currency);
+REGISTER_DLL_METHOD(dll_call_browse_file, dll_call_browse_file);
+REGISTER_DLL_METHOD(dll_call_browse_for_folder, dll_call_browse_for_folder);
 REGISTER_DLL_METHOD(dll_call_get_uuid, dll_call_get_uuid);
 REGISTER_DLL_METHOD(dll_call_get_exe_folder, dll_call_get_exe_folder);
 REGISTER_DLL_METHOD(dll_call_get_user_folder, dll_call_get_user_folder);

@@ -2,6 +2,7 @@
 
 #include "core/application_data.h"
 #include "core/registry_values.h"
+#include "core/support_mail.h"
 #include "core/trace.h"
 #include "core/windows.h"
 #include "dialog/dialog_table.h"
@@ -9,18 +10,6 @@
 #include "platform/dialog.h"
 
 namespace {
-
-std::function<CString()>& support_info_provider() {
-    static std::function<CString()> provider;
-    return provider;
-}
-
-std::function<void(const CString&, const CString&)>& support_mail_sender() {
-    static std::function<void(const CString&, const CString&)> sender;
-    return sender;
-}
-
-CString support_info_text() { return support_info_provider() ? support_info_provider()() : CString(); }
 
 // Every "\r" goes and every "\n" becomes "\r\n".
 CString with_crlf(CString text) {
@@ -109,7 +98,7 @@ void cl_error_dialog::OnBnClickedOk() {
 }
 
 void cl_error_dialog::OnBnClickedCopyToClipboard() {
-    copy_to_clipboard(with_crlf(message + "\n\n" + location + "\n\n" + support_info_text()));
+    copy_to_clipboard(with_crlf(message + "\n\n" + location + "\n\n" + get_support_info_text()));
 }
 
 void cl_error_dialog::OnBnClickedSendEmail() { send_support_email(); }
@@ -120,11 +109,13 @@ void cl_error_dialog::send_support_email() {
     CString subject = format_text("%s Korvath Support Request", product.c_str());
     CString body =
         format_text("I received  this %s message while running %s Version: %s\r\n\r\n%s\r\n\r\n%s", caption.c_str(),
-                    product.c_str(), get_version_text().c_str(), text.c_str(), support_info_text().c_str());
-    if (support_mail_sender())
-        support_mail_sender()(subject, body);
-    else
-        TRACE(TRACE_REPORT, "No mail service for the support mail: %s", subject.c_str());
+                    product.c_str(), get_version_text().c_str(), text.c_str(), get_support_info_text().c_str());
+    cl_email mail;
+    mail.to_name = get_application_data().support_mail_name;
+    mail.to_address = get_application_data().support_mail_address;
+    mail.subject = subject;
+    mail.body = body;
+    mail.send_email();
 }
 
 bool show_error_dialog(const error_report& report) {
@@ -135,10 +126,4 @@ bool show_error_dialog(const error_report& report) {
     dialog.source = report.source;
     modal_bracket bracket("do_error_out");
     return dialog.DoModal() != -1;
-}
-
-void set_support_info_provider(std::function<CString()> provider) { support_info_provider() = std::move(provider); }
-
-void set_support_mail_sender(std::function<void(const CString&, const CString&)> sender) {
-    support_mail_sender() = std::move(sender);
 }

@@ -3,8 +3,6 @@
 // "Send Email". It is the error display of do_error_out.
 #pragma once
 
-#include <functional>
-
 #include "core/error_report.h"
 #include "platform/afx_dialog.h"
 
@@ -46,9 +44,3 @@ private:
 // Shows the error in the dialog between the dialog table's disable and enable calls;
 // false when the dialog cannot be shown.
 bool show_error_dialog(const error_report& report);
-
-// The support services the dialog hands its texts to: the support information block and
-// the support mail (subject and body). Until they are put in place the block is empty
-// and no mail can be sent.
-void set_support_info_provider(std::function<CString()> provider);
-void set_support_mail_sender(std::function<void(const CString& subject, const CString& body)> sender);

@@ -12,6 +12,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/input_script.h"
+#include "platform/mail.h"
 #include "testkit.h"
 
 namespace {
@@ -110,22 +111,26 @@ TEST_F(ErrorDialog, TheDetailFormShowsTheLocationAndCanSilenceTheSource) {
 }
 
 TEST_F(ErrorDialog, TheSupportMailCarriesTheErrorAndTheSupportInformation) {
-    CString subject, body;
-    set_support_info_provider([] { return CString("     #Product: 'Quimbelorn'\r\n"); });
-    set_support_mail_sender([&](const CString& s, const CString& b) { subject = s, body = b; });
-    add_input_step("", [](HWND w) { user_click(w, IDC_ERROR_MORE); });
-    add_input_step("", [](HWND w) {
-        user_click(w, IDC_ERROR_SEND_EMAIL);
-        user_click(w, IDOK);
+    MapiMessage sent;
+    set_mail_provider([&](UINT_PTR, HWND, const MapiMessage& message, DWORD) {
+        sent = message;
+        return DWORD(SUCCESS_SUCCESS);
     });
+    add_input_step("", [](HWND w) { user_click(w, IDC_ERROR_MORE); });
+    add_input_step("", [](HWND w) { user_click(w, IDC_ERROR_SEND_EMAIL); });
+    add_input_step("Support Email", [](HWND w) { user_click(w, IDOK); });
+    add_input_step("", [](HWND w) { user_click(w, IDOK); });
     raise_error(4, "Mail me");
-    set_support_info_provider(nullptr);
-    set_support_mail_sender(nullptr);
-    EXPECT_EQ(subject, "Quimbelorn Korvath Support Request");
+    set_mail_provider(nullptr);
+    EXPECT_EQ(sent.lpszSubject, "Quimbelorn Korvath Support Request");
+    ASSERT_EQ(sent.recipients.size(), 1u);
+    EXPECT_EQ(sent.recipients[0].lpszAddress, "SMTP:" + get_application_data().support_mail_address);
+    CString body = sent.lpszNoteText;
     EXPECT_EQ(body.Find("I received  this Error message while running Quimbelorn Version: " + get_version_text() +
                         "\r\n\r\nError: Mail me\r\n\r\n         (Error occurred in "),
               0);
-    EXPECT_NE(body.Find("\r\n\r\n     #Product: 'Quimbelorn'\r\n"), -1);
+    EXPECT_NE(body.Find("\r\n\r\n     #Date: '"), -1);
+    EXPECT_NE(body.Find("     #Product: 'Quimbelorn'\r\n"), -1);
 }
 
 TEST_F(ErrorDialog, ModalDialogsStayBalancedWhenAFatalErrorUnwindsThroughThem) {
