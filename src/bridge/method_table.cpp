@@ -158,7 +158,10 @@ dll_method_function not_built(int arity) {
 }  // namespace
 
 bool register_dll_method(const char* name, dll_method_function function, int arity) {
-    bodies()[name] = registered_body{function, arity};
+    if (!bodies().emplace(name, registered_body{function, arity}).second) {
+        fprintf(stderr, "Quimbelorn: %s has two bodies\n", name);
+        abort();
+    }
     return true;
 }
 

@@ -3,7 +3,6 @@
 // scrambling, currency texts, the pickers and UUIDs.
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <uuid/uuid.h>
 
 #include "bridge/method_frame.h"
@@ -16,7 +15,6 @@
 #include "core/launching.h"
 #include "core/numbers.h"
 #include "core/pickers.h"
-#include "core/sleep_dialog.h"
 #include "core/text_files.h"
 #include "core/trace.h"
 #include "core/windows.h"
@@ -113,28 +111,6 @@ VALUE dll_call_putini(VALUE, VALUE section, VALUE key, VALUE value, VALUE file_n
     return dll_frame(SEXT_PLACE(dll_call_putini), [&] {
         put_ini_value(cl_ruby::value_to_CString(section), cl_ruby::value_to_CString(key),
                       cl_ruby::value_to_CString(value), cl_ruby::value_to_CString(file_name));
-        return Qnil;
-    });
-}
-
-// The one wait dialog of the scripts, from its first showing to a call with an empty status.
-std::unique_ptr<cl_sleep_dialog>& script_sleep_dialog() {
-    static std::unique_ptr<cl_sleep_dialog> dialog;
-    return dialog;
-}
-
-VALUE dll_call_sleep_dialog(VALUE, VALUE message, VALUE status, VALUE position) {
-    return dll_frame(SEXT_PLACE(dll_call_sleep_dialog), [&] {
-        CString message_text = cl_ruby::value_to_CString(message);
-        CString status_text = cl_ruby::value_to_CString(status);
-        int place = cl_ruby::value_to_int(position);
-        std::unique_ptr<cl_sleep_dialog>& dialog = script_sleep_dialog();
-        if (status_text.IsEmpty()) {
-            dialog.reset();
-            return Qnil;
-        }
-        if (!dialog) dialog = std::make_unique<cl_sleep_dialog>(message_text, status_text, nullptr);
-        dialog->set_progress(place, status_text);
         return Qnil;
     });
 }
@@ -323,7 +299,6 @@ REGISTER_DLL_METHOD(dll_call_putini, dll_call_putini);
 REGISTER_DLL_METHOD(dll_call_dump_calls, dll_call_dump_calls);
 REGISTER_DLL_METHOD(dll_call_execute_command, dll_call_execute_command);
 REGISTER_DLL_METHOD(dll_call_check_file_for_write, dll_call_check_file_for_write);
-REGISTER_DLL_METHOD(dll_call_sleep_dialog, dll_call_sleep_dialog);
 REGISTER_DLL_METHOD(dll_call_get_keystate, dll_call_get_keystate);
 REGISTER_DLL_METHOD(dll_call_to_csv, dll_call_to_csv);
 REGISTER_DLL_METHOD(dll_call_load_language_handler, dll_call_load_language_handler);
