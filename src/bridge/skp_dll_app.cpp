@@ -3,6 +3,7 @@
 #include "core/application_data.h"
 #include "core/trace.h"
 #include "core/units.h"
+#include "dialog/dialog_commands.h"
 #include "globals/global_array.h"
 #include "platform/ini_files.h"
 #include "platform/module_state.h"
@@ -34,6 +35,7 @@ void cl_skp_dll_app::set_module_state() {
 bool cl_skp_dll_app::InitInstance() {
     start_trace_clock();
     set_tracing_enabled(true);
+    add_dialog_commands();
     return true;
 }
 

@@ -105,3 +105,8 @@ int cl_dialog_item::get_global_save_type() const {
 cl_dialog_item* create_dialog_item(const char* name, int type, cl_dialog_item* parent) {
     return new cl_dialog_item(name, type, parent);
 }
+
+CString& last_key_name() {
+    static CString name;
+    return name;
+}

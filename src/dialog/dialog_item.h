@@ -58,8 +58,25 @@ public:
     // Insets of a group frame (top, sides) used by the layout.
     int frame_inset_top = 0;
     int frame_inset_side = 0;
+
+    // Filled by the layout, in dialog units: the outer box and a leaf's natural size.
+    int x = 0, y = 0, width = 0, height = 0;
+    int content_width = 0, content_height = 0;
+    // The control: its rectangle relative to the dialog, caption, style and window class.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    CString text;
+    uint32_t style = 0;
+    int has_window = 0;
+    const dcl_control_defaults* defaults = nullptr;
+    CString class_name;
+    // Radio buttons: the first button of the group and the next one.
+    cl_dialog_item* group_leader = nullptr;
+    cl_dialog_item* next_in_group = nullptr;
 };
 
 // Builds the item for a control type. Every type is a plain cl_dialog_item until the
 // specialised item classes of get_item_class_name are added here.
 cl_dialog_item* create_dialog_item(const char* name, int type, cl_dialog_item* parent);
+
+// The name of the last arrow key pressed in any item, with "Ctrl-" and "Shift-" in front.
+CString& last_key_name();
