@@ -147,13 +147,13 @@ void size_group(cl_dialog_item& group) {
         const cl_dcl_data& c = child->attributes;
         if (row) {
             int top = std::max(c.outer_top, g.inner_top), bottom = std::max(c.outer_bottom, g.inner_bottom);
-            if (top + bottom + child->height < group.height && !c.at(ia_nosizey))
+            if (top + bottom + child->height < group.height && !c.at(ia_nosizey) && !c.skip)
                 child->height = group.height - bottom - top;
             group.width += std::max(gap, c.outer_left) + child->width;
             gap = c.outer_right;
         } else {
             int left = std::max(c.outer_left, g.inner_left), right = std::max(c.outer_right, g.inner_right);
-            if (left + right + child->width < group.width && !c.at(ia_nosizex))
+            if (left + right + child->width < group.width && !c.at(ia_nosizex) && !c.skip)
                 child->width = group.width - 2 * left;
             group.height += std::max(gap, c.outer_top) + child->height;
             gap = c.outer_bottom;
