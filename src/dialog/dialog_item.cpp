@@ -1,6 +1,12 @@
 #include "dialog/dialog_item.h"
 
+#include <cmath>
+
+#include "core/numbers.h"
 #include "dialog/dcl_loader.h"
+#include "globals/global_array.h"
+#include "globals/variables.h"
+#include "platform/path_compact.h"
 
 cl_dialog_item::cl_dialog_item(const char* name_, int type_, cl_dialog_item* parent_)
     : type(type_), name(name_), parent(parent_) {
@@ -100,6 +106,88 @@ int cl_dialog_item::get_global_save_type() const {
     for (const binding& b : bindings)
         if (!attributes.at(b.attribute).IsEmpty()) return b.save_type;
     return 0;
+}
+
+int cl_dialog_item::get_global_kind() const {
+    CString name = get_global_name();
+    if (name.IsEmpty()) return 0;
+    cl_variable_base* variable = get_global_variables().find_global(name, get_global_save_type(), true);
+    return variable ? variable->kind : 0;
+}
+
+bool cl_dialog_item::get_bound_int(int& value) const {
+    CString name = get_global_name();
+    if (name.IsEmpty()) return false;
+    cl_global_variable_array& globals = get_global_variables();
+    globals.preset_global_int(name, get_global_save_type(), 0, true, false, true, false);
+    value = globals.get_global_int(name, true, 0);
+    return true;
+}
+
+bool cl_dialog_item::get_bound_double(double& value) const {
+    CString name = get_global_name();
+    if (name.IsEmpty()) return false;
+    cl_global_variable_array& globals = get_global_variables();
+    globals.preset_global_double(name, get_global_save_type(), 0, true, false, true, false);
+    value = globals.get_global_double(name, true, 0);
+    return true;
+}
+
+bool cl_dialog_item::get_bound_COLORREF(COLORREF& value) const {
+    CString name = get_global_name();
+    if (name.IsEmpty()) return false;
+    cl_global_variable_array& globals = get_global_variables();
+    globals.preset_global_COLORREF(name, get_global_save_type(), 0, true, false, true, false);
+    value = globals.get_global_COLORREF(name, true, 0) & 0xFFFFFFu;
+    return true;
+}
+
+bool cl_dialog_item::get_bound_text(CString& text) const {
+    CString name = get_global_name();
+    if (name.IsEmpty()) return false;
+    cl_global_variable_array& globals = get_global_variables();
+    if (name[0] == 'i') {
+        text = format_text("%d", globals.get_global_int(name, false, 0));
+    } else if (name[0] == 'r') {
+        text = format_text("%g", globals.get_global_double(name, false, 0));
+    } else {
+        globals.preset_global_String(name, get_global_save_type(), "", true, false, true, false);
+        text = globals.get_global_String(name, true, 0);
+    }
+    if (attributes.at(ia_compact_path) > 0) text = compact_path(text, attributes.at(ia_compact_path));
+    return true;
+}
+
+void cl_dialog_item::set_bound_int(int value) const {
+    CString name = get_global_name();
+    if (name.IsEmpty()) return;
+    double low = attributes.at(ra_min_value), high = attributes.at(ra_max_value);
+    if ((attributes.at(ia_nozero) && value == 0) || value < low) value = int(std::floor(low + 0.49999));
+    if (value > high) value = int(std::floor(high + 0.49999));
+    get_global_variables().set_global_int(name, value, get_global_save_type());
+}
+
+void cl_dialog_item::set_bound_double(double value) const {
+    CString name = get_global_name();
+    if (name.IsEmpty()) return;
+    double low = attributes.at(ra_min_value), high = attributes.at(ra_max_value);
+    if (attributes.at(ia_nozero) && is_near_zero(value))
+        value = low;
+    else if (value < low)
+        value = low;
+    if (value > high) value = high;
+    get_global_variables().set_global_double(name, value, get_global_save_type());
+}
+
+void cl_dialog_item::set_bound_COLORREF(COLORREF value) const {
+    CString name = get_global_name();
+    if (!name.IsEmpty()) get_global_variables().set_global_COLORREF(name, value, get_global_save_type());
+}
+
+void cl_dialog_item::set_bound_String(const char* text) const {
+    CString name = get_global_name();
+    if (name.IsEmpty() || attributes.at(ia_compact_path) > 0) return;
+    get_global_variables().set_global_String(name, text, get_global_save_type());
 }
 
 cl_dialog_item* create_dialog_item(const char* name, int type, cl_dialog_item* parent) {

@@ -7,6 +7,7 @@
 #include "dialog/dcl_tables.h"
 #include "dialog/dialog_commands.h"
 #include "platform/cstring.h"
+#include "platform/win_types.h"
 
 // One entry of a list or combo box's value list.
 struct cl_dcl_value {
@@ -38,6 +39,22 @@ public:
     CString get_global_name() const;
     int get_global_save_type() const;
     int get_value_count() const { return int(values.size()); }
+    // 0 when unbound, else the data kind of the bound variable (created when missing).
+    int get_global_kind() const;
+
+    // Reading the bound variable; false when the item is not bound. Numbers and colours
+    // are preset first with the item's save type, keeping a value that exists.
+    bool get_bound_int(int& value) const;
+    bool get_bound_double(double& value) const;
+    bool get_bound_COLORREF(COLORREF& value) const;
+    // "%d" of an integer, "%g" of a real, else the text; shortened by compact_path.
+    bool get_bound_text(CString& text) const;
+    // Writing it under the item's save type, clamped to min_value and max_value; nothing
+    // when unbound. A text is not written back while compact_path shortens it.
+    void set_bound_int(int value) const;
+    void set_bound_double(double value) const;
+    void set_bound_COLORREF(COLORREF value) const;
+    void set_bound_String(const char* text) const;
 
     cl_dcl_data attributes;
     cl_dialog_command_list command_lists[list_count];
