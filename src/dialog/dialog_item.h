@@ -56,6 +56,23 @@ public:
     void set_bound_COLORREF(COLORREF value) const;
     void set_bound_String(const char* text) const;
 
+    // The value list.
+    void clear_values() { values.clear(); }
+    int add_value(const cl_dcl_value& value);
+    // Refills the list from the lines of the text variable named by list_box_values.
+    void load_values_from_global();
+    // The entry's text; empty for an index out of range.
+    CString get_value_text(int index) const;
+    // The entries shown for the current value_table_filter (-9999 without one), in order.
+    std::vector<int> get_shown_value_indexes() const;
+
+    // Number texts as the item shows them (decimal_places, no_commas) and reads them back
+    // (thousands separators, a negative number in parentheses).
+    CString format_item_value(int value) const;
+    CString format_item_value(double value) const;
+    static int parse_item_int(const CString& text);
+    static double parse_item_double(const CString& text);
+
     cl_dcl_data attributes;
     cl_dialog_command_list command_lists[list_count];
     int type;

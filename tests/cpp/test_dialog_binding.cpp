@@ -120,3 +120,42 @@ TEST(PathCompaction, KeepsTheFileName) {
     };
     for (const compaction_case& c : cases) EXPECT_EQ(compact_path(c.path, c.max), c.shown) << c.path;
 }
+
+TEST_F(DialogBinding, ValueTextsShownAndReadBack) {
+    struct format_case {
+        int decimal_places;
+        int no_commas;
+        double value;
+        const char* shown;
+    };
+    const format_case cases[] = {{2, 0, 1234.5, "1,234.50"}, {2, 1, 1234.5, "1234.50"}, {0, 0, 2.6, "3"},
+                                 {-1, 0, 1e-9, "0"},         {-1, 1, 0.125, "0.125"}};
+    for (const format_case& c : cases) {
+        item_->attributes.at(ia_decimal_places) = c.decimal_places;
+        item_->attributes.at(ia_no_commas) = c.no_commas;
+        EXPECT_EQ(item_->format_item_value(c.value), c.shown) << c.value;
+    }
+    EXPECT_DOUBLE_EQ(cl_dialog_item::parse_item_double("(12.5)"), -12.5);
+    EXPECT_DOUBLE_EQ(cl_dialog_item::parse_item_double(" 1,234.5 "), 1234.5);
+    EXPECT_EQ(cl_dialog_item::parse_item_int("12,345"), 12345);
+}
+
+TEST_F(DialogBinding, ValueListsFromVariablesAndFilters) {
+    get_global_variables().set_global_String("squimb_b_rows", "one\ntwo\n", 1);
+    item_->attributes.at(ta_list_box_values) = "squimb_b_rows";
+    item_->add_value({"old", 1, 0, 0});
+    item_->load_values_from_global();
+    ASSERT_EQ(item_->get_value_count(), 3);
+    EXPECT_EQ(item_->get_value_text(1), "two");
+    EXPECT_EQ(item_->get_value_text(2), "");
+    EXPECT_EQ(item_->get_value_text(3), "");
+
+    item_->clear_values();
+    item_->add_value({"always", 1, 0, 0});
+    item_->add_value({"three", 2, 1, 3});
+    item_->add_value({"four", 3, 1, 4});
+    EXPECT_EQ(item_->get_shown_value_indexes(), std::vector<int>({0}));
+    get_global_variables().set_global_int("iquimb_b_filter", 3, 1);
+    item_->attributes.at(ta_value_table_filter) = "iquimb_b_filter";
+    EXPECT_EQ(item_->get_shown_value_indexes(), std::vector<int>({0, 1}));
+}
