@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "bridge/ruby_compat.h"
 #include "core/error_report.h"
 #include "platform/cstring.h"
 #include "platform/system_clock.h"
@@ -23,6 +24,9 @@ void use_real_clock();
 
 // Back to a fresh trace state with tracing on and the given switches.
 void reset_tracing();
+
+// The Ruby hooks for windows: input scripts, the shown boxes and dialogs, rendering.
+void define_window_hooks(VALUE kit);
 
 }  // namespace testkit
 

@@ -6,6 +6,8 @@
 #include "platform/cstring.h"
 #include "platform/win_types.h"
 
+class CWnd;
+
 class cl_skp_dll_app {
 public:
     virtual ~cl_skp_dll_app() = default;
@@ -28,6 +30,10 @@ public:
     CString registry_key;
     CString profile_name;
 
+    // The host's main window: the stored one while it lives, else found by its title.
+    CWnd* get_sketchup_window();
+    void set_sketchup_window(CWnd* window);
+
     HWND sketchup_window = nullptr;
     CString last_message;
     CString ruby_command_prefix;
@@ -38,6 +44,8 @@ public:
 
 // The library's one application object (the product's, derived from this class).
 cl_skp_dll_app& get_skp_dll_app();
+// Accepts a live window of this process whose title contains " - SketchUp".
+CWnd* check_for_sketchup_window(CWnd* window, const char* label);
 bool application_is_exiting();
 
 // Private profile files; an empty file name means the product's own file.

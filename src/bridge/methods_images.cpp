@@ -1,0 +1,92 @@
+// The image methods for the scripts: conversions of the arguments and results around
+// the image operations.
+#include "bridge/method_frame.h"
+#include "bridge/method_table.h"
+#include "bridge/ruby_values.h"
+#include "image/image_operations.h"
+#include "platform/cstring.h"
+
+namespace {
+
+// Paths are copied at once: the conversions of numbers share one text buffer.
+CString text_of(VALUE value) { return cl_ruby::value_to_charp(value); }
+
+VALUE dll_call_get_image_data(VALUE, VALUE path, VALUE query) {
+    return dll_frame(SEXT_PLACE(dll_call_get_image_data), [&] {
+        image_data_result result = get_image_data(text_of(path), text_of(query));
+        if (result.kind == image_data_result::integer) return cl_ruby::int_to_value(result.integer_value);
+        if (result.kind == image_data_result::real) return cl_ruby::double_to_value(result.real_value);
+        return Qnil;
+    });
+}
+
+VALUE dll_call_get_image_size(VALUE, VALUE path, VALUE receiver) {
+    return dll_frame(SEXT_PLACE(dll_call_get_image_size), [&] {
+        image_size_result size;
+        if (!get_image_size(text_of(path), size)) return Qfalse;
+        cl_ruby::set_class_member_int(receiver, "width", size.width);
+        cl_ruby::set_class_member_int(receiver, "height", size.height);
+        cl_ruby::set_class_member_int(receiver, "xmin", size.min_x);
+        cl_ruby::set_class_member_int(receiver, "ymin", size.min_y);
+        cl_ruby::set_class_member_int(receiver, "xmax", size.max_x);
+        cl_ruby::set_class_member_int(receiver, "ymax", size.max_y);
+        return Qtrue;
+    });
+}
+
+VALUE dll_call_adjust_illumination(VALUE, VALUE source, VALUE destination) {
+    return dll_frame(SEXT_PLACE(dll_call_adjust_illumination), [&] {
+        return cl_ruby::bool_to_value(adjust_illumination(text_of(source), text_of(destination)));
+    });
+}
+
+VALUE dll_call_trim_alpha(VALUE, VALUE source, VALUE destination) {
+    return dll_frame(SEXT_PLACE(dll_call_trim_alpha),
+                     [&] { return cl_ruby::bool_to_value(trim_alpha(text_of(source), text_of(destination))); });
+}
+
+VALUE dll_call_make_alpha(VALUE, VALUE source, VALUE destination, VALUE crop, VALUE key) {
+    return dll_frame(SEXT_PLACE(dll_call_make_alpha), [&] {
+        CString source_path = text_of(source);
+        CString destination_path = text_of(destination);
+        bool crop_flag = cl_ruby::value_to_bool(crop);
+        COLORREF key_colour = cl_ruby::value_to_COLORREF(key);
+        return cl_ruby::bool_to_value(make_alpha(source_path, destination_path, crop_flag, key_colour));
+    });
+}
+
+VALUE dll_call_make_alpha2(VALUE, VALUE first, VALUE second, VALUE destination, VALUE crop, VALUE key) {
+    return dll_frame(SEXT_PLACE(dll_call_make_alpha2), [&] {
+        CString first_path = text_of(first);
+        CString second_path = text_of(second);
+        CString destination_path = text_of(destination);
+        bool crop_flag = cl_ruby::value_to_bool(crop);
+        COLORREF key_colour = cl_ruby::value_to_COLORREF(key);
+        return cl_ruby::bool_to_value(make_alpha2(first_path, second_path, destination_path, crop_flag, key_colour));
+    });
+}
+
+VALUE dll_call_make_tileable(VALUE, VALUE source, VALUE destination, VALUE mode) {
+    return dll_frame(SEXT_PLACE(dll_call_make_tileable), [&] {
+        CString source_path = text_of(source);
+        CString destination_path = text_of(destination);
+        CString mode_text = text_of(mode);
+        return cl_ruby::bool_to_value(make_tileable(source_path, destination_path, mode_text));
+    });
+}
+
+VALUE dll_call_trim_image(VALUE, VALUE source, VALUE destination) {
+    return dll_frame(SEXT_PLACE(dll_call_trim_image),
+                     [&] { return cl_ruby::bool_to_value(trim_image(text_of(source), text_of(destination))); });
+}
+
+}  // namespace
+
+REGISTER_DLL_METHOD(dll_call_get_image_data, dll_call_get_image_data);
+REGISTER_DLL_METHOD(dll_call_get_image_size, dll_call_get_image_size);
+REGISTER_DLL_METHOD(dll_call_adjust_illumination, dll_call_adjust_illumination);
+REGISTER_DLL_METHOD(dll_call_trim_alpha, dll_call_trim_alpha);
+REGISTER_DLL_METHOD(dll_call_make_alpha, dll_call_make_alpha);
+REGISTER_DLL_METHOD(dll_call_make_alpha2, dll_call_make_alpha2);
+REGISTER_DLL_METHOD(dll_call_make_tileable, dll_call_make_tileable);
+REGISTER_DLL_METHOD(dll_call_trim_image, dll_call_trim_image);

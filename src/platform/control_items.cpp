@@ -1,0 +1,31 @@
+#include "platform/control_items.h"
+
+#include <strings.h>
+
+int list_entries::insert(int index, const char* text) {
+    if (index < 0 || index > count()) index = count();
+    list_entry entry;
+    entry.text = text;
+    entries.insert(entries.begin() + index, entry);
+    return index;
+}
+
+int list_entries::add(const char* text, bool sorted) {
+    if (!sorted) return insert(-1, text);
+    int index = 0;
+    while (index < count() && strcasecmp(entries[size_t(index)].text, text ? text : "") <= 0) ++index;
+    return insert(index, text);
+}
+
+int list_entries::find(int start, const char* text, bool exact) const {
+    CString wanted(text);
+    int n = count();
+    for (int step = 1; step <= n; ++step) {
+        int index = ((start < 0 ? -1 : start) + step) % n;
+        const CString& candidate = entries[size_t(index)].text;
+        bool hit = exact ? candidate.CompareNoCase(wanted) == 0
+                         : strncasecmp(candidate, wanted, size_t(wanted.GetLength())) == 0;
+        if (hit) return index;
+    }
+    return -1;
+}

@@ -1,0 +1,74 @@
+#include "platform/control_drawing.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/window_internal.h"
+
+LRESULT button_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT static_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT edit_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT listbox_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT combobox_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT scrollbar_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT progress_proc(HWND, UINT, WPARAM, LPARAM);
+bool listbox_user_choose(HWND, int);
+bool combobox_user_choose(HWND, int);
+
+void register_standard_controls() {
+    struct entry {
+        const char* name;
+        WNDPROC proc;
+    };
+    static const entry entries[] = {
+        {"Button", button_proc},         {"Static", static_proc},     {"Edit", edit_proc},
+        {"ListBox", listbox_proc},       {"ComboBox", combobox_proc}, {"ScrollBar", scrollbar_proc},
+        {PROGRESS_CLASS, progress_proc}, {"#32770", DefDlgProc},
+    };
+    for (const entry& e : entries) {
+        WNDCLASS window_class;
+        window_class.lpfnWndProc = e.proc;
+        window_class.lpszClassName = e.name;
+        RegisterClass(window_class);
+    }
+}
+
+bool user_choose_item(HWND control, int index) {
+    if (!IsWindowEnabled(control)) return false;
+    CString name = get_class_name(control);
+    if (name.CompareNoCase("ListBox") == 0) return listbox_user_choose(control, index);
+    if (name.CompareNoCase("ComboBox") == 0) return combobox_user_choose(control, index);
+    return false;
+}
+
+HDC begin_control_paint(HWND hwnd, PAINTSTRUCT& paint) {
+    HDC hdc = BeginPaint(hwnd, &paint);
+    if (HFONT font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT))) SelectObject(hdc, font);
+    SetBkMode(hdc, TRANSPARENT);
+    return hdc;
+}
+
+void draw_label(HDC hdc, const CString& text, RECT rect, UINT format, bool enabled) {
+    if (!enabled) {
+        RECT shadow{rect.left + 1, rect.top + 1, rect.right + 1, rect.bottom + 1};
+        SetTextColor(hdc, GetSysColor(COLOR_BTNHIGHLIGHT));
+        DrawText(hdc, text, text.GetLength(), &shadow, format);
+        SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
+    } else {
+        SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
+    }
+    DrawText(hdc, text, text.GetLength(), &rect, format);
+}
+
+void fill_solid(HDC hdc, const RECT& rect, COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(hdc, &rect, brush);
+    DeleteObject(brush);
+}
+
+int control_line_height(HWND hwnd) {
+    HDC hdc = GetDC(hwnd);
+    if (HFONT font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT))) SelectObject(hdc, font);
+    TEXTMETRIC metrics;
+    GetTextMetrics(hdc, &metrics);
+    ReleaseDC(hwnd, hdc);
+    return metrics.tmHeight;
+}

@@ -1,0 +1,218 @@
+// List boxes: sorted or in insertion order, item data, single or multiple selection.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/control_drawing.h"
+#include "platform/control_items.h"
+#include "platform/controls.h"
+#include "platform/window_internal.h"
+
+namespace {
+
+struct listbox_state : window_extra {
+    list_entries list;
+    int current = -1;  // the selected entry (single selection) or the caret (multiple)
+    int top = 0;
+    int item_height = 0;
+    bool focused = false;
+};
+
+listbox_state& state_of(HWND hwnd) {
+    window_record* record = find_window(hwnd);
+    if (!record->extra) record->extra = std::make_unique<listbox_state>();
+    return *static_cast<listbox_state*>(record->extra.get());
+}
+
+DWORD style_of(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)); }
+
+bool multiple(HWND hwnd) { return style_of(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL); }
+
+int item_height(HWND hwnd) {
+    listbox_state& state = state_of(hwnd);
+    return state.item_height ? state.item_height : control_line_height(hwnd);
+}
+
+void notify(HWND hwnd, UINT code) {
+    if (style_of(hwnd) & LBS_NOTIFY) notify_parent(hwnd, code);
+}
+
+// A click on an entry: select it (toggle it in a multiple-selection box).
+void click_entry(HWND hwnd, int index) {
+    listbox_state& state = state_of(hwnd);
+    if (!state.list.valid(index)) return;
+    SetFocus(hwnd);
+    if (style_of(hwnd) & LBS_MULTIPLESEL) {
+        list_entry& entry = state.list.entries[size_t(index)];
+        entry.selected = !entry.selected;
+    } else if (style_of(hwnd) & LBS_EXTENDEDSEL) {
+        for (list_entry& entry : state.list.entries) entry.selected = false;
+        state.list.entries[size_t(index)].selected = true;
+    } else if (state.current == index) {
+        return;
+    }
+    state.current = index;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    notify(hwnd, LBN_SELCHANGE);
+}
+
+void paint(HWND hwnd) {
+    PAINTSTRUCT paint_info;
+    HDC hdc = begin_control_paint(hwnd, paint_info);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    bool enabled = IsWindowEnabled(hwnd);
+    fill_solid(hdc, r, GetSysColor(COLOR_WINDOW));
+    listbox_state& state = state_of(hwnd);
+    int height = item_height(hwnd);
+    bool many = multiple(hwnd);
+    for (int i = state.top, y = 0; i < state.list.count() && y < r.bottom; ++i, y += height) {
+        const list_entry& entry = state.list.entries[size_t(i)];
+        RECT row{r.left, y, r.right, y + height};
+        bool selected = many ? entry.selected : i == state.current;
+        if (selected) fill_solid(hdc, row, GetSysColor(COLOR_HIGHLIGHT));
+        SetTextColor(hdc, !enabled   ? GetSysColor(COLOR_GRAYTEXT)
+                          : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                     : GetSysColor(COLOR_WINDOWTEXT));
+        RECT text{row.left + 2, row.top, row.right - 2, row.bottom};
+        DrawText(hdc, entry.text, entry.text.GetLength(), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        if (state.focused && i == state.current) DrawFocusRect(hdc, &row);
+    }
+    EndPaint(hwnd, &paint_info);
+}
+
+}  // namespace
+
+bool listbox_user_choose(HWND hwnd, int index) {
+    listbox_state& state = state_of(hwnd);
+    if (!state.list.valid(index)) return false;
+    RECT client;
+    GetClientRect(hwnd, &client);
+    int height = item_height(hwnd);
+    int visible = std::max(1, client.bottom / std::max(1, height));
+    if (index < state.top || index >= state.top + visible) state.top = index;
+    int y = (index - state.top) * height + height / 2;
+    SendMessage(hwnd, WM_LBUTTONDOWN, 0, MAKELPARAM(2, y));
+    SendMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(2, y));
+    return true;
+}
+
+LRESULT listbox_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    listbox_state& state = state_of(hwnd);
+    list_entries& list = state.list;
+    int index = int(wparam);
+    switch (message) {
+        case LB_ADDSTRING:
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return list.add(reinterpret_cast<const char*>(lparam), style_of(hwnd) & LBS_SORT);
+        case LB_INSERTSTRING:
+            InvalidateRect(hwnd, nullptr, TRUE);
+            if (index > list.count()) return LB_ERR;
+            index = list.insert(index, reinterpret_cast<const char*>(lparam));
+            if (state.current >= index && !multiple(hwnd)) ++state.current;
+            return index;
+        case LB_DELETESTRING:
+            if (!list.valid(index)) return LB_ERR;
+            list.entries.erase(list.entries.begin() + index);
+            if (state.current == index)
+                state.current = -1;
+            else if (state.current > index)
+                --state.current;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return list.count();
+        case LB_RESETCONTENT:
+            list.entries.clear();
+            state.current = -1;
+            state.top = 0;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case LB_GETCOUNT: return list.count();
+        case LB_SETCURSEL:
+            if (multiple(hwnd)) return LB_ERR;
+            state.current = list.valid(index) ? index : -1;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return state.current < 0 ? LB_ERR : state.current;
+        case LB_GETCURSEL: return state.current;
+        case LB_SETSEL: {
+            if (!multiple(hwnd)) return LB_ERR;
+            int which = int(lparam);
+            if (which == -1) {
+                for (list_entry& entry : list.entries) entry.selected = wparam != 0;
+            } else if (list.valid(which)) {
+                list.entries[size_t(which)].selected = wparam != 0;
+                state.current = which;
+            } else {
+                return LB_ERR;
+            }
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        }
+        case LB_GETSEL:
+            if (!list.valid(index)) return LB_ERR;
+            return multiple(hwnd) ? list.entries[size_t(index)].selected : index == state.current;
+        case LB_GETSELCOUNT:
+            if (!multiple(hwnd)) return LB_ERR;
+            return std::count_if(list.entries.begin(), list.entries.end(),
+                                 [](const list_entry& e) { return e.selected; });
+        case LB_GETSELITEMS: {
+            if (!multiple(hwnd)) return LB_ERR;
+            int* out = reinterpret_cast<int*>(lparam);
+            int written = 0;
+            for (int i = 0; i < list.count() && written < index; ++i)
+                if (list.entries[size_t(i)].selected) out[written++] = i;
+            return written;
+        }
+        case LB_GETTEXT:
+            if (!list.valid(index)) return LB_ERR;
+            strcpy(reinterpret_cast<char*>(lparam), list.entries[size_t(index)].text);
+            return list.entries[size_t(index)].text.GetLength();
+        case LB_GETTEXTLEN: return list.valid(index) ? list.entries[size_t(index)].text.GetLength() : LB_ERR;
+        case LB_FINDSTRING:
+        case LB_FINDSTRINGEXACT:
+            return list.find(index, reinterpret_cast<const char*>(lparam), message == LB_FINDSTRINGEXACT);
+        case LB_SELECTSTRING: {
+            int found = list.find(index, reinterpret_cast<const char*>(lparam), false);
+            if (found < 0 || multiple(hwnd)) return LB_ERR;
+            state.current = found;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return found;
+        }
+        case LB_GETITEMDATA: return list.valid(index) ? list.entries[size_t(index)].data : LPARAM(LB_ERR);
+        case LB_SETITEMDATA:
+            if (!list.valid(index)) return LB_ERR;
+            list.entries[size_t(index)].data = lparam;
+            return 0;
+        case LB_GETTOPINDEX: return state.top;
+        case LB_SETTOPINDEX:
+            if (!list.valid(index) && index != 0) return LB_ERR;
+            state.top = index;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        case LB_GETITEMHEIGHT: return item_height(hwnd);
+        case LB_SETITEMHEIGHT: state.item_height = int(LOWORD(uintptr_t(lparam))); return 0;
+        case WM_LBUTTONDOWN:
+            click_entry(hwnd, state.top + GET_Y_LPARAM(lparam) / std::max(1, item_height(hwnd)));
+            return 0;
+        case WM_LBUTTONDBLCLK: notify(hwnd, LBN_DBLCLK); return 0;
+        case WM_KEYDOWN:
+            if ((wparam == WPARAM(VK_DOWN) || wparam == WPARAM(VK_UP)) && list.count() > 0) {
+                int next = std::clamp(state.current + (wparam == WPARAM(VK_DOWN) ? 1 : -1), 0, list.count() - 1);
+                if (multiple(hwnd))
+                    state.current = next;
+                else
+                    click_entry(hwnd, next);
+            }
+            return DefWindowProc(hwnd, message, wparam, lparam);
+        case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_SETFOCUS:
+            state.focused = true;
+            notify_parent(hwnd, LBN_SETFOCUS);
+            return 0;
+        case WM_KILLFOCUS:
+            state.focused = false;
+            notify_parent(hwnd, LBN_KILLFOCUS);
+            return 0;
+        case WM_PAINT: paint(hwnd); return 0;
+        case WM_ERASEBKGND: return 1;
+        default: return DefWindowProc(hwnd, message, wparam, lparam);
+    }
+}

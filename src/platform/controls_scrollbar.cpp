@@ -1,0 +1,156 @@
+// Scroll bar controls and the scroll bars of windows. A bar keeps its range, page and
+// position; moving it is the parent's work when the bar reports a request.
+#include <algorithm>
+
+#include "platform/control_drawing.h"
+#include "platform/controls.h"
+#include "platform/window_internal.h"
+
+namespace {
+
+struct scrollbar_state : window_extra {
+    SCROLLINFO info;
+};
+
+bool is_bar_control(HWND hwnd) { return get_class_name(hwnd).CompareNoCase("ScrollBar") == 0; }
+
+SCROLLINFO* info_of(HWND hwnd, int bar) {
+    window_record* record = find_window(hwnd);
+    if (!record) return nullptr;
+    if (bar == SB_CTL) {
+        if (!is_bar_control(hwnd)) return nullptr;
+        if (!record->extra) record->extra = std::make_unique<scrollbar_state>();
+        return &static_cast<scrollbar_state*>(record->extra.get())->info;
+    }
+    return bar == SB_HORZ || bar == SB_VERT ? &record->scroll[bar] : nullptr;
+}
+
+int clamp_position(const SCROLLINFO& info, int pos) {
+    int top = info.nMax - std::max(0, int(info.nPage) - 1);
+    return std::clamp(pos, info.nMin, std::max(info.nMin, top));
+}
+
+void paint(HWND hwnd) {
+    PAINTSTRUCT paint_info;
+    HDC hdc = begin_control_paint(hwnd, paint_info);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    bool vertical = GetWindowLong(hwnd, GWL_STYLE) & SBS_VERT;
+    HBRUSH track = CreateHatchBrush(HS_DIAGCROSS, GetSysColor(COLOR_BTNHIGHLIGHT));
+    SetBkColor(hdc, GetSysColor(COLOR_SCROLLBAR));
+    SetBkMode(hdc, OPAQUE);
+    FillRect(hdc, &r, track);
+    DeleteObject(track);
+    int length = vertical ? r.bottom : r.right;
+    int thickness = vertical ? r.right : r.bottom;
+    RECT first = vertical ? RECT{0, 0, thickness, thickness} : RECT{0, 0, thickness, thickness};
+    RECT last =
+        vertical ? RECT{0, length - thickness, thickness, length} : RECT{length - thickness, 0, length, thickness};
+    for (RECT button : {first, last}) {
+        fill_solid(hdc, button, GetSysColor(COLOR_BTNFACE));
+        DrawEdge(hdc, &button, EDGE_RAISED, BF_RECT);
+    }
+    const SCROLLINFO& info = *info_of(hwnd, SB_CTL);
+    int span = info.nMax - info.nMin + 1;
+    int room = length - 2 * thickness;
+    if (span > 0 && room > 8) {
+        int size = info.nPage ? std::max(8, int(room * double(info.nPage) / span)) : thickness;
+        int travel = room - size;
+        int moves = std::max(1, span - std::max(1, int(info.nPage)));
+        int at = thickness + int(travel * double(info.nPos - info.nMin) / moves);
+        RECT thumb = vertical ? RECT{0, at, thickness, at + size} : RECT{at, 0, at + size, thickness};
+        fill_solid(hdc, thumb, GetSysColor(COLOR_BTNFACE));
+        DrawEdge(hdc, &thumb, EDGE_RAISED, BF_RECT);
+    }
+    EndPaint(hwnd, &paint_info);
+}
+
+}  // namespace
+
+int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* given, BOOL redraw) {
+    SCROLLINFO* info = info_of(hwnd, bar);
+    if (!info || !given) return 0;
+    if (given->fMask & SIF_RANGE) {
+        info->nMin = given->nMin;
+        info->nMax = given->nMax;
+    }
+    if (given->fMask & SIF_PAGE) info->nPage = given->nPage;
+    if (given->fMask & SIF_POS) info->nPos = given->nPos;
+    info->nPos = clamp_position(*info, info->nPos);
+    if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
+    return info->nPos;
+}
+
+BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* out) {
+    SCROLLINFO* info = info_of(hwnd, bar);
+    if (!info || !out) return FALSE;
+    UINT mask = out->fMask;
+    if (mask & SIF_RANGE) {
+        out->nMin = info->nMin;
+        out->nMax = info->nMax;
+    }
+    if (mask & SIF_PAGE) out->nPage = info->nPage;
+    if (mask & SIF_POS) out->nPos = info->nPos;
+    if (mask & SIF_TRACKPOS) out->nTrackPos = info->nTrackPos;
+    return TRUE;
+}
+
+int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
+    SCROLLINFO* info = info_of(hwnd, bar);
+    if (!info) return 0;
+    int old = info->nPos;
+    info->nPos = clamp_position(*info, pos);
+    if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
+    return old;
+}
+
+int GetScrollPos(HWND hwnd, int bar) {
+    SCROLLINFO* info = info_of(hwnd, bar);
+    return info ? info->nPos : 0;
+}
+
+BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE;
+    info.nMin = min;
+    info.nMax = max;
+    return info_of(hwnd, bar) ? (SetScrollInfo(hwnd, bar, &info, redraw), TRUE) : FALSE;
+}
+
+BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max) {
+    SCROLLINFO* info = info_of(hwnd, bar);
+    if (!info) return FALSE;
+    if (min) *min = info->nMin;
+    if (max) *max = info->nMax;
+    return TRUE;
+}
+
+bool user_scroll(HWND bar, int request, int position) {
+    if (!is_bar_control(bar) || !IsWindowEnabled(bar)) return false;
+    SCROLLINFO* info = info_of(bar, SB_CTL);
+    info->nTrackPos = position;
+    UINT message = (GetWindowLong(bar, GWL_STYLE) & SBS_VERT) ? WM_VSCROLL : WM_HSCROLL;
+    int reported = request == SB_THUMBPOSITION || request == SB_THUMBTRACK ? position : info->nPos;
+    SendMessage(GetParent(bar), message, MAKEWPARAM(request, reported), LPARAM(bar));
+    SendMessage(GetParent(bar), message, MAKEWPARAM(SB_ENDSCROLL, 0), LPARAM(bar));
+    return true;
+}
+
+LRESULT scrollbar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case SBM_SETPOS: return SetScrollPos(hwnd, SB_CTL, int(wparam), BOOL(lparam));
+        case SBM_GETPOS: return GetScrollPos(hwnd, SB_CTL);
+        case SBM_SETRANGE:
+            SetScrollRange(hwnd, SB_CTL, int(wparam), int(lparam), FALSE);
+            return GetScrollPos(hwnd, SB_CTL);
+        case SBM_GETRANGE:
+            return GetScrollRange(hwnd, SB_CTL, reinterpret_cast<int*>(wparam), reinterpret_cast<int*>(lparam));
+        case SBM_SETSCROLLINFO:
+            return SetScrollInfo(hwnd, SB_CTL, reinterpret_cast<const SCROLLINFO*>(lparam), BOOL(wparam));
+        case SBM_GETSCROLLINFO: return GetScrollInfo(hwnd, SB_CTL, reinterpret_cast<SCROLLINFO*>(lparam));
+        case WM_GETDLGCODE: return DLGC_WANTARROWS;
+        case WM_PAINT: paint(hwnd); return 0;
+        case WM_ERASEBKGND: return 1;
+        default: return DefWindowProc(hwnd, message, wparam, lparam);
+    }
+}

@@ -1,0 +1,121 @@
+// JPEG through libjpeg. Errors long-jump back to the setjmp of the calling function;
+// a warning that data is missing or damaged counts as an error, so a cut file fails.
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include <csetjmp>
+
+#include "platform/image_kit.h"
+
+namespace {
+
+struct jpeg_failure {
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+    char message[JMSG_LENGTH_MAX] = "";
+};
+
+void on_error(j_common_ptr info) {
+    auto* failure = reinterpret_cast<jpeg_failure*>(info->err);
+    info->err->format_message(info, failure->message);
+    longjmp(failure->jump, 1);
+}
+
+void on_message(j_common_ptr info, int level) {
+    if (level < 0) on_error(info);
+}
+
+void install_errors(jpeg_failure& failure) {
+    jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = on_error;
+    failure.manager.emit_message = on_message;
+}
+
+[[noreturn]] void refuse(j_common_ptr info, const char* reason) {
+    auto* failure = reinterpret_cast<jpeg_failure*>(info->err);
+    snprintf(failure->message, sizeof failure->message, "%s", reason);
+    longjmp(failure->jump, 1);
+}
+
+// The steps that libjpeg may leave by its long jump: only C calls and functions that
+// create no objects with destructors run between each setjmp and its return.
+__attribute__((noinline)) bool read_all(jpeg_decompress_struct* info, jpeg_failure* failure, const uint8_t* data,
+                                        size_t size, kit_bitmap* image) {
+    if (setjmp(failure->jump)) return false;
+    if (size == 0) refuse(j_common_ptr(info), "the file is empty");
+    jpeg_mem_src(info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(info, TRUE);
+    if (info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK)
+        refuse(j_common_ptr(info), "CMYK images are not supported");
+    info->out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(info);
+    if (info->output_components != 3 || !image->create(int(info->output_width), int(info->output_height), 24))
+        refuse(j_common_ptr(info), "the image size is not supported");
+    while (info->output_scanline < info->output_height) {
+        JSAMPROW row = image->row(int(info->output_scanline));
+        jpeg_read_scanlines(info, &row, 1);
+    }
+    jpeg_finish_decompress(info);
+    return true;
+}
+
+__attribute__((noinline)) bool write_all(jpeg_compress_struct* info, jpeg_failure* failure, const kit_bitmap* image,
+                                         uint8_t* line, unsigned char** buffer, unsigned long* length) {
+    if (setjmp(failure->jump)) return false;
+    jpeg_mem_dest(info, buffer, length);
+    info->image_width = JDIMENSION(image->width());
+    info->image_height = JDIMENSION(image->height());
+    info->input_components = 3;
+    info->in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(info);
+    jpeg_set_quality(info, 90, TRUE);
+    jpeg_start_compress(info, TRUE);
+    while (info->next_scanline < info->image_height) {
+        int y = int(info->next_scanline);
+        for (int x = 0; x < image->width(); ++x) {
+            kit_rgbquad colour = image->get_pixel(x, y);
+            line[3 * x] = colour.blue;
+            line[3 * x + 1] = colour.green;
+            line[3 * x + 2] = colour.red;
+        }
+        JSAMPROW row = line;
+        jpeg_write_scanlines(info, &row, 1);
+    }
+    jpeg_finish_compress(info);
+    return true;
+}
+
+}  // namespace
+
+bool decode_jpeg(const uint8_t* data, size_t size, kit_bitmap& image, CString& error) {
+    jpeg_decompress_struct info;
+    jpeg_failure failure;
+    info.err = &failure.manager;
+    install_errors(failure);
+    jpeg_create_decompress(&info);
+    bool done = read_all(&info, &failure, data, size, &image);
+    jpeg_destroy_decompress(&info);
+    if (!done) {
+        error = CString("JPEG: ") + failure.message;
+        image.clear();
+    }
+    return done;
+}
+
+bool encode_jpeg(const kit_bitmap& image, std::vector<uint8_t>& out, CString& error) {
+    jpeg_compress_struct info;
+    jpeg_failure failure;
+    info.err = &failure.manager;
+    install_errors(failure);
+    std::vector<uint8_t> line(size_t(image.width()) * 3);
+    unsigned char* buffer = nullptr;
+    unsigned long length = 0;
+    jpeg_create_compress(&info);
+    bool done = write_all(&info, &failure, &image, line.data(), &buffer, &length);
+    if (done) out.assign(buffer, buffer + length);
+    jpeg_destroy_compress(&info);
+    free(buffer);
+    if (!done) error = CString("JPEG: ") + failure.message;
+    return done;
+}

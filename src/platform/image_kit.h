@@ -1,0 +1,111 @@
+// The image kit: an in-memory bitmap and the codecs that read and write it.
+// Pixels are bytes blue, green, red (and alpha at 32 bits); 8-bit images index a
+// palette. Decoders take a byte buffer and never read outside it; a file that is
+// cut short or damaged gives false with a reason.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/cstring.h"
+
+// Format codes of the kit, as stored settings and callers give them.
+enum kit_image_type : int {
+    KIT_TYPE_ANY = 0,
+    KIT_TYPE_BMP = 1,
+    KIT_TYPE_GIF = 2,
+    KIT_TYPE_JPG = 3,
+    KIT_TYPE_PNG = 4,
+    KIT_TYPE_ICO = 5,
+    KIT_TYPE_TIF = 6,
+    KIT_TYPE_TGA = 7,
+    KIT_TYPE_PCX = 8,
+    KIT_TYPE_WBMP = 9,
+    KIT_TYPE_WMF = 10,
+    KIT_TYPE_JP2 = 11,
+    KIT_TYPE_JPC = 12,
+    KIT_TYPE_PGX = 13,
+    KIT_TYPE_PNM = 14,
+    KIT_TYPE_RAS = 15,
+};
+
+struct kit_rgbquad {
+    uint8_t blue = 0;
+    uint8_t green = 0;
+    uint8_t red = 0;
+    uint8_t alpha = 255;
+};
+
+class kit_bitmap {
+public:
+    // 8 (palette), 24 or 32 bits per pixel. Rows are 4-byte aligned; a bottom-up
+    // bitmap keeps its last row first in memory and has a negative pitch. False for
+    // sizes that are not positive or exceed the pixel limit.
+    bool create(int width, int height, int bit_count, bool bottom_up = false);
+    void clear();
+
+    bool is_valid() const { return !data_.empty(); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int bit_count() const { return bit_count_; }
+    int pitch() const { return pitch_; }
+    uint8_t* row(int y) { return data_.data() + origin_ + ptrdiff_t(y) * pitch_; }
+    const uint8_t* row(int y) const { return data_.data() + origin_ + ptrdiff_t(y) * pitch_; }
+
+    // Any pixel as a colour; 8-bit pixels through the palette (alpha 255 unless the
+    // image carries an alpha channel).
+    kit_rgbquad get_pixel(int x, int y) const;
+    // 8-bit images take the nearest palette entry.
+    void set_pixel(int x, int y, kit_rgbquad colour);
+    int nearest_palette_index(kit_rgbquad colour) const;
+
+    // A palette of grey levels 0..255.
+    void set_grey_palette();
+
+    std::vector<kit_rgbquad> palette;
+    // Whether the fourth byte of a 32-bit pixel is an alpha value.
+    bool alpha = false;
+
+private:
+    std::vector<uint8_t> data_;
+    ptrdiff_t origin_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    int bit_count_ = 0;
+    int pitch_ = 0;
+};
+
+// The largest pixel count a decoder accepts (an image header can claim any size).
+void set_kit_pixel_limit(int64_t pixels);
+int64_t kit_pixel_limit();
+
+// The format a buffer holds, by its signature; KIT_TYPE_ANY when none is known.
+int detect_kit_image_type(const uint8_t* data, size_t size);
+// The kit type for saving chosen by a file name's extension; KIT_TYPE_ANY when none.
+int kit_type_from_path(const char* path);
+const char* kit_type_name(int type);
+
+// Decodes a buffer of the given type (KIT_TYPE_ANY: by its signature).
+bool kit_decode(const uint8_t* data, size_t size, int type, kit_bitmap& image, CString& error);
+// Encodes an image as PNG, BMP, JPEG, TIFF or JPEG 2000.
+bool kit_encode(const kit_bitmap& image, int type, std::vector<uint8_t>& out, CString& error);
+
+bool kit_load_file(const char* path, int type, kit_bitmap& image, CString& error);
+// Encodes in memory first, so a refused format or image leaves an existing file alone.
+bool kit_save_file(const char* path, int type, const kit_bitmap& image, CString& error);
+
+// The codecs.
+bool decode_png(const uint8_t* data, size_t size, kit_bitmap& image, CString& error);
+bool encode_png(const kit_bitmap& image, std::vector<uint8_t>& out, CString& error);
+bool decode_jpeg(const uint8_t* data, size_t size, kit_bitmap& image, CString& error);
+bool encode_jpeg(const kit_bitmap& image, std::vector<uint8_t>& out, CString& error);
+bool decode_tiff(const uint8_t* data, size_t size, kit_bitmap& image, CString& error);
+bool encode_tiff(const kit_bitmap& image, std::vector<uint8_t>& out, CString& error);
+bool decode_gif(const uint8_t* data, size_t size, kit_bitmap& image, CString& error);
+bool decode_jp2(const uint8_t* data, size_t size, kit_bitmap& image, CString& error);
+// codestream: a bare JPEG 2000 codestream instead of the JP2 file format.
+bool encode_jp2(const kit_bitmap& image, bool codestream, std::vector<uint8_t>& out, CString& error);
+bool decode_bmp(const uint8_t* data, size_t size, kit_bitmap& image, CString& error);
+bool encode_bmp(const kit_bitmap& image, std::vector<uint8_t>& out, CString& error);
+bool decode_tga(const uint8_t* data, size_t size, kit_bitmap& image, CString& error);

@@ -1,0 +1,130 @@
+#include "platform/input_script.h"
+
+#include <deque>
+
+#include "platform/controls.h"
+#include "platform/modal_loop.h"
+
+namespace {
+
+struct input_step {
+    CString window_title;
+    std::function<void(HWND)> action;
+};
+
+std::deque<input_step>& steps() {
+    static std::deque<input_step> list;
+    return list;
+}
+
+HWND find_open_window(const CString& title) {
+    for (HWND hwnd = GetTopWindow(nullptr); hwnd; hwnd = GetWindow(hwnd, GW_HWNDNEXT))
+        if (IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) && get_window_text(hwnd) == title) return hwnd;
+    return nullptr;
+}
+
+HWND control_of(HWND window, int id) { return id ? GetDlgItem(window, id) : window; }
+
+// Input reaches a control only when it and its window accept it.
+bool accepts_input(HWND control) {
+    for (HWND h = control; h; h = GetAncestor(h, GA_PARENT)) {
+        if (h == GetDesktopWindow()) return true;
+        if (!IsWindowEnabled(h) || !IsWindowVisible(h)) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+void add_input_step(const CString& window_title, std::function<void(HWND)> action) {
+    steps().push_back(input_step{window_title, std::move(action)});
+}
+
+void clear_input_script() { steps().clear(); }
+
+int pending_input_steps() { return int(steps().size()); }
+
+bool run_next_input_step(HWND modal_window) {
+    if (steps().empty()) return false;
+    const input_step& next = steps().front();
+    HWND window = next.window_title.IsEmpty() ? modal_window : find_open_window(next.window_title);
+    if (!window || !IsWindow(window)) return false;
+    std::function<void(HWND)> action = std::move(steps().front().action);
+    steps().pop_front();
+    action(window);
+    return true;
+}
+
+void user_click(HWND window, int id) {
+    HWND button = control_of(window, id);
+    if (button && accepts_input(button)) SendMessage(button, BM_CLICK);
+}
+
+void user_set_text(HWND window, int id, const char* text) {
+    HWND control = control_of(window, id);
+    if (!control || !accepts_input(control)) return;
+    SetFocus(control);
+    SendMessage(control, EM_SETSEL, 0, -1);
+    if (get_class_name(control).CompareNoCase("ComboBox") == 0)
+        for (int n = GetWindowTextLength(control); n > 0; --n) SendMessage(control, WM_CHAR, VK_BACK);
+    CString typed(text);
+    if (typed.IsEmpty()) SendMessage(control, WM_CHAR, VK_BACK);
+    for (int i = 0; i < typed.GetLength(); ++i) SendMessage(control, WM_CHAR, WPARAM(BYTE(typed[i])));
+}
+
+void user_type(HWND window, const char* text) {
+    HWND focus = GetFocus() ? GetFocus() : window;
+    for (const char* c = text; *c; ++c) PostMessage(focus, WM_CHAR, WPARAM(BYTE(*c)));
+    while (deliver_next_message()) {
+    }
+}
+
+void user_press_key(HWND window, int virtual_key, bool shift, bool control) {
+    HWND focus = GetFocus();
+    if (!focus || GetAncestor(focus, GA_ROOT) != GetAncestor(window, GA_ROOT)) focus = window;
+    set_key_down(VK_SHIFT, shift);
+    set_key_down(VK_CONTROL, control);
+    PostMessage(focus, WM_KEYDOWN, WPARAM(virtual_key));
+    PostMessage(focus, WM_KEYUP, WPARAM(virtual_key));
+    while (deliver_next_message()) {
+    }
+    set_key_down(VK_SHIFT, false);
+    set_key_down(VK_CONTROL, false);
+}
+
+bool user_choose(HWND window, int id, int index) {
+    HWND control = control_of(window, id);
+    return control && accepts_input(control) && user_choose_item(control, index);
+}
+
+bool user_choose_text(HWND window, int id, const char* text) {
+    HWND control = control_of(window, id);
+    if (!control) return false;
+    bool combo = get_class_name(control).CompareNoCase("ComboBox") == 0;
+    int index = int(
+        SendMessage(control, combo ? UINT(CB_FINDSTRINGEXACT) : UINT(LB_FINDSTRINGEXACT), WPARAM(-1), LPARAM(text)));
+    return index >= 0 && user_choose(window, id, index);
+}
+
+void user_scroll_bar(HWND window, int id, int request, int position) {
+    HWND bar = control_of(window, id);
+    if (bar && accepts_input(bar)) user_scroll(bar, request, position);
+}
+
+void user_close(HWND window) {
+    if (accepts_input(window)) SendMessage(window, WM_SYSCOMMAND, SC_CLOSE);
+}
+
+void user_hover(HWND window, int id) {
+    HWND control = control_of(window, id);
+    if (control && accepts_input(control)) move_mouse_to(control, POINT{2, 2});
+}
+
+void record_shown_window(const char* kind, const CString& title, const CString& text, UINT flags, INT_PTR result) {
+    shown_windows().push_back(shown_window{kind, title, text, flags, result});
+}
+
+std::vector<shown_window>& shown_windows() {
+    static std::vector<shown_window> list;
+    return list;
+}

@@ -1,0 +1,42 @@
+// Input scripts act as the user: a test or the demo lists what to do once a given window
+// is open and the modal loop is idle (set a control's text, click, press a key, choose a
+// list entry, answer a message box). Every box and dialog shown is recorded.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "platform/window.h"
+
+// Appends a step: once a visible, enabled top-level window with this title is open
+// (an empty title: the window of the running modal loop), the action runs on it.
+void add_input_step(const CString& window_title, std::function<void(HWND window)> action);
+void clear_input_script();
+int pending_input_steps();
+// Runs the next step when its window is there; false when no step could run.
+bool run_next_input_step(HWND modal_window);
+
+// What the user does to a window and its controls (control identifiers of that window).
+void user_click(HWND window, int id);
+void user_set_text(HWND window, int id, const char* text);
+void user_type(HWND window, const char* text);
+// Presses a key on the control that has the focus (or the window), with Shift and Ctrl
+// held as asked.
+void user_press_key(HWND window, int virtual_key, bool shift = false, bool control = false);
+bool user_choose(HWND window, int id, int index);
+bool user_choose_text(HWND window, int id, const char* text);
+void user_scroll_bar(HWND window, int id, int request, int position);
+void user_close(HWND window);
+void user_hover(HWND window, int id);
+
+// The record of what was shown.
+struct shown_window {
+    CString kind;  // "dialog" (modal), "modeless dialog" or "message box"
+    CString title;
+    CString text;
+    UINT flags = 0;
+    INT_PTR result = 0;
+};
+void record_shown_window(const char* kind, const CString& title, const CString& text, UINT flags, INT_PTR result);
+std::vector<shown_window>& shown_windows();

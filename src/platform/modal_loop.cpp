@@ -1,0 +1,77 @@
+#include "platform/modal_loop.h"
+
+#include "platform/dialog.h"
+#include "platform/input_script.h"
+
+namespace {
+
+// What the user does when nobody scripted anything: a message box takes its default
+// button, any other window is closed with its close box; a window that refuses to close
+// ends with IDCANCEL.
+void act_for_absent_user(HWND dialog, int& idle_rounds) {
+    ++idle_rounds;
+    if (idle_rounds == 1) {
+        int answer = get_dialog_idle_answer(dialog);
+        if (answer)
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(answer, 0), LPARAM(GetDlgItem(dialog, answer)));
+        else
+            SendMessage(dialog, WM_SYSCOMMAND, SC_CLOSE);
+    } else {
+        EndDialog(dialog, IDCANCEL);
+    }
+}
+
+}  // namespace
+
+bool deliver_next_message() {
+    MSG msg;
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (msg.message == WM_QUIT) {
+        PostQuitMessage(int(msg.wParam));
+        return false;
+    }
+    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (root && is_dialog_window(root) && IsDialogMessage(root, &msg)) return true;
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+    return true;
+}
+
+void pump_messages() {
+    while (deliver_next_message() || run_next_input_step(nullptr)) {
+    }
+}
+
+INT_PTR run_modal_dialog(HWND dialog, HWND owner) {
+    HWND owner_root = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
+    bool disabled_owner = owner_root && IsWindowEnabled(owner_root);
+    struct restore_on_exit {
+        HWND dialog;
+        HWND owner;
+        bool enable;
+        ~restore_on_exit() {
+            if (enable && IsWindow(owner)) EnableWindow(owner, TRUE);
+            if (IsWindow(owner)) SetActiveWindow(owner);
+            if (IsWindow(dialog)) DestroyWindow(dialog);
+        }
+    } restore{dialog, owner_root, disabled_owner};
+    if (disabled_owner) EnableWindow(owner_root, FALSE);
+    ShowWindow(dialog, SW_SHOW);
+    HWND focus = GetFocus();
+    if (!focus || GetAncestor(focus, GA_ROOT) != dialog)
+        if (HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE)) SetFocus(first);
+
+    CString title = get_window_text(dialog);
+    int idle_rounds = 0;
+    INT_PTR result = 0;
+    while (IsWindow(dialog) && !dialog_has_ended(dialog, &result)) {
+        if (deliver_next_message() || run_next_input_step(dialog)) {
+            idle_rounds = 0;
+            continue;
+        }
+        act_for_absent_user(dialog, idle_rounds);
+    }
+    if (IsWindow(dialog)) dialog_has_ended(dialog, &result);
+    record_shown_window("dialog", title, "", 0, result);
+    return result;
+}

@@ -1,0 +1,116 @@
+// Test hooks for windows: input-script steps that act as the user, the record of the
+// boxes and dialogs shown, plain windows to stand for the host's, and rendering to PNG.
+#include "testkit.h"
+
+#include "bridge/ruby_compat.h"
+#include "bridge/ruby_values.h"
+#include "platform/dialog.h"
+#include "platform/input_script.h"
+#include "platform/modal_loop.h"
+#include "platform/render_png.h"
+
+namespace {
+
+HWND handle_of(VALUE value) { return reinterpret_cast<HWND>(uintptr_t(NUM2ULL(value))); }
+
+VALUE handle_value(HWND hwnd) { return ULL2NUM((unsigned long long)(uintptr_t(hwnd))); }
+
+CString text_of(VALUE value) { return cl_ruby::value_to_CString(value); }
+
+VALUE script_click(VALUE, VALUE title, VALUE id) {
+    int control = NUM2INT(id);
+    add_input_step(text_of(title), [control](HWND w) { user_click(w, control); });
+    return Qnil;
+}
+
+VALUE script_set_text(VALUE, VALUE title, VALUE id, VALUE text) {
+    int control = NUM2INT(id);
+    CString typed = text_of(text);
+    add_input_step(text_of(title), [control, typed](HWND w) { user_set_text(w, control, typed); });
+    return Qnil;
+}
+
+VALUE script_press_key(VALUE, VALUE title, VALUE key) {
+    int virtual_key = NUM2INT(key);
+    add_input_step(text_of(title), [virtual_key](HWND w) { user_press_key(w, virtual_key); });
+    return Qnil;
+}
+
+VALUE script_choose(VALUE, VALUE title, VALUE id, VALUE index) {
+    int control = NUM2INT(id), entry = NUM2INT(index);
+    add_input_step(text_of(title), [control, entry](HWND w) { user_choose(w, control, entry); });
+    return Qnil;
+}
+
+VALUE script_close(VALUE, VALUE title) {
+    add_input_step(text_of(title), [](HWND w) { user_close(w); });
+    return Qnil;
+}
+
+VALUE clear_script(VALUE) {
+    clear_input_script();
+    return Qnil;
+}
+
+VALUE pending_steps(VALUE) { return INT2NUM(pending_input_steps()); }
+
+VALUE shown(VALUE) {
+    VALUE list = rb_ary_new();
+    for (const shown_window& window : shown_windows()) {
+        VALUE hash = rb_hash_new();
+        rb_hash_aset(hash, ID2SYM(rb_intern("kind")), cl_ruby::CString_to_value(window.kind));
+        rb_hash_aset(hash, ID2SYM(rb_intern("title")), cl_ruby::CString_to_value(window.title));
+        rb_hash_aset(hash, ID2SYM(rb_intern("text")), cl_ruby::CString_to_value(window.text));
+        rb_hash_aset(hash, ID2SYM(rb_intern("flags")), UINT2NUM(window.flags));
+        rb_hash_aset(hash, ID2SYM(rb_intern("result")), LL2NUM((long long)window.result));
+        rb_ary_push(list, hash);
+    }
+    return list;
+}
+
+VALUE clear_shown(VALUE) {
+    shown_windows().clear();
+    return Qnil;
+}
+
+// A visible top-level window with the title (for example the host's main window).
+VALUE create_window(VALUE, VALUE title) {
+    dialog_template t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 200, 100, text_of(title), 8, "MS Shell Dlg");
+    return handle_value(CreateDialogIndirectParam(nullptr, t.data(), nullptr, nullptr, 0));
+}
+
+VALUE destroy_window(VALUE, VALUE handle) { return DestroyWindow(handle_of(handle)) ? Qtrue : Qfalse; }
+
+VALUE focus_window(VALUE) { return handle_value(GetAncestor(GetFocus(), GA_ROOT)); }
+
+VALUE render_png(VALUE, VALUE handle, VALUE path) {
+    return render_window_to_png(handle_of(handle), text_of(path)) ? Qtrue : Qfalse;
+}
+
+VALUE pump(VALUE) {
+    pump_messages();
+    return Qnil;
+}
+
+}  // namespace
+
+namespace testkit {
+
+void define_window_hooks(VALUE kit) {
+    rb_define_module_function(kit, "script_click", RUBY_METHOD_FUNC(script_click), 2);
+    rb_define_module_function(kit, "script_set_text", RUBY_METHOD_FUNC(script_set_text), 3);
+    rb_define_module_function(kit, "script_press_key", RUBY_METHOD_FUNC(script_press_key), 2);
+    rb_define_module_function(kit, "script_choose", RUBY_METHOD_FUNC(script_choose), 3);
+    rb_define_module_function(kit, "script_close", RUBY_METHOD_FUNC(script_close), 1);
+    rb_define_module_function(kit, "clear_input_script", RUBY_METHOD_FUNC(clear_script), 0);
+    rb_define_module_function(kit, "pending_input_steps", RUBY_METHOD_FUNC(pending_steps), 0);
+    rb_define_module_function(kit, "shown_windows", RUBY_METHOD_FUNC(shown), 0);
+    rb_define_module_function(kit, "clear_shown_windows", RUBY_METHOD_FUNC(clear_shown), 0);
+    rb_define_module_function(kit, "create_window", RUBY_METHOD_FUNC(create_window), 1);
+    rb_define_module_function(kit, "destroy_window", RUBY_METHOD_FUNC(destroy_window), 1);
+    rb_define_module_function(kit, "focus_window", RUBY_METHOD_FUNC(focus_window), 0);
+    rb_define_module_function(kit, "render_window_png", RUBY_METHOD_FUNC(render_png), 2);
+    rb_define_module_function(kit, "pump_messages", RUBY_METHOD_FUNC(pump), 0);
+}
+
+}  // namespace testkit
