@@ -25,7 +25,7 @@ public:
     cl_dcl_dialog(const char* application_name, const char* name);
     virtual ~cl_dcl_dialog() { liveness->open = liveness->exists = false; }
 
-    // Called when the outermost command run on the dialog has returned.
+    // Called when the outermost busy guard on the dialog has ended.
     virtual void commands_finished() {}
 
     CString name;
@@ -33,8 +33,8 @@ public:
     // Shared with every command run on the dialog, which learns from it whether the command
     // it ran closed or destroyed the dialog.
     std::shared_ptr<dcl_dialog_liveness> liveness = std::make_shared<dcl_dialog_liveness>();
-    // Command runs in progress.
-    int command_depth = 0;
+    // Operations in progress that may close the dialog (see dialog_busy_guard).
+    int busy_depth = 0;
     // Set by the loader when the requested dialog's definition began.
     int found = 0;
     // The dialog's own node (type dialog): dialog-level attributes and command lists.
@@ -49,3 +49,20 @@ public:
     CString title;
     int extent_left = 0, extent_top = 0, extent_right = 0, extent_bottom = 0;
 };
+
+// Held by every operation that may close the dialog (command runs, OK, Cancel): a dialog
+// closed meanwhile is deleted only when the outermost guard ends.
+class dialog_busy_guard {
+public:
+    explicit dialog_busy_guard(cl_dcl_dialog* dialog);
+    ~dialog_busy_guard();
+    dialog_busy_guard(const dialog_busy_guard&) = delete;
+    dialog_busy_guard& operator=(const dialog_busy_guard&) = delete;
+    // Whether the dialog's window is still open.
+    bool open() const { return liveness_->open && liveness_->exists; }
+
+private:
+    cl_dcl_dialog* dialog_;
+    std::shared_ptr<dcl_dialog_liveness> liveness_;
+};
+

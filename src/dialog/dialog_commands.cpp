@@ -138,8 +138,7 @@ int run_command(cl_dialog_command& command) {
 
 int run_commands(cl_dialog_command_list& list, cl_dcl_dialog* dialog, cl_dialog_item* control) {
     if (!dialog || !control) return -1;
-    std::shared_ptr<dcl_dialog_liveness> liveness = dialog->liveness;
-    ++dialog->command_depth;
+    dialog_busy_guard busy(dialog);
     int result = 0;
     for (size_t i = 0; i < list.lines.size(); ++i) {
         cl_dialog_command command(list.lines[i].get(), dialog, control);
@@ -150,7 +149,6 @@ int run_commands(cl_dialog_command_list& list, cl_dcl_dialog* dialog, cl_dialog_
         try {
             result = run_command(command);
         } catch (const fatal_error&) {
-            if (liveness->exists) --dialog->command_depth;
             throw;
         } catch (const std::exception& e) {
             TRACE(TRACE_ERROR, "Error while running dialog command: dialog: %s control: %s command: %s%s\\n%s",
@@ -163,13 +161,8 @@ int run_commands(cl_dialog_command_list& list, cl_dcl_dialog* dialog, cl_dialog_
             result = -1;
         }
         // The command closed the dialog: nothing of it may be touched any more.
-        if (!liveness->open || !liveness->exists) {
-            result = -1;
-            break;
-        }
+        if (!busy.open()) return -1;
         if (result < 0) break;
     }
-    if (!liveness->exists) return result;
-    if (--dialog->command_depth == 0) dialog->commands_finished();
     return result;
 }

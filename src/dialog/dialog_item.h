@@ -2,10 +2,15 @@
 // command lists, its value list and its place in the item tree.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "dialog/dcl_tables.h"
 #include "dialog/dialog_commands.h"
+#include "platform/afx_controls.h"
+#include "platform/afx_dialog.h"
+#include "platform/afx_gdi.h"
 #include "platform/cstring.h"
 #include "platform/win_types.h"
 
@@ -18,13 +23,63 @@ struct cl_dcl_value {
     int filter_key = 0;
 };
 
-class cl_dialog_item {
+class cl_dynamic_dialog;
+
+// The separate label in front of or above a control, in dialog units.
+class cl_dlg_label : public CStatic {
+public:
+    explicit cl_dlg_label(const CString& text_, const CRect& rect) : text(text_), left(rect.left), top(rect.top),
+        right(rect.right), bottom(rect.bottom) {}
+    CString text;
+    int left, top, right, bottom;
+
+protected:
+    void OnRButtonUp(UINT flags, CPoint point) override;
+};
+
+class cl_dialog_item : public CWnd {
 public:
     // Sets the type defaults and appends the item to the parent's children.
     cl_dialog_item(const char* name, int type, cl_dialog_item* parent);
-    cl_dialog_item(const cl_dialog_item&) = delete;
-    cl_dialog_item& operator=(const cl_dialog_item&) = delete;
-    virtual ~cl_dialog_item() = default;
+    ~cl_dialog_item() override;
+
+    // The value operations of every control; specialised controls override them.
+    virtual void draw_item(DRAWITEMSTRUCT* item);
+    virtual CString get_item_text();
+    virtual void set_item_text(const CString& text);
+    virtual void get_item_value(int& value);
+    virtual void get_item_value(double& value);
+    virtual void set_item_value(const int& value);
+    virtual void set_item_value(const double& value);
+
+    // Creates the label and the control window on the dialog; false when it failed.
+    bool create_control(cl_dynamic_dialog* dialog);
+    // Returns whether the window was disabled before; false without a window.
+    bool enable_item(bool enable);
+    void set_item_font(HFONT font, bool redraw);
+    // The item itself when it is a check box, push button or radio button.
+    cl_dialog_item* get_cbutton_pointer();
+    bool is_checked() const;
+    void set_checked(bool checked);
+    cl_dynamic_dialog* get_parent_dialog() const;
+
+    // List boxes and combo boxes: the control window filled from the value list.
+    void update_list_box();
+    void update_combo_box();
+    void select_list_box_by_value(int value);
+    void select_combo_box_by_value(int value);
+    void select_list_box_by_text(const CString& text);
+    void select_combo_box_by_text(const CString& text);
+    int get_value_from_list_box();
+    int get_value_from_combo_box();
+    CString get_text_from_list_box();
+    CString get_text_from_combo_box();
+    void select_list_box_from_variable();
+    void select_combo_box_from_variable();
+    void set_variable_from_list_box();
+    void set_variable_from_combo_box();
+
+    void DoDataExchange(CDataExchange* exchange) override;
 
     // Defaults by control type, on top of the attribute defaults.
     void set_type_defaults();
@@ -106,6 +161,31 @@ public:
     // Radio buttons: the first button of the group and the next one.
     cl_dialog_item* group_leader = nullptr;
     cl_dialog_item* next_in_group = nullptr;
+
+    std::unique_ptr<cl_dlg_label> label;
+    // A font of the item's own font_size, kept while the item lives.
+    CFont own_font;
+    // The client rectangle at creation and now, for resizing with the dialog.
+    CRect created_client_rect, current_client_rect;
+    // The text an edit box showed when it was loaded: a real shown with "%g" is written
+    // back only when the user changed it, so its precision survives the dialog.
+    CString loaded_text;
+
+protected:
+    BOOL OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+    BOOL OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+    void OnRButtonUp(UINT flags, CPoint point) override;
+    BOOL OnHelpInfo(HELPINFO* help) override;
+
+private:
+    // A button click: OK and Cancel, the command lists, Apply, Reset and retirement.
+    void OnBnClicked();
+    // Whether the item is of the list type and has its window; another type is traced.
+    bool check_list_type(int wanted, const char* caller) const;
+    void fill_values(bool combo);
+    // The first row whose entry matches; an empty control is filled first when asked.
+    int find_row(bool combo, bool refill, const std::function<bool(const cl_dcl_value&)>& match);
+    const cl_dcl_value* selected_value(bool combo) const;
 };
 
 // Builds the item for a control type. Every type is a plain cl_dialog_item until the
