@@ -142,4 +142,5 @@ extern "C" __attribute__((visibility("default"))) void Init_QuimbelornTest() {
     rb_define_module_function(kit, "log_path", RUBY_METHOD_FUNC(log_path), 0);
     rb_define_module_function(kit, "temporary_directory", RUBY_METHOD_FUNC(temporary_directory), 0);
     testkit::define_window_hooks(kit);
+    testkit::define_dialog_hooks(kit);
 }

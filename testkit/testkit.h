@@ -27,6 +27,8 @@ void reset_tracing();
 
 // The Ruby hooks for windows: input scripts, the shown boxes and dialogs, rendering.
 void define_window_hooks(VALUE kit);
+// The Ruby hooks for definition-file dialogs: steps naming controls by sid, rendering.
+void define_dialog_hooks(VALUE kit);
 
 }  // namespace testkit
 

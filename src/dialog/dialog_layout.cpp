@@ -5,14 +5,34 @@
 #include <string>
 
 #include "core/application_data.h"
+#include "core/windows.h"
 #include "dialog/dcl_loader.h"
 #include "globals/global_array.h"
+#include "platform/dialog.h"
+#include "platform/gdi.h"
 
 namespace {
 
 dialog_text_measure& text_measure() {
     static dialog_text_measure measure;
     return measure;
+}
+
+// The text in the dialog font on the host window's device context (the screen's when
+// there is no host window), in units of that font's average character width.
+int measure_on_host_window(const CString& text) {
+    static HFONT font = CreateFont(-int((8 * 96 + 36) / 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Shell Dlg");
+    CWnd* host = get_app_window();
+    HWND hwnd = host ? host->m_hWnd : nullptr;
+    HDC dc = GetDC(hwnd);
+    if (!dc) return 0;
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{0, 0};
+    GetTextExtentPoint32(dc, text.c_str(), text.GetLength(), &size);
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    int base = get_font_base_units(font).cx;
+    return base > 0 ? size.cx * 4 / base : 0;
 }
 
 const char* const line_break = "\\n";
@@ -449,7 +469,9 @@ void style_item(cl_dialog_item& item, radio_state& radio) {
 
 void set_dialog_text_measure(dialog_text_measure measure) { text_measure() = std::move(measure); }
 
-int get_text_width(const CString& text) { return text_measure() ? text_measure()(text) : 0; }
+int get_text_width(const CString& text) {
+    return text_measure() ? text_measure()(text) : measure_on_host_window(text);
+}
 
 void resolve_includes(cl_dcl_dialog& dialog) {
     std::vector<CString> open;

@@ -9,8 +9,8 @@
 
 // Measures a text in horizontal dialog units.
 using dialog_text_measure = std::function<int(const CString& text)>;
-// Puts a measure in place; an empty function restores the default (the host window's
-// device context, 0 without a host window).
+// Puts a measure in place; an empty function restores the default: the dialog font on
+// the host window's device context, the screen's without a host window.
 void set_dialog_text_measure(dialog_text_measure measure);
 int get_text_width(const CString& text);
 
