@@ -71,6 +71,13 @@ VALUE dialog_handle(VALUE, VALUE name) {
     return dialog ? ULL2NUM((unsigned long long)(uintptr_t(dialog->m_hWnd))) : Qnil;
 }
 
+// The text a control of an open dialog shows (nil when there is no such control).
+VALUE control_text(VALUE, VALUE name, VALUE sid) {
+    cl_dynamic_dialog* dialog = cl_dynamic_dialog::find_open(text_of(name));
+    cl_dialog_item* item = dialog ? dialog->get_control(text_of(sid)) : nullptr;
+    return item ? cl_ruby::CString_to_value(item->get_item_text()) : Qnil;
+}
+
 }  // namespace
 
 namespace testkit {
@@ -83,6 +90,7 @@ void define_dialog_hooks(VALUE kit) {
     rb_define_module_function(kit, "script_render", RUBY_METHOD_FUNC(script_render), 2);
     rb_define_module_function(kit, "script_eval", RUBY_METHOD_FUNC(script_eval), 2);
     rb_define_module_function(kit, "dialog_handle", RUBY_METHOD_FUNC(dialog_handle), 1);
+    rb_define_module_function(kit, "control_text", RUBY_METHOD_FUNC(control_text), 2);
 }
 
 }  // namespace testkit

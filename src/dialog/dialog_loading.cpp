@@ -13,7 +13,7 @@ namespace {
 
 // Builds, shows and (modal) runs the loaded dialog; the dialog is gone afterwards unless
 // it is open modeless.
-int show_dialog(std::unique_ptr<cl_dynamic_dialog> dialog, CWnd* parent, cl_dynamic_dialog** open_dialog) {
+int show_dialog(std::unique_ptr<cl_dynamic_dialog> dialog, cl_dynamic_dialog** open_dialog) {
     INT_PTR shown = 0;
     try {
         shown = dialog->process_dialog();
@@ -26,6 +26,7 @@ int show_dialog(std::unique_ptr<cl_dynamic_dialog> dialog, CWnd* parent, cl_dyna
     }
     if (dialog->modeless) {
         if (!shown || !dialog->m_hWnd) return DIALOG_LOAD_FAILED;
+        CWnd* parent = dialog->parent_window;
         if (dialog->node->attributes.at(ia_parent_focus) && parent) parent->SetFocus();
         // From here the dialog belongs to its window and deletes itself when it closes.
         cl_dynamic_dialog* open = dialog.release();
@@ -80,7 +81,7 @@ int dlg_load_dialog_or_sub(const CString& name, CWnd* parent, const CString& mod
             dialog->modeless = false;
         else
             dialog->modeless = a.at(ia_modeless) != 0;
-        return show_dialog(std::move(dialog), parent, open_dialog);
+        return show_dialog(std::move(dialog), open_dialog);
     } catch (const fatal_error&) {
         throw;
     } catch (const std::exception& e) {

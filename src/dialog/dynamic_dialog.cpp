@@ -63,8 +63,13 @@ INT_PTR cl_dynamic_dialog::load_dialog() {
                 same_class.push_back(other);
                 tokens.push_back(other->liveness);
             }
-        for (size_t i = 0; i < same_class.size(); ++i)
-            if (tokens[i]->open) same_class[i]->OnCancel();
+        for (size_t i = 0; i < same_class.size(); ++i) {
+            if (!tokens[i]->open) continue;
+            bool was_parent = parent_window == same_class[i];
+            same_class[i]->OnCancel();
+            // A dialog closed here cannot own the new one.
+            if (was_parent && !tokens[i]->open) parent_window = m_pParentWnd = get_app_window();
+        }
     }
     if ((a.at(ia_main_dialog) == 0 && a.at(ia_status_dialog)) || a.at(ia_properties_dialog)) {
         modeless = true;
