@@ -14,6 +14,7 @@
 #include "core/folders.h"
 #include "dialog/dcl_loader.h"
 #include "dialog/dialog_layout.h"
+#include "dialog/dynamic_dialog.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(common.c_str());
     std::ofstream((common + "/comm_ulvo_common.dcl").c_str()) << "// none\n";
     get_skp_dll_app().application_folder = folder;
-    printf("%8s %12s %12s %12s\n", "controls", "load ms", "layout ms", "per control us");
+    printf("%8s %10s %10s %10s %16s\n", "controls", "load ms", "layout ms", "create ms", "per control us");
     for (int controls : {10, 100, 1000}) {
         CString name = format_text("bench_%d", controls);
         CString path = get_temporary_directory() + format_text("%s_%d.dcl", name.c_str(), int(getpid()));
@@ -64,15 +65,25 @@ int main(int argc, char** argv) {
                 exit(1);
             }
         };
-        double load_ms = 0, layout_ms = 0;
+        double load_ms = 0, layout_ms = 0, create_ms = 0;
         for (int i = 0; i < repetitions; ++i) {
-            cl_dcl_dialog dialog("bench", name);
-            timed(load_ms, [&] { load(dialog); });
-            timed(layout_ms, [&] { layout_dialog(dialog); });
+            // Shown modeless, so the window with every control exists until it is deleted.
+            auto* dialog = new cl_dynamic_dialog(nullptr, "bench", name);
+            dialog->modeless = true;
+            timed(load_ms, [&] { load(*dialog); });
+            timed(layout_ms, [&] { layout_dialog(*dialog); });
+            timed(create_ms, [&] { dialog->load_dialog(); });
+            if (!dialog->m_hWnd) {
+                fprintf(stderr, "dialog %s not created\n", name.c_str());
+                return 1;
+            }
+            delete dialog;
         }
         load_ms /= repetitions;
         layout_ms /= repetitions;
-        printf("%8d %12.3f %12.3f %12.3f\n", controls, load_ms, layout_ms, (load_ms + layout_ms) * 1000 / controls);
+        create_ms /= repetitions;
+        printf("%8d %10.3f %10.3f %10.3f %16.3f\n", controls, load_ms, layout_ms, create_ms,
+               (load_ms + layout_ms + create_ms) * 1000 / controls);
         unlink(path.c_str());
     }
     std::filesystem::remove_all(folder.c_str());
