@@ -161,3 +161,58 @@ TEST_F(DynamicDialog, RenderedSetupMatchesItsReference) {
     EXPECT_EQ(dlg_load_dialog("quimb_setup", "", 0, true), DIALOG_LOAD_CANCELLED);
     EXPECT_LT(differing_share(rendered, reference, 40), 0.01) << "rendered: " << rendered;
 }
+
+TEST_F(DynamicDialog, RadioGroupsAndEnableConditionsOnAnOpenDialog) {
+    write_definition("tmp_radio", R"(tmp_radio : dialog { label = "Radio"; modeless = true;
+        column {
+            radio_button { sid = "one"; label = "One"; begin_value = 1; global = "iquimb_t_radio"; }
+            radio_button { sid = "two"; label = "Two"; }
+            radio_button { sid = "three"; label = "Three"; }
+            text { sid = "after"; label = "after"; }
+        }
+        check_box { sid = "gated"; label = "Gated"; disable_if_radio1 = "iquimb_t_gate"; }
+        ok_cancel; })");
+    cl_global_variable_array& globals = get_global_variables();
+    globals.set_global_int("iquimb_t_radio", 2, 1);
+    globals.set_global_int("iquimb_t_gate", 1, 1);
+    cl_dynamic_dialog* dialog = nullptr;
+    ASSERT_EQ(dlg_load_dialog("tmp_radio", "", 0, true, &dialog), DIALOG_LOAD_OPEN);
+    EXPECT_EQ(dialog->get_radio_index("one"), 2);
+    dialog->set_radio_index("one", 3);
+    EXPECT_FALSE(dialog->get_control("two")->is_checked());
+    EXPECT_TRUE(dialog->get_control("three")->is_checked());
+    EXPECT_EQ(dialog->get_radio_index("one"), 3);
+    dialog->set_radio_index("one", 0);
+    testkit::clear_captures();
+    // The walk meets the text: no button is checked, and the text is no button.
+    EXPECT_EQ(dialog->get_radio_index("one"), -1);
+    ASSERT_FALSE(testkit::error_reports().empty());
+    EXPECT_EQ(testkit::error_reports().back().message, "Cannot use control as a button: after");
+
+    dialog->refresh_dialog();
+    EXPECT_FALSE(dialog->get_control("gated")->IsWindowEnabled());
+    globals.set_global_int("iquimb_t_gate", 2, 1);
+    dialog->refresh_dialog();
+    EXPECT_TRUE(dialog->get_control("gated")->IsWindowEnabled());
+    EXPECT_EQ(dialog->get_radio_index("one"), 2);
+    dialog->OnCancel();
+}
+
+TEST_F(DynamicDialog, ArrowKeysRunTheDialogsArrowCommand) {
+    write_definition("tmp_arrows", R"(tmp_arrows : dialog { label = "Arrows"; arrow_command = dc_t_arrow();
+        edit_box { sid = "field"; global = "squimb_t_field"; } ok_cancel; })");
+    static CString seen;
+    seen.Empty();
+    get_dialog_command_table().add_command(2, "dc_t_arrow", [](cl_dialog_command&) {
+        seen = last_key_name();
+        return 0;
+    }, 0, "");
+    add_input_step("Arrows", [](HWND w) {
+        auto* dialog = dynamic_cast<cl_dynamic_dialog*>(CWnd::FromHandlePermanent(w));
+        SetFocus(dialog->get_control("field")->m_hWnd);
+        user_press_key(w, VK_DOWN, true, true);
+        click(w, "IDOK");
+    });
+    EXPECT_EQ(dlg_load_dialog("tmp_arrows", "", 0, true), DIALOG_LOAD_OK);
+    EXPECT_EQ(seen, "Ctrl-Shift-Down");
+}
