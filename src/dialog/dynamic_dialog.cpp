@@ -1,6 +1,7 @@
 #include "dialog/dynamic_dialog.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "bridge/ruby_commands.h"
@@ -361,6 +362,34 @@ BOOL cl_dynamic_dialog::OnCommand(WPARAM wparam, LPARAM lparam) {
         return TRUE;
     }
     return CDialog::OnCommand(wparam, lparam);
+}
+
+BOOL cl_dynamic_dialog::OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) {
+    auto* header = reinterpret_cast<NMHDR*>(lparam);
+    if (!header || (header->code != TTN_GETDISPINFOA && header->code != TTN_GETDISPINFOW))
+        return CDialog::OnNotify(wparam, lparam, result);
+    HWND tool = reinterpret_cast<HWND>(header->idFrom);
+    for (size_t i = items.size(); i-- > 0;) {
+        const cl_dialog_item& item = *items[i];
+        if (!is_live(item) || !item.m_hWnd || item.m_hWnd != tool) continue;
+        CString tip = item.attributes.at(ta_tool_tip).IsEmpty() ? item.attributes.at(ta_help_label)
+                                                                 : item.attributes.at(ta_tool_tip);
+        if (tip.IsEmpty()) break;
+        tip = tip.Left(79);
+        if (header->code == TTN_GETDISPINFOA) {
+            auto* info = reinterpret_cast<NMTTDISPINFOA*>(lparam);
+            memcpy(info->szText, tip.c_str(), size_t(tip.GetLength()) + 1);
+            info->lpszText = info->szText;
+        } else {
+            auto* info = reinterpret_cast<NMTTDISPINFOW*>(lparam);
+            for (int c = 0; c <= tip.GetLength(); ++c) info->szText[c] = WCHAR(BYTE(tip.c_str()[c]));
+            info->lpszText = info->szText;
+        }
+        *result = 0;
+        return TRUE;
+    }
+    *result = 0;
+    return FALSE;
 }
 
 void cl_dynamic_dialog::close_dialog(int result) {

@@ -64,6 +64,8 @@ public:
 
 protected:
     BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
+    // Tooltip text requests of both character widths.
+    BOOL OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) override;
     void DoDataExchange(CDataExchange* exchange) override;
     void PostNcDestroy() override;
     int OnCreate(CREATESTRUCT* create) override;

@@ -216,3 +216,28 @@ TEST_F(DynamicDialog, ArrowKeysRunTheDialogsArrowCommand) {
     EXPECT_EQ(dlg_load_dialog("tmp_arrows", "", 0, true), DIALOG_LOAD_OK);
     EXPECT_EQ(seen, "Ctrl-Shift-Down");
 }
+
+TEST_F(DynamicDialog, TooltipsComeFromToolTipOrHelpLabel) {
+    write_definition("tmp_tips", R"(tmp_tips : dialog { label = "Tips"; modeless = true;
+        check_box { sid = "tip"; label = "A"; tool_tip = "From the tool tip"; help_label = "not this"; }
+        check_box { sid = "help"; label = "B"; help_label = "From the help label"; }
+        check_box { sid = "none"; label = "C"; } ok_cancel; })");
+    cl_dynamic_dialog* dialog = nullptr;
+    ASSERT_EQ(dlg_load_dialog("tmp_tips", "", 0, true, &dialog), DIALOG_LOAD_OPEN);
+    auto ask = [&](const char* sid, bool wide) {
+        NMTTDISPINFOW w_info;
+        NMTTDISPINFOA a_info;
+        NMHDR& header = wide ? w_info.hdr : a_info.hdr;
+        header.idFrom = UINT_PTR(dialog->get_control(sid)->m_hWnd);
+        header.code = wide ? TTN_GETDISPINFOW : TTN_GETDISPINFOA;
+        dialog->SendMessage(WM_NOTIFY, 0, wide ? LPARAM(&w_info) : LPARAM(&a_info));
+        if (!wide) return std::string(a_info.lpszText ? a_info.lpszText : "");
+        std::string text;
+        for (const WCHAR* c = w_info.lpszText; c && *c; ++c) text += char(*c);
+        return text;
+    };
+    EXPECT_EQ(ask("tip", false), "From the tool tip");
+    EXPECT_EQ(ask("help", true), "From the help label");
+    EXPECT_EQ(ask("none", false), "");
+    dialog->OnCancel();
+}
