@@ -18,12 +18,17 @@ dialog_text_measure& text_measure() {
     return measure;
 }
 
+// The window whose device context measures texts, looked up once per layout.
+HWND& measuring_window() {
+    static HWND hwnd = nullptr;
+    return hwnd;
+}
+
 // The text in the dialog font on the host window's device context (the screen's when
 // there is no host window), in units of that font's average character width.
 int measure_on_host_window(const CString& text) {
     static HFONT font = CreateFont(-int((8 * 96 + 36) / 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Shell Dlg");
-    CWnd* host = get_app_window();
-    HWND hwnd = host ? host->m_hWnd : nullptr;
+    HWND hwnd = IsWindow(measuring_window()) ? measuring_window() : nullptr;
     HDC dc = GetDC(hwnd);
     if (!dc) return 0;
     HGDIOBJ old = SelectObject(dc, font);
@@ -567,6 +572,8 @@ void set_item_rectangles(cl_dcl_dialog& dialog, cl_dialog_item& item) {
 }
 
 void layout_dialog(cl_dcl_dialog& dialog) {
+    CWnd* host = get_app_window();
+    measuring_window() = host ? host->m_hWnd : nullptr;
     cl_dialog_item& node = *dialog.node;
     resolve_includes(dialog);
     node.attributes.at(ta_label) = get_application_data().replace_macros(node.attributes.at(ta_label));
