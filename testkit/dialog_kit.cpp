@@ -1,12 +1,11 @@
 // Test hooks for definition-file dialogs: input-script steps that name controls by sid,
 // rendering a dialog while it runs, and the handles of open dialogs.
-#include "testkit.h"
-
 #include "bridge/ruby_compat.h"
 #include "bridge/ruby_values.h"
 #include "dialog/dynamic_dialog.h"
 #include "platform/input_script.h"
 #include "platform/render_png.h"
+#include "testkit.h"
 
 namespace {
 

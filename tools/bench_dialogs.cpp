@@ -2,13 +2,14 @@
 // the definition, laying it out, and creating its window with every control.
 //
 //   bench_dialogs [repetitions]
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
 #include "bridge/skp_dll_app.h"
 #include "core/folders.h"
@@ -24,9 +25,11 @@ CString generated_definition(const CString& name, int controls) {
     for (int i = 0; i < controls; i += 3) {
         text += " row {\n";
         text += format_text("  edit_box { label = \"Edit %d\"; global = \"squimb_bench_%d\"; }\n", i, i);
-        if (i + 1 < controls) text += format_text("  check_box { label = \"Check\"; global = \"bquimb_bench_%d\"; }\n", i);
+        if (i + 1 < controls)
+            text += format_text("  check_box { label = \"Check\"; global = \"bquimb_bench_%d\"; }\n", i);
         if (i + 2 < controls)
-            text += format_text("  combo_box { global = \"iquimb_bench_%d\"; value_table \"a\" = 1; value_table \"b\" = 2; }\n", i);
+            text += format_text(
+                "  combo_box { global = \"iquimb_bench_%d\"; value_table \"a\" = 1; value_table \"b\" = 2; }\n", i);
         text += " }\n";
     }
     return text + " }\n}\n";

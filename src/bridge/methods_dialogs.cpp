@@ -14,9 +14,8 @@ CString text_of(VALUE value) { return NIL_P(value) ? CString() : cl_ruby::value_
 cl_dynamic_dialog* open_dialog(VALUE name) { return cl_dynamic_dialog::find_open(text_of(name)); }
 
 VALUE dll_call_load_dialog(VALUE, VALUE name) {
-    return dll_frame(SEXT_PLACE(dll_call_load_dialog), [&] {
-        return cl_ruby::int_to_value(get_skp_dll_app().do_load_dialog(text_of(name), "", ""));
-    });
+    return dll_frame(SEXT_PLACE(dll_call_load_dialog),
+                     [&] { return cl_ruby::int_to_value(get_skp_dll_app().do_load_dialog(text_of(name), "", "")); });
 }
 
 VALUE dll_call_load_dialog_special(VALUE, VALUE name, VALUE file, VALUE parent) {

@@ -89,7 +89,8 @@ const command_row command_rows[] = {
 
 void add_dialog_commands() {
     cl_dialog_command_table& table = get_dialog_command_table();
-    for (const command_row& row : command_rows) table.add_command(row.kind, row.name, row.handler, row.count, row.signature);
+    for (const command_row& row : command_rows)
+        table.add_command(row.kind, row.name, row.handler, row.count, row.signature);
     table.set_filled();
 }
 

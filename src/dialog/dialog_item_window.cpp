@@ -274,22 +274,26 @@ void cl_dialog_item::select_combo_box_by_text(const CString& wanted) {
 }
 
 int cl_dialog_item::get_value_from_list_box() {
-    const cl_dcl_value* value = check_list_type(ct_list_box, "get_value_from_list_box") ? selected_value(false) : nullptr;
+    const cl_dcl_value* value =
+        check_list_type(ct_list_box, "get_value_from_list_box") ? selected_value(false) : nullptr;
     return value ? value->value : -1;
 }
 
 int cl_dialog_item::get_value_from_combo_box() {
-    const cl_dcl_value* value = check_list_type(ct_combo_box, "get_value_from_combo_box") ? selected_value(true) : nullptr;
+    const cl_dcl_value* value =
+        check_list_type(ct_combo_box, "get_value_from_combo_box") ? selected_value(true) : nullptr;
     return value ? value->value : -1;
 }
 
 CString cl_dialog_item::get_text_from_list_box() {
-    const cl_dcl_value* value = check_list_type(ct_list_box, "get_text_from_list_box") ? selected_value(false) : nullptr;
+    const cl_dcl_value* value =
+        check_list_type(ct_list_box, "get_text_from_list_box") ? selected_value(false) : nullptr;
     return value ? value->text : CString();
 }
 
 CString cl_dialog_item::get_text_from_combo_box() {
-    const cl_dcl_value* value = check_list_type(ct_combo_box, "get_text_from_combo_box") ? selected_value(true) : nullptr;
+    const cl_dcl_value* value =
+        check_list_type(ct_combo_box, "get_text_from_combo_box") ? selected_value(true) : nullptr;
     return value ? value->text : CString();
 }
 
@@ -443,8 +447,9 @@ void cl_dialog_item::OnBnClicked() {
     try {
         cl_dialog_command_list& own = command_lists[list_command];
         cl_dialog_item* leader = group_leader;
-        bool fetch = attributes.at(ia_getvals) == 1 || !own.empty() ||
-                     (leader && (leader->attributes.at(ia_getvals) != 0 || !leader->command_lists[list_command].empty()));
+        bool fetch =
+            attributes.at(ia_getvals) == 1 || !own.empty() ||
+            (leader && (leader->attributes.at(ia_getvals) != 0 || !leader->command_lists[list_command].empty()));
         if (fetch) dialog->do_getvals(DO_DIALOG_AND_CONNECTED);
         if (!own.empty())
             run_commands(own, dialog, this);
@@ -498,11 +503,20 @@ BOOL cl_dialog_item::OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESUL
     if (message == WM_KEYDOWN) {
         const char* key = nullptr;
         switch (wparam) {
-        case VK_LEFT: key = "Left"; break;
-        case VK_RIGHT: key = "Right"; break;
-        case VK_UP: key = "Up"; break;
-        case VK_DOWN: key = "Down"; break;
-        default: break;
+        case VK_LEFT:
+            key = "Left";
+            break;
+        case VK_RIGHT:
+            key = "Right";
+            break;
+        case VK_UP:
+            key = "Up";
+            break;
+        case VK_DOWN:
+            key = "Down";
+            break;
+        default:
+            break;
         }
         if (key) {
             last_key_name() = key;

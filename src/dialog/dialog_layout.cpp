@@ -27,7 +27,8 @@ HWND& measuring_window() {
 // The text in the dialog font on the host window's device context (the screen's when
 // there is no host window), in units of that font's average character width.
 int measure_on_host_window(const CString& text) {
-    static HFONT font = CreateFont(-int((8 * 96 + 36) / 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Shell Dlg");
+    static HFONT font =
+        CreateFont(-int((8 * 96 + 36) / 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Shell Dlg");
     HWND hwnd = IsWindow(measuring_window()) ? measuring_window() : nullptr;
     HDC dc = GetDC(hwnd);
     if (!dc) return 0;
@@ -124,7 +125,8 @@ void resolve_item(cl_dcl_dialog& dialog, cl_dialog_item& item, std::vector<CStri
             expanded = true;
         }
     }
-    for (cl_dialog_item* child = item.first_child; child; child = child->next_sibling) resolve_item(dialog, *child, open);
+    for (cl_dialog_item* child = item.first_child; child; child = child->next_sibling)
+        resolve_item(dialog, *child, open);
     if (expanded) open.pop_back();
 }
 
@@ -456,8 +458,7 @@ void style_item(cl_dialog_item& item, radio_state& radio) {
         break;
     default:
         if (item.type == ct_INCLUDE || item.type > ct_last) {
-            report_dcl_error(
-                ("UNKNOWN CONTROL: " + item.name + " " + item.describe_item()).c_str());
+            report_dcl_error(("UNKNOWN CONTROL: " + item.name + " " + item.describe_item()).c_str());
             item.has_window = 0;
         }
         break;
@@ -474,9 +475,7 @@ void style_item(cl_dialog_item& item, radio_state& radio) {
 
 void set_dialog_text_measure(dialog_text_measure measure) { text_measure() = std::move(measure); }
 
-int get_text_width(const CString& text) {
-    return text_measure() ? text_measure()(text) : measure_on_host_window(text);
-}
+int get_text_width(const CString& text) { return text_measure() ? text_measure()(text) : measure_on_host_window(text); }
 
 void resolve_includes(cl_dcl_dialog& dialog) {
     std::vector<CString> open;

@@ -210,7 +210,8 @@ void cl_dynamic_dialog::place_dialog() {
 }
 
 void cl_dynamic_dialog::create_controls() {
-    CString face = node->attributes.at(ta_face_name).IsEmpty() ? CString("MS Shell Dlg") : node->attributes.at(ta_face_name);
+    CString face =
+        node->attributes.at(ta_face_name).IsEmpty() ? CString("MS Shell Dlg") : node->attributes.at(ta_face_name);
     for (auto& entry : items) {
         cl_dialog_item& item = *entry;
         if (!is_live(item) || !item.has_window) continue;
@@ -273,8 +274,8 @@ BOOL cl_dynamic_dialog::OnInitDialog() {
         }
         run_init_lists(list_post_init_command);
         if (!busy.open()) return FALSE;
-        if (a.at(ia_always_on_top)) SetWindowPos(reinterpret_cast<const CWnd*>(HWND_TOPMOST), 0, 0, 0, 0,
-                                                 SWP_NOMOVE | SWP_NOSIZE);
+        if (a.at(ia_always_on_top))
+            SetWindowPos(reinterpret_cast<const CWnd*>(HWND_TOPMOST), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         ShowWindow(SW_SHOW);
     } catch (const fatal_error&) {
         throw;
@@ -373,7 +374,7 @@ BOOL cl_dynamic_dialog::OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) 
         const cl_dialog_item& item = *items[i];
         if (!is_live(item) || !item.m_hWnd || item.m_hWnd != tool) continue;
         CString tip = item.attributes.at(ta_tool_tip).IsEmpty() ? item.attributes.at(ta_help_label)
-                                                                 : item.attributes.at(ta_tool_tip);
+                                                                : item.attributes.at(ta_tool_tip);
         if (tip.IsEmpty()) break;
         tip = tip.Left(79);
         if (header->code == TTN_GETDISPINFOA) {
@@ -588,7 +589,8 @@ void cl_dynamic_dialog::refresh_dialog() {
             if (!any) continue;
             auto is_set = [&](dcl_text_attribute c) { return !a.at(c).IsEmpty(); };
             bool enable = true;
-            if (is_set(ta_disable_if_global)) enable = enable && !globals.get_global_bool(a.at(ta_disable_if_global), true, 0);
+            if (is_set(ta_disable_if_global))
+                enable = enable && !globals.get_global_bool(a.at(ta_disable_if_global), true, 0);
             if (is_set(ta_disable_if_global2))
                 enable = enable && !globals.get_global_bool(a.at(ta_disable_if_global2), true, 0);
             if (is_set(ta_disable_if_not_global))

@@ -104,7 +104,8 @@ TEST_F(DialogBinding, ShortenedPathIsShownButNeverStored) {
     EXPECT_LE(text.GetLength(), 30);
     EXPECT_EQ(text, "/home/user/projec.../final.skp");
     item_->set_bound_String(text);
-    EXPECT_EQ(get_global_variables().get_global_String("squimb_b_path"), "/home/user/projects/kitchen/models/final.skp");
+    EXPECT_EQ(get_global_variables().get_global_String("squimb_b_path"),
+              "/home/user/projects/kitchen/models/final.skp");
 }
 
 TEST(PathCompaction, KeepsTheFileName) {
@@ -128,8 +129,11 @@ TEST_F(DialogBinding, ValueTextsShownAndReadBack) {
         double value;
         const char* shown;
     };
-    const format_case cases[] = {{2, 0, 1234.5, "1,234.50"}, {2, 1, 1234.5, "1234.50"}, {0, 0, 2.6, "3"},
-                                 {-1, 0, 1e-9, "0"},         {-1, 1, 0.125, "0.125"}};
+    const format_case cases[] = {{2, 0, 1234.5, "1,234.50"},
+                                 {2, 1, 1234.5, "1234.50"},
+                                 {0, 0, 2.6, "3"},
+                                 {-1, 0, 1e-9, "0"},
+                                 {-1, 1, 0.125, "0.125"}};
     for (const format_case& c : cases) {
         item_->attributes.at(ia_decimal_places) = c.decimal_places;
         item_->attributes.at(ia_no_commas) = c.no_commas;

@@ -115,8 +115,9 @@ TEST_F(DialogCommands, CrashContextNamesTheRunningCommand) {
     add_line("dc_t_context", {"a", "%sid%"});
     EXPECT_EQ(run_commands(list_, dialog_.get(), control_), 2);
     ASSERT_EQ(ran().size(), 1u);
-    EXPECT_EQ(ran()[0], "    Current dialog: 'Setup' ('quimb_setup' (ok_button) ok: skip: 0 :)\n"
-                        "    command: dc_t_context(\"a\", \"ok\")");
+    EXPECT_EQ(ran()[0],
+              "    Current dialog: 'Setup' ('quimb_setup' (ok_button) ok: skip: 0 :)\n"
+              "    command: dc_t_context(\"a\", \"ok\")");
     EXPECT_TRUE(error_context().IsEmpty());
 }
 

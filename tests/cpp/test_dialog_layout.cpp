@@ -1,10 +1,10 @@
 // Laying out loaded dialogs: leaf sizes, margins, alignment, skipping, radio groups,
 // includes and the dialog's extent, all in dialog units.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "bridge/skp_dll_app.h"
 #include "core/folders.h"
@@ -42,8 +42,8 @@ protected:
     // Loads the dialog quimb_test from the definition text and lays it out.
     void lay_out(const std::string& text) {
         CString path = get_temporary_directory() +
-                       format_text("layout_%s_%d.dcl",
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name(), int(getpid()));
+                       format_text("layout_%s_%d.dcl", ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                                   int(getpid()));
         std::ofstream(path.c_str()) << text;
         dialog_ = std::make_unique<cl_dcl_dialog>("quimb", "quimb_test");
         cl_dcl_loader loader;
@@ -138,9 +138,9 @@ TEST_F(DialogLayout, RowChildrenAlignAndTheExtentGrowsByFive) {
     EXPECT_EQ(std::vector<int>({go.left, go.top, go.right, go.bottom}), std::vector<int>({17, 28, 33, 42}));
     EXPECT_EQ(dialog_->node->width, 39);
     EXPECT_EQ(dialog_->node->height, 44);
-    EXPECT_EQ(std::vector<int>({dialog_->extent_left, dialog_->extent_top, dialog_->extent_right,
-                                dialog_->extent_bottom}),
-              std::vector<int>({0, 0, 38, 45}));
+    EXPECT_EQ(
+        std::vector<int>({dialog_->extent_left, dialog_->extent_top, dialog_->extent_right, dialog_->extent_bottom}),
+        std::vector<int>({0, 0, 38, 45}));
 }
 
 TEST_F(DialogLayout, ColumnChildrenCentreAndAlignRight) {
@@ -170,7 +170,7 @@ TEST_F(DialogLayout, SkipAndIncludeConditions) {
         check_box { sid = "skip_if_debug"; skip_if_debug = 1; }
         column { sid = "group"; skip_if_global2 = "iquimb_layout_one"; check_box { sid = "inner"; } }
     })");
-    const std::pair<const char*, int> cases[] = {{"taken_back", 0}, {"not_debug", 1}, {"debug_included", 0},
+    const std::pair<const char*, int> cases[] = {{"taken_back", 0},  {"not_debug", 1},     {"debug_included", 0},
                                                  {"skip_global", 1}, {"skip_if_debug", 0}, {"group", 1},
                                                  {"inner", 1}};
     for (const auto& c : cases) EXPECT_EQ(item(c.first).attributes.skip, c.second) << c.first;

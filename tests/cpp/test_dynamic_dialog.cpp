@@ -1,9 +1,9 @@
 // Dynamic dialogs driven by input scripts: Cancel vetoed by a cleanup command, positions
 // in the registry profile, modal runs disabling open dialogs, template items, and the
 // rendered face of a fixture dialog against its reference image.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <cairo.h>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -203,10 +203,13 @@ TEST_F(DynamicDialog, ArrowKeysRunTheDialogsArrowCommand) {
         edit_box { sid = "field"; global = "squimb_t_field"; } ok_cancel; })");
     static CString seen;
     seen.Empty();
-    get_dialog_command_table().add_command(2, "dc_t_arrow", [](cl_dialog_command&) {
-        seen = last_key_name();
-        return 0;
-    }, 0, "");
+    get_dialog_command_table().add_command(
+        2, "dc_t_arrow",
+        [](cl_dialog_command&) {
+            seen = last_key_name();
+            return 0;
+        },
+        0, "");
     add_input_step("Arrows", [](HWND w) {
         auto* dialog = dynamic_cast<cl_dynamic_dialog*>(CWnd::FromHandlePermanent(w));
         SetFocus(dialog->get_control("field")->m_hWnd);
