@@ -244,3 +244,40 @@ TEST_F(DynamicDialog, TooltipsComeFromToolTipOrHelpLabel) {
     EXPECT_EQ(ask("none", false), "");
     dialog->OnCancel();
 }
+
+TEST_F(DynamicDialog, RetirementButtonRunsItsCommandsThenCloses) {
+    static int runs = 0;
+    runs = 0;
+    get_dialog_command_table().add_command(
+        2, "dc_t_count",
+        [](cl_dialog_command&) {
+            ++runs;
+            return 0;
+        },
+        0, "");
+    write_definition("tmp_retire", R"(tmp_retire : dialog { label = "Retire";
+        combo_box { sid = "kind"; global = "squimb_t_kind"; value_table "Oak" = 1; value_table "Pine" = 2; }
+        retirement_button { sid = "done"; label = "Done"; command = dc_t_count(); } })");
+    cl_global_variable_array& globals = get_global_variables();
+    globals.set_global_String("squimb_t_kind", "Pine", 1);
+    CString shown;
+    add_input_step("Retire", [&](HWND w) {
+        auto* dialog = dynamic_cast<cl_dynamic_dialog*>(CWnd::FromHandlePermanent(w));
+        shown = dialog->get_control("kind")->get_text_from_combo_box();
+        click(w, "done");
+    });
+    EXPECT_EQ(dlg_load_dialog("tmp_retire", "", 0, true), DIALOG_LOAD_OK);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(shown, "Pine");
+    EXPECT_EQ(globals.get_global_String("squimb_t_kind"), "Pine");
+
+    // A text that no row has clears the selection, and the empty text is stored back.
+    globals.set_global_String("squimb_t_kind", "Birch", 1);
+    add_input_step("Retire", [&](HWND w) {
+        auto* dialog = dynamic_cast<cl_dynamic_dialog*>(CWnd::FromHandlePermanent(w));
+        shown = dialog->get_control("kind")->get_text_from_combo_box();
+        click(w, "done");
+    });
+    EXPECT_EQ(dlg_load_dialog("tmp_retire", "", 0, true), DIALOG_LOAD_OK);
+    EXPECT_EQ(shown, "");
+}
