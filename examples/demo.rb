@@ -1,5 +1,8 @@
 # The demo: the host stand-in loads the library as the host would, and the sample
 # application walks the library's main roads.
+require 'tmpdir'
+# Dialog positions and saved variables go to a registry of the demo's own.
+ENV['QUIMBELORN_REGISTRY_DIR'] ||= Dir.mktmpdir('quimbelorn-demo-registry')
 require 'sketchup'
 require 'quimbelorn_scripts'
 require 'QuimbelornTest'
@@ -11,10 +14,61 @@ puts "dll_call_is_debug: #{q.dll_call_is_debug}"
 QuimbelornTest.set_trace_switches(ruby: true)
 q.dll_call_do_trace('Hello from the demo', "#{__FILE__}:#{__LINE__}:in `<main>'")
 
+# The road of one dialog: the scripts preset variables, open a modal dialog that an input
+# script fills in and closes with OK, and read the values back; then a modeless palette
+# stays open while the script goes on.
+out = ENV.fetch('QUIMBELORN_DEMO_OUT', Dir.tmpdir)
+QuimbelornTest.set_trace_switches({})
+kit = QuimbelornTest
+q.dll_call_init('QuimbScripts.', 'Demo Vendor', 'Quimbelorn', 0)
+q.dll_call_set_application_folder(File.join(__dir__), nil)
+q.dll_call_preset_global_String('squimb_demo_project', 'g', 'Kitchen', 0)
+q.dll_call_preset_global_double('rquimb_demo_width', 'g', 1.23456789, 0)
+q.dll_call_preset_global_int('iquimb_demo_count', 'g', 12, 0)
+q.dll_call_preset_global_int('iquimb_demo_unit', 'g', 11, 0)
+q.dll_call_preset_global_bool('bquimb_demo_grid', 'g', false, 0)
+q.dll_call_preset_global_int('iquimb_demo_align', 'g', 2, 0)
+q.dll_call_preset_global_COLORREF('cquimb_demo_colour', 'g', 0x3366cc, 0)
+q.dll_call_preset_global_int('iquimb_demo_finish', 'g', 2, 0)
+
+setup = 'Quimbelorn Demo Setup'
+modal_png = File.join(out, 'quimbelorn_demo_setup.png')
+kit.script_set_text_sid(setup, 'project', 'Kitchen and dining')
+kit.script_key_on_sid(setup, 'project', 0x0D)
+kit.script_click_sid(setup, 'grid')
+kit.script_click_sid(setup, 'right')
+kit.script_choose_sid(setup, 'unit', 1)
+kit.script_choose_sid(setup, 'finish', 2)
+kit.script_render(setup, modal_png)
+kit.script_click_sid(setup, 'IDOK')
+result = q.dll_call_load_dialog('quimb_demo_setup')
+puts "Modal dialog returned #{result} (1 is OK); rendered to #{modal_png}"
+%w[squimb_demo_project rquimb_demo_width iquimb_demo_count iquimb_demo_unit bquimb_demo_grid iquimb_demo_align
+   iquimb_demo_finish].each do |name|
+  puts "  #{q.dll_call_get_global_display_string(name)}"
+end
+puts format('  Demo colour = #%06x', q.dll_call_get_global_COLORREF('cquimb_demo_colour'))
+puts "  procedures run: #{QuimbScripts.calls.map(&:first).join(', ')}"
+
+palette_png = File.join(out, 'quimbelorn_demo_palette.png')
+puts "Modeless dialog returned #{q.dll_call_load_dialog('quimb_demo_palette')} (0: open); up: " \
+     "#{q.dll_call_is_dialog_up('quimb_demo_palette')}, current: #{q.dll_call_get_current_dialog}"
+palette = 'Quimbelorn Palette'
+kit.script_choose_sid(palette, 'layer', 1)
+kit.script_set_text_sid(palette, 'note', 'Check the door swing')
+kit.pump_messages
+q.dll_call_dialog_do_getvals('quimb_demo_palette')
+kit.render_window_png(kit.dialog_handle('quimb_demo_palette'), palette_png)
+puts "  rendered to #{palette_png}"
+puts "  squimb_demo_layer = #{q.dll_call_get_global_String('squimb_demo_layer')}, " \
+     "squimb_demo_note = #{q.dll_call_get_global_String('squimb_demo_note')}"
+kit.script_click_sid(palette, 'IDOK')
+kit.pump_messages
+puts "  after OK: up: #{q.dll_call_is_dialog_up('quimb_demo_palette')}"
+
 # A report: the scripts fill the report model and the report's variables, the
 # library writes the RTF skeleton, the table CSV and the key file and starts the
 # converter (here the LibreOffice stand-in), which makes the PDF.
-require 'tmpdir'
 require_relative 'demo_report'
 QuimbelornTest.set_trace_switches(ruby: false)
 root = Dir.mktmpdir('quimbelorn-demo-')

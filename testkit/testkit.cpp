@@ -143,4 +143,5 @@ extern "C" __attribute__((visibility("default"))) void Init_QuimbelornTest() {
     rb_define_module_function(kit, "temporary_directory", RUBY_METHOD_FUNC(temporary_directory), 0);
     testkit::define_window_hooks(kit);
     testkit::define_preview_hooks(kit);
+    testkit::define_dialog_hooks(kit);
 }

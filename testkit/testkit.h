@@ -29,6 +29,8 @@ void reset_tracing();
 void define_window_hooks(VALUE kit);
 // The Ruby hooks for the component preview's imager.
 void define_preview_hooks(VALUE kit);
+// The Ruby hooks for definition-file dialogs: steps naming controls by sid, rendering.
+void define_dialog_hooks(VALUE kit);
 
 }  // namespace testkit
 

@@ -4,6 +4,8 @@
 #include "core/trace.h"
 #include "core/windows.h"
 #include "core/units.h"
+#include "dialog/dialog_commands.h"
+#include "dialog/dynamic_dialog.h"
 #include "globals/global_array.h"
 #include "platform/ini_files.h"
 #include "platform/module_state.h"
@@ -36,12 +38,29 @@ bool cl_skp_dll_app::InitInstance() {
     start_trace_clock();
     set_tracing_enabled(true);
     m_pMainWnd = get_app_window();
+    add_dialog_commands();
     return true;
 }
 
 int cl_skp_dll_app::ExitInstance() {
     exiting = true;
     return 0;
+}
+
+int cl_skp_dll_app::do_load_dialog(const CString& name, const CString& file, const CString& parent) {
+    get_current_module_state().resource_handle = get_library_instance_handle();
+    CString mode = file.IsEmpty() ? CString() : "-f " + file;
+    if (!parent.IsEmpty()) TRACE(TRACE_REPORT, "DO LOAD DIALOG: PARENT: %s", parent.c_str());
+    switch (dlg_load_dialog_or_sub(name, nullptr, mode, 0, 0, 0, true)) {
+    case DIALOG_LOAD_OK:
+        get_global_variables().save_globals();
+        return 1;
+    case DIALOG_LOAD_FAILED:
+    case DIALOG_LOAD_CANCELLED:
+        return 2;
+    default:
+        return 0;
+    }
 }
 
 CString cl_skp_dll_app::get_application_name() { return get_application_data().product_name; }

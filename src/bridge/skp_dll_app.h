@@ -25,6 +25,10 @@ public:
     void init_application(const char* ruby_command_prefix, const char* vendor_name, const char* product_name,
                           int host_unit_index);
 
+    // Loads a definition-file dialog: 1 after OK (the variables are saved), 2 after Cancel
+    // or a failed load, 0 for a dialog that stays open. The parent text is only traced.
+    int do_load_dialog(const CString& name, const CString& file, const CString& parent);
+
     // The registry profile: HKEY_CURRENT_USER\Software\<registry_key>\<profile_name>.
     CString registry_key;
     CString profile_name;

@@ -107,8 +107,10 @@ bool combobox_user_choose(HWND hwnd, int index) {
         select(hwnd, index);
         notify_parent(hwnd, CBN_SELCHANGE);
     }
+    // The parent may have destroyed the box while it handled a notification.
+    if (!IsWindow(hwnd)) return true;
     notify_parent(hwnd, CBN_SELENDOK);
-    show_list(hwnd, false);
+    if (IsWindow(hwnd)) show_list(hwnd, false);
     return true;
 }
 

@@ -1,0 +1,120 @@
+// The Ruby methods that open, query and change definition-file dialogs.
+#include "bridge/method_frame.h"
+#include "bridge/method_table.h"
+#include "bridge/ruby_values.h"
+#include "bridge/skp_dll_app.h"
+#include "core/trace.h"
+#include "dialog/dialog_table.h"
+#include "dialog/dynamic_dialog.h"
+
+namespace {
+
+CString text_of(VALUE value) { return NIL_P(value) ? CString() : cl_ruby::value_to_CString(value); }
+
+cl_dynamic_dialog* open_dialog(VALUE name) { return cl_dynamic_dialog::find_open(text_of(name)); }
+
+VALUE dll_call_load_dialog(VALUE, VALUE name) {
+    return dll_frame(SEXT_PLACE(dll_call_load_dialog),
+                     [&] { return cl_ruby::int_to_value(get_skp_dll_app().do_load_dialog(text_of(name), "", "")); });
+}
+
+VALUE dll_call_load_dialog_special(VALUE, VALUE name, VALUE file, VALUE parent) {
+    return dll_frame(SEXT_PLACE(dll_call_load_dialog_special), [&] {
+        return cl_ruby::int_to_value(get_skp_dll_app().do_load_dialog(text_of(name), text_of(file), text_of(parent)));
+    });
+}
+
+VALUE dll_call_is_dialog_up(VALUE, VALUE name) {
+    return dll_frame(SEXT_PLACE(dll_call_is_dialog_up), [&] { return open_dialog(name) ? Qtrue : Qfalse; });
+}
+
+VALUE dll_call_dialog_do_getvals(VALUE, VALUE name) {
+    return dll_frame(SEXT_PLACE(dll_call_dialog_do_getvals), [&] {
+        cl_dynamic_dialog* dialog = open_dialog(name);
+        if (!dialog) return Qfalse;
+        dialog->do_getvals(DO_DIALOG_AND_CONNECTED);
+        return Qtrue;
+    });
+}
+
+VALUE dll_call_unload_dialog(VALUE, VALUE name) {
+    return dll_frame(SEXT_PLACE(dll_call_unload_dialog), [&] {
+        cl_dynamic_dialog* dialog = open_dialog(name);
+        if (!dialog) return Qfalse;
+        dialog->OnCancel();
+        return Qtrue;
+    });
+}
+
+VALUE dll_call_update_dialog(VALUE, VALUE name) {
+    return dll_frame(SEXT_PLACE(dll_call_update_dialog), [&] {
+        if (cl_dynamic_dialog* dialog = open_dialog(name)) dialog->UpdateData(FALSE);
+        return Qtrue;
+    });
+}
+
+// Has no frame of its own; the handler alone keeps a C++ failure from crossing into Ruby.
+VALUE dll_call_enable_control(VALUE, VALUE name, VALUE sid, VALUE enable) {
+    CString dialog_name = text_of(name);
+    CString control = text_of(sid);
+    bool on = cl_ruby::value_to_bool(enable);
+    return dll_boundary(SEXT_PLACE(dll_call_enable_control), [&] {
+        cl_dynamic_dialog* dialog = cl_dynamic_dialog::find_open(dialog_name);
+        if (!dialog)
+            TRACE(TRACE_REPORT, "Dialog not found for enable_control: %s sid: %s", dialog_name.c_str(),
+                  control.c_str());
+        else
+            dialog->enable_control(control, on);
+        return Qtrue;
+    });
+}
+
+VALUE dll_call_get_current_dialog(VALUE) {
+    return dll_frame(SEXT_PLACE(dll_call_get_current_dialog),
+                     [&] { return cl_ruby::CString_to_value(get_dialog_table().current_dialog_name()); });
+}
+
+VALUE dll_call_set_item_text(VALUE, VALUE name, VALUE sid, VALUE text) {
+    return dll_frame(SEXT_PLACE(dll_call_set_item_text), [&] {
+        CString dialog_name = text_of(name), control = text_of(sid);
+        cl_dynamic_dialog* dialog = cl_dynamic_dialog::find_open(dialog_name);
+        if (!dialog) {
+            TRACE(TRACE_ERROR, "Dialog not found for dll_call_set_item_text: '%s' sid: '%s'", dialog_name.c_str(),
+                  control.c_str());
+            return Qnil;
+        }
+        cl_dialog_item* item = dialog->get_control(control);
+        if (!item) {
+            TRACE(TRACE_ERROR, "Dialog Control not found for dll_call_set_item_text: '%s' sid: '%s''",
+                  dialog_name.c_str(), control.c_str());
+            return Qnil;
+        }
+        item->set_item_text(text_of(text));
+        return Qnil;
+    });
+}
+
+VALUE dll_call_set_dialog_title(VALUE, VALUE name, VALUE title) {
+    return dll_frame(SEXT_PLACE(dll_call_set_dialog_title), [&] {
+        CString dialog_name = text_of(name);
+        cl_dynamic_dialog* dialog = cl_dynamic_dialog::find_open(dialog_name);
+        if (!dialog)
+            TRACE(TRACE_ERROR, "Dialog not found for dll_call_set_dialog_title: '%s'", dialog_name.c_str());
+        else
+            dialog->set_title(text_of(title));
+        return Qnil;
+    });
+}
+
+}  // namespace
+
+REGISTER_DLL_METHOD(dll_call_load_dialog, dll_call_load_dialog);
+REGISTER_DLL_METHOD(dll_call_load_dialog_special, dll_call_load_dialog_special);
+REGISTER_DLL_METHOD(dll_call_enable_control, dll_call_enable_control);
+REGISTER_DLL_METHOD(dll_call_set_item_text, dll_call_set_item_text);
+REGISTER_DLL_METHOD(dll_call_set_dialog_title, dll_call_set_dialog_title);
+REGISTER_DLL_METHOD(dll_call_is_dialog_up, dll_call_is_dialog_up);
+REGISTER_DLL_METHOD(dll_call_dialog_do_getvals, dll_call_dialog_do_getvals);
+REGISTER_DLL_METHOD(dll_call_unload_dialog, dll_call_unload_dialog);
+REGISTER_DLL_METHOD(dll_call_get_current_dialog, dll_call_get_current_dialog);
+REGISTER_DLL_METHOD(dll_call_update_dialog, dll_call_update_dialog);

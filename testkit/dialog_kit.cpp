@@ -1,0 +1,95 @@
+// Test hooks for definition-file dialogs: input-script steps that name controls by sid,
+// rendering a dialog while it runs, and the handles of open dialogs.
+#include "bridge/ruby_compat.h"
+#include "bridge/ruby_values.h"
+#include "dialog/dynamic_dialog.h"
+#include "platform/input_script.h"
+#include "platform/render_png.h"
+#include "testkit.h"
+
+namespace {
+
+CString text_of(VALUE value) { return cl_ruby::value_to_CString(value); }
+
+// The identifier of the control with the sid in the dialog that owns the window.
+int control_id(HWND window, const CString& sid) {
+    auto* dialog = dynamic_cast<cl_dynamic_dialog*>(CWnd::FromHandlePermanent(window));
+    cl_dialog_item* item = dialog ? dialog->get_control(sid) : nullptr;
+    return item ? item->id : -1;
+}
+
+VALUE script_click_sid(VALUE, VALUE title, VALUE sid) {
+    CString control = text_of(sid);
+    add_input_step(text_of(title), [control](HWND w) { user_click(w, control_id(w, control)); });
+    return Qnil;
+}
+
+VALUE script_set_text_sid(VALUE, VALUE title, VALUE sid, VALUE text) {
+    CString control = text_of(sid), typed = text_of(text);
+    add_input_step(text_of(title), [control, typed](HWND w) { user_set_text(w, control_id(w, control), typed); });
+    return Qnil;
+}
+
+VALUE script_choose_sid(VALUE, VALUE title, VALUE sid, VALUE index) {
+    CString control = text_of(sid);
+    int entry = NUM2INT(index);
+    add_input_step(text_of(title), [control, entry](HWND w) { user_choose(w, control_id(w, control), entry); });
+    return Qnil;
+}
+
+// Focuses the control, then presses the key on it.
+VALUE script_key_on_sid(VALUE, VALUE title, VALUE sid, VALUE key) {
+    CString control = text_of(sid);
+    int virtual_key = NUM2INT(key);
+    add_input_step(text_of(title), [control, virtual_key](HWND w) {
+        SetFocus(GetDlgItem(w, control_id(w, control)));
+        user_press_key(w, virtual_key);
+    });
+    return Qnil;
+}
+
+VALUE script_render(VALUE, VALUE title, VALUE path) {
+    CString file = text_of(path);
+    add_input_step(text_of(title), [file](HWND w) { render_window_to_png(w, file); });
+    return Qnil;
+}
+
+// Evaluates Ruby code while the window is open (its errors are swallowed).
+VALUE script_eval(VALUE, VALUE title, VALUE code) {
+    CString text = text_of(code);
+    add_input_step(text_of(title), [text](HWND) {
+        int state = 0;
+        rb_eval_string_protect(text.c_str(), &state);
+        if (state) rb_set_errinfo(Qnil);
+    });
+    return Qnil;
+}
+
+VALUE dialog_handle(VALUE, VALUE name) {
+    cl_dynamic_dialog* dialog = cl_dynamic_dialog::find_open(text_of(name));
+    return dialog ? ULL2NUM((unsigned long long)(uintptr_t(dialog->m_hWnd))) : Qnil;
+}
+
+// The text a control of an open dialog shows (nil when there is no such control).
+VALUE control_text(VALUE, VALUE name, VALUE sid) {
+    cl_dynamic_dialog* dialog = cl_dynamic_dialog::find_open(text_of(name));
+    cl_dialog_item* item = dialog ? dialog->get_control(text_of(sid)) : nullptr;
+    return item ? cl_ruby::CString_to_value(item->get_item_text()) : Qnil;
+}
+
+}  // namespace
+
+namespace testkit {
+
+void define_dialog_hooks(VALUE kit) {
+    rb_define_module_function(kit, "script_click_sid", RUBY_METHOD_FUNC(script_click_sid), 2);
+    rb_define_module_function(kit, "script_set_text_sid", RUBY_METHOD_FUNC(script_set_text_sid), 3);
+    rb_define_module_function(kit, "script_choose_sid", RUBY_METHOD_FUNC(script_choose_sid), 3);
+    rb_define_module_function(kit, "script_key_on_sid", RUBY_METHOD_FUNC(script_key_on_sid), 3);
+    rb_define_module_function(kit, "script_render", RUBY_METHOD_FUNC(script_render), 2);
+    rb_define_module_function(kit, "script_eval", RUBY_METHOD_FUNC(script_eval), 2);
+    rb_define_module_function(kit, "dialog_handle", RUBY_METHOD_FUNC(dialog_handle), 1);
+    rb_define_module_function(kit, "control_text", RUBY_METHOD_FUNC(control_text), 2);
+}
+
+}  // namespace testkit
