@@ -147,8 +147,53 @@ CString folder_field(const CString& folder, const CString& relative_base) {
     return folder[length] == '/' ? folder.Mid(length + 1) : folder;
 }
 
-// The list file's text: the header, then for every change of category the category
-// rows that differ from the ones above them, and one row per part.
+CString part_row(const cl_skp_file& file, int depth, int part_counter, const CString& relative_base) {
+    CString name = without_extension(file.file_name);
+    name.Trim();
+    CString description = upper_first(name);
+    description.Replace('_', ' ');
+    CString part_number = format_text("%s-%d", CString(name.Left(1)).MakeUpper().c_str(), part_counter);
+    CString row = level_fields(depth);
+    for (const CString& field : {part_number, description, folder_field(file.folder, relative_base), file.file_name})
+        row += csv_field_text(field) + ",";
+    return row + "\r\n";
+}
+
+// Writes the categories of a path as an indented outline: a level's row only when it
+// names another category than the one above it at that level.
+class category_outline {
+public:
+    CString rows_for(const CString& category_path) {
+        std::vector<CString> components;
+        int position = 0;
+        do {
+            int slash = category_path.Find('/', position);
+            components.push_back(slash < 0 ? category_path.Mid(position)
+                                           : category_path.Mid(position, slash - position));
+            position = slash < 0 ? -1 : slash + 1;
+        } while (position >= 0);
+
+        CString rows;
+        for (size_t level = 0; level < components.size(); ++level) {
+            CString name = components[level];
+            name.Trim();
+            if (name.IsEmpty()) continue;
+            name = upper_first(name);
+            if (level < names_.size() && names_[level] == name) continue;
+            if (names_.size() < level + 2) names_.resize(level + 2);
+            names_[level] = name;
+            if (level + 1 < components.size()) names_[level + 1].Empty();
+            rows += level_fields(int(level)) + csv_field_text(name) + ",\r\n";
+        }
+        return rows;
+    }
+
+private:
+    std::vector<CString> names_;  // the category last written at each level
+};
+
+// The list file's text: the header, the category rows at every change of category, and
+// one row per part. Part numbers run over the whole file.
 CString list_file_text(const std::vector<cl_skp_file>& files, const CString& relative_base) {
     int depth = count_levels(files);
     CString text;
@@ -156,44 +201,20 @@ CString list_file_text(const std::vector<cl_skp_file>& files, const CString& rel
     for (const char* heading : part_headings) text.AppendFormat("%s,", heading);
     text += "\r\n";
 
-    std::vector<CString> level_names;
+    category_outline outline;
     CString previous_category;
-    int counter = 1001;
+    int part_counter = 1001;
     for (const cl_skp_file& file : files) {
+        // The category path starts with the name of the root the file was found under.
         CString relative = relative_display_path(file);
         int cut = relative.ReverseFind('/');
         CString root_name = last_component(file.base_folder);
         CString category = cut < 0 ? root_name : root_name + "/" + relative.Left(cut);
         if (category != previous_category) {
-            std::vector<CString> components;
-            int position = 0;
-            do {
-                int slash = category.Find('/', position);
-                components.push_back(slash < 0 ? category.Mid(position) : category.Mid(position, slash - position));
-                position = slash < 0 ? -1 : slash + 1;
-            } while (position >= 0);
-            for (size_t level = 0; level < components.size(); ++level) {
-                CString name = components[level];
-                name.Trim();
-                if (name.IsEmpty()) continue;
-                name = upper_first(name);
-                if (level < level_names.size() && level_names[level] == name) continue;
-                if (level_names.size() <= level + 1) level_names.resize(level + 2);
-                level_names[level] = name;
-                if (level + 1 < components.size()) level_names[level + 1].Empty();
-                text += level_fields(int(level)) + csv_field_text(name) + ",\r\n";
-            }
+            text += outline.rows_for(category);
             previous_category = category;
         }
-        CString name = without_extension(file.file_name);
-        name.Trim();
-        CString description = upper_first(name);
-        description.Replace('_', ' ');
-        CString part_number = format_text("%s-%d", CString(name.Left(1)).MakeUpper().c_str(), counter++);
-        text += level_fields(depth);
-        for (const CString& field : {part_number, description, folder_field(file.folder, relative_base), file.file_name})
-            text += csv_field_text(field) + ",";
-        text += "\r\n";
+        text += part_row(file, depth, part_counter++, relative_base);
     }
     return text;
 }
