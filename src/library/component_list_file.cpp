@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +32,16 @@ CString last_component(const CString& path) {
 CString without_extension(const CString& name) {
     int dot = name.ReverseFind('.');
     return dot >= 0 ? name.Left(dot) : name;
+}
+
+// The absolute path of an existing folder, under its names on disk; links are kept as
+// named. Empty when there is no such folder.
+CString full_folder_path(const CString& folder) {
+    if (!is_directory(folder)) return CString();
+    std::error_code ignored;
+    std::string full = std::filesystem::absolute(find_path_any_case(folder).str(), ignored).lexically_normal().string();
+    while (full.size() > 1 && full.back() == '/') full.pop_back();
+    return full;
 }
 
 bool is_component_file(const CString& name) {
@@ -133,7 +144,7 @@ scan_roots find_scan_roots() {
           selection.c_str());
     if (use_components) {
         found.roots.push_back(component_folder);
-        CString full = get_full_file_name(component_folder);
+        CString full = full_folder_path(component_folder);
         found.relative_base = full.IsEmpty() ? component_folder : full;
     }
     return found;
@@ -231,7 +242,7 @@ bool get_skp_files(bool force) {
     TRACE(TRACE_INFO, "Folders to process: %d", int(found.roots.size()));
     std::vector<cl_skp_file> files;
     for (size_t index = 0; index < found.roots.size(); ++index) {
-        CString base = get_full_file_name(found.roots[index]);
+        CString base = full_folder_path(found.roots[index]);
         TRACE(TRACE_INFO, "SBASE: %s (%s)", base.c_str(), found.roots[index].c_str());
         if (!base.IsEmpty()) folder_scan(int(index), base, files).scan(base);
     }

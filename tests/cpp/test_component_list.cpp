@@ -141,6 +141,15 @@ TEST_F(component_list, selection_folder_is_found_in_the_project_then_in_the_comp
     get_skp_files(true);
     EXPECT_NE(read_text(list_file()).find(",b.skp,"), std::string::npos);
 
+    // A linked root keeps the name it is given by, backslashes or not.
+    std::filesystem::create_directory_symlink(root + "/Components/Lib", root + "/Linked");
+    std::string linked = root + "/Linked";
+    std::replace(linked.begin(), linked.end(), '/', '\\');
+    set_globals(linked, false);
+    get_skp_files(true);
+    EXPECT_EQ(read_text(list_file()),
+              "Lev_1,Lev_2,P/N,Desc,Folder,Name,\r\nLinked,\r\n\"   \",\"   \",B-1001,B," + root + "/Linked,b.skp,\r\n");
+
     set_globals("", false);
     get_skp_files(true);
     EXPECT_EQ(read_text(list_file()), "P/N,Desc,Folder,Name,\r\n");
