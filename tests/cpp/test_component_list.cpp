@@ -148,7 +148,9 @@ TEST_F(component_list, selection_folder_is_found_in_the_project_then_in_the_comp
     set_globals(linked, false);
     get_skp_files(true);
     EXPECT_EQ(read_text(list_file()),
-              "Lev_1,Lev_2,P/N,Desc,Folder,Name,\r\nLinked,\r\n\"   \",\"   \",B-1001,B," + root + "/Linked,b.skp,\r\n");
+              "Lev_1,Lev_2,P/N,Desc,Folder,Name,\r\n"
+              "Linked,\r\n"
+              "\"   \",\"   \",B-1001,B," + root + "/Linked,b.skp,\r\n");
 
     set_globals("", false);
     get_skp_files(true);
