@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/application_data.h"
-#include "core/folders.h"
 #include "globals/global_array.h"
 #include "library/component_data.h"
 #include "library/component_list_file.h"
