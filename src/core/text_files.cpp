@@ -15,9 +15,8 @@ const char* const create_failed_format =
     "Cannot create file: '%s'. \n\nMake sure that the file path exists and that the file is not in use by another "
     "program.";
 
-// The text as a field: quoted when it holds the separator, a quote or a line break,
-// or starts or ends with a blank; quotes doubled; line breaks written as the reader's
-// escapes, so the field stays on its line and reads back as it was.
+}  // namespace
+
 CString csv_field_text(const char* text, char separator) {
     CString field = text ? text : "";
     bool quote = field.Find(separator) >= 0 || field.FindOneOf("\r\n") >= 0 ||
@@ -27,8 +26,6 @@ CString csv_field_text(const char* text, char separator) {
     field.Replace("\n", "\"n");
     return quote ? "\"" + field + "\"" : field;
 }
-
-}  // namespace
 
 CStdioFile::~CStdioFile() { Close(); }
 

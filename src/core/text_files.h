@@ -69,6 +69,10 @@ public:
     bool write_key_bool_line(const char* key, bool value, char separator = ',');
 };
 
+// The text as a field: quoted when it holds the separator, a quote or a line break,
+// or starts or ends with a blank; quotes doubled; line breaks written as the reader's
+// escapes, so the field stays on its line and reads back as it was.
+CString csv_field_text(const char* text, char separator = ',');
 // Writes one field followed by the separator.
 bool write_csv_field(CStdioFile& file, const char* text, char separator = ',');
 

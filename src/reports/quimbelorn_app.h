@@ -1,10 +1,11 @@
 // The product's one application object: the owner of the report fonts, the attribute
-// definitions, the report model and the preview and placement state.
+// definitions, the report model, the component library data and the preview and placement state.
 #pragma once
 
 #include <vector>
 
 #include "bridge/skp_dll_app.h"
+#include "library/component_data.h"
 #include "platform/cstring.h"
 #include "platform/win_types.h"
 #include "reports/attribute_definitions.h"
@@ -44,6 +45,8 @@ public:
     std::vector<int> font_strikeouts;
     std::vector<COLORREF> font_colours;
     std::vector<cl_report_font> report_fonts;
+
+    cl_skp_component_data component_data;
 
     // Owned by the library browser and the preview, never deleted here.
     cl_skp_lib_select_dlg* library_dialog = nullptr;
