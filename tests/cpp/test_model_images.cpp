@@ -229,7 +229,8 @@ TEST_F(BumpMaps, ToolRunsHiddenInTheApplicationFolderWithItsArguments) {
     EXPECT_EQ(read_text(tool_file("output")), "/dev/null\n");
     std::string exec = "EXEC: \"" + tool + "\" \"input:" + input + "\" \"bmfile:/images/bump.bmp\" width:120 height:80";
     bool traced = false;
-    for (const CString& line : testkit::debug_lines()) traced |= std::string(line.c_str()).find(exec) != std::string::npos;
+    for (const CString& line : testkit::debug_lines())
+        traced |= std::string(line.c_str()).find(exec) != std::string::npos;
     EXPECT_TRUE(traced);
     EXPECT_TRUE(errors().empty());
 }
