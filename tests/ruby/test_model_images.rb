@@ -38,10 +38,12 @@ class TestModelImages < Minitest::Test
     tool_folder = File.join(@dir, 'install', 'bumpmap')
     FileUtils.mkdir_p(tool_folder)
     FileUtils.mkdir_p(File.join(@dir, 'app', 'appl'))
-    FileUtils.cp(TOOL, tool_folder)
+    tool = File.join(tool_folder, 'BumpMapTool.exe')
+    FileUtils.cp(TOOL, tool)
+    File.chmod(0o755, tool)
     ENV['QUIMBELORN_INSTALL_ROOT'] = File.join(@dir, 'install')
     @q.dll_call_set_application_folder(File.join(@dir, 'app'), nil)
-    File.join(tool_folder, 'BumpMapTool.exe')
+    tool
   end
 
   def tool_arguments
