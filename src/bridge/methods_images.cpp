@@ -3,7 +3,9 @@
 #include "bridge/method_frame.h"
 #include "bridge/method_table.h"
 #include "bridge/ruby_values.h"
+#include "image/bump_map.h"
 #include "image/image_operations.h"
+#include "image/model_thumbnails.h"
 #include "platform/cstring.h"
 
 namespace {
@@ -80,6 +82,23 @@ VALUE dll_call_trim_image(VALUE, VALUE source, VALUE destination) {
                      [&] { return cl_ruby::bool_to_value(trim_image(text_of(source), text_of(destination))); });
 }
 
+VALUE dll_call_get_skp_thumbnail(VALUE, VALUE model_path, VALUE image_path, VALUE width, VALUE height) {
+    return dll_frame(SEXT_PLACE(dll_call_get_skp_thumbnail), [&] {
+        CString model = cl_ruby::value_to_CString(model_path);
+        CString image = cl_ruby::value_to_CString(image_path);
+        write_skp_thumbnail(model, image, cl_ruby::value_to_int(width), cl_ruby::value_to_int(height));
+        return Qfalse;
+    });
+}
+
+VALUE dll_call_make_bump_map(VALUE, VALUE input, VALUE bump_map) {
+    return dll_frame(SEXT_PLACE(dll_call_make_bump_map), [&] {
+        CString input_path = cl_ruby::value_to_CString(input);
+        CString bump_map_path = cl_ruby::value_to_CString(bump_map);
+        return cl_ruby::bool_to_value(make_bump_map(input_path, bump_map_path));
+    });
+}
+
 }  // namespace
 
 REGISTER_DLL_METHOD(dll_call_get_image_data, dll_call_get_image_data);
@@ -90,3 +109,5 @@ REGISTER_DLL_METHOD(dll_call_make_alpha, dll_call_make_alpha);
 REGISTER_DLL_METHOD(dll_call_make_alpha2, dll_call_make_alpha2);
 REGISTER_DLL_METHOD(dll_call_make_tileable, dll_call_make_tileable);
 REGISTER_DLL_METHOD(dll_call_trim_image, dll_call_trim_image);
+REGISTER_DLL_METHOD(dll_call_get_skp_thumbnail, dll_call_get_skp_thumbnail);
+REGISTER_DLL_METHOD(dll_call_make_bump_map, dll_call_make_bump_map);

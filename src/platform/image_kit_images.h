@@ -57,6 +57,12 @@ public:
 
     virtual bool Load(const char* path, int type);
     bool Save(const char* path, int type) const;
+    void Destroy() { bitmap_.clear(); }
+    // This image becomes a copy of the bitmap; false when the bitmap holds no picture.
+    bool CreateFromBitmap(const kit_bitmap& bitmap) {
+        bitmap_ = bitmap;
+        return IsValid();
+    }
     bool IsValid() const { return bitmap_.is_valid(); }
     int GetWidth() const { return bitmap_.width(); }
     int GetHeight() const { return bitmap_.height(); }

@@ -1,6 +1,7 @@
 #include "platform/processes.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -96,15 +97,23 @@ std::vector<CString> split_command_line(const char* command_line) {
     return arguments;
 }
 
-bool start_process(const std::vector<CString>& arguments, process_handle& process) {
+bool start_process(const std::vector<CString>& arguments, process_handle& process, const process_start_info& start) {
     reap_finished();
     process = process_handle{};
     if (arguments.empty() || arguments[0].IsEmpty()) return false;
     std::vector<char*> argv;
     for (const CString& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (start.hidden)
+        for (int stream : {0, 1, 2})
+            posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", stream == 0 ? O_RDONLY : O_WRONLY, 0);
+    if (!start.working_folder.IsEmpty()) posix_spawn_file_actions_addchdir_np(&actions, start.working_folder);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) return false;
     process.pid = pid;
     unreaped().push_back(pid);
     return true;

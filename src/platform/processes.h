@@ -19,9 +19,17 @@ struct process_handle {
     int exit_code = -1;
 };
 
+// How a program starts: its working folder (empty: ours) and whether it runs hidden,
+// with its standard input and output on /dev/null so that nothing of it shows.
+struct process_start_info {
+    CString working_folder;
+    bool hidden = false;
+};
+
 // Starts a program with its arguments (argument 0 names it; it is looked up in PATH
 // when it has no folder). False when it cannot be started.
-bool start_process(const std::vector<CString>& arguments, process_handle& process);
+bool start_process(const std::vector<CString>& arguments, process_handle& process,
+                   const process_start_info& start = process_start_info());
 // Whether the process has ended, after waiting at most the given time for it.
 bool wait_for_process(process_handle& process, DWORD milliseconds);
 
