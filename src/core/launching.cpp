@@ -59,7 +59,9 @@ bool run_process(const char* command_line, const char* label, bool no_wait, bool
     TRACE(TRACE_INFO, "RUN PROCESS: %s: %s", label, command_line);
     std::unique_ptr<cl_sleep_dialog> dialog = open_wait_dialog(label, no_dialog);
     process_handle process;
-    if (!start_process(split_command_line(command_line), process)) {
+    process_start_info start;
+    start.hidden = hidden;
+    if (!start_process(split_command_line(command_line), process, start)) {
         dialog.reset();
         TRACE(TRACE_ERROR, "Unable to %s.\n\nCannot start process: %s", label, command_line);
         return false;
