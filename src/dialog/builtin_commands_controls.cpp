@@ -5,7 +5,8 @@
 
 int dc_enable_control(cl_dialog_command& command) {
     CString dialog_name = command.get_parameter_string(3, "");
-    cl_dynamic_dialog* dialog = dialog_name.IsEmpty() ? command_dialog(command) : cl_dynamic_dialog::find_open(dialog_name);
+    cl_dynamic_dialog* dialog =
+        dialog_name.IsEmpty() ? command_dialog(command) : cl_dynamic_dialog::find_open(dialog_name);
     if (dialog) dialog->enable_control(command.get_parameter_string(1, ""), command.get_parameter_int(2, 0) != 0);
     return 0;
 }

@@ -40,7 +40,8 @@ int dc_load_dialog_from_global(cl_dialog_command& command) {
 int dc_set_focus(cl_dialog_command& command) {
     CString sid = command.get_parameter_string(1, "");
     CString dialog_name = command.get_parameter_string(2, "");
-    cl_dynamic_dialog* dialog = dialog_name.IsEmpty() ? command_dialog(command) : cl_dynamic_dialog::find_open(dialog_name);
+    cl_dynamic_dialog* dialog =
+        dialog_name.IsEmpty() ? command_dialog(command) : cl_dynamic_dialog::find_open(dialog_name);
     if (!dialog) return dialog_name.IsEmpty() ? 0 : -1;
     CWnd* control = sid.IsEmpty() ? command.control : dialog->get_control(sid);
     if (control && control->m_hWnd) dialog->GotoDlgCtrl(control);
