@@ -141,6 +141,20 @@ TEST_F(BuiltinCommands, ControlsAreSetReadBackAndAMissingOneEndsTheList) {
     EXPECT_EQ(after(), 1);
 }
 
+TEST_F(BuiltinCommands, NewMaterialControlsFollowTheModeAndTheCreateMode) {
+    globals().set_global_String("sgm_selected_group_text", "Walls");
+    globals().set_global_int("igm_matl_create_mode", 0);
+    const char* sids[] = {"sgm_new_material_cat", "sgm_new_material_name", "igm_make_user_matl"};
+    click("material_init");
+    EXPECT_EQ(dialog->get_item_text("selected_group"), "Walls");
+    for (const char* sid : sids) EXPECT_FALSE(control(sid)->IsWindowEnabled()) << sid;
+    click("material_create");
+    for (const char* sid : sids) EXPECT_TRUE(control(sid)->IsWindowEnabled()) << sid;
+    globals().set_global_int("igm_matl_create_mode", 1);
+    click("material_init");
+    for (const char* sid : sids) EXPECT_TRUE(control(sid)->IsWindowEnabled()) << sid;
+}
+
 TEST_F(BuiltinCommands, TestCommandRunsTheNamedHandlerOnItsOwnLineAndGoesOn) {
     click("test");
     EXPECT_TRUE(traced("dc_test_command: dc_enable_control"));
