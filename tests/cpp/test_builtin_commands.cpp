@@ -272,7 +272,11 @@ TEST_F(BuiltinCommands, AWrittenFileOpensWithItsProgramOrThroughTheLaunchDialog)
     EXPECT_EQ(program_name, "true");
     EXPECT_EQ(opener.opened, std::vector<CString>{CString(folder.path.c_str())});
 
-    EXPECT_FALSE(launch_file_dialog((folder / "missing.txt").c_str(), "Report", true));
+    testkit::clear_captures();
+    EXPECT_EQ(ruby_eval("Quimbelorn.new.dll_call_launch_file_dialog('" + folder / "missing.txt" + "', 'Report', true)"),
+              Qnil);
+    EXPECT_EQ(testkit::error_reports().size(), 1u);
+    EXPECT_EQ(shown_dialogs(), std::vector<CString>{"Launch File"});
 }
 
 TEST_F(BuiltinCommands, OpeningAFileWithoutAProgramAsksForOne) {
