@@ -24,8 +24,7 @@ int dc_load_dialog(cl_dialog_command& command) {
 }
 
 int dc_load_support_dialog(cl_dialog_command& command) {
-    load_support_dialog(command.get_parameter_string(1, ""));
-    return 0;
+    return load_support_dialog(command.get_parameter_string(1, ""));
 }
 
 int dc_load_dialog_from_global(cl_dialog_command& command) {
