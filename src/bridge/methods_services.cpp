@@ -18,6 +18,7 @@
 #include "core/text_files.h"
 #include "core/trace.h"
 #include "core/windows.h"
+#include "dialog/builtin_commands.h"
 #include "platform/processes.h"
 
 namespace {
@@ -240,6 +241,19 @@ VALUE dll_call_browse_for_folder(VALUE, VALUE title, VALUE initial_folder) {
     });
 }
 
+VALUE dll_call_load_support_dlg(VALUE, VALUE name) {
+    return dll_frame(SEXT_PLACE(dll_call_load_support_dlg),
+                     [&] { return cl_ruby::int_to_value(load_support_dialog(cl_ruby::value_to_CString(name))); });
+}
+
+VALUE dll_call_launch_file_dialog(VALUE, VALUE path, VALUE label, VALUE use_program) {
+    return dll_frame(SEXT_PLACE(dll_call_launch_file_dialog), [&] {
+        launch_file_dialog(cl_ruby::value_to_CString(path), cl_ruby::value_to_CString(label),
+                           cl_ruby::value_to_bool(use_program));
+        return Qnil;
+    });
+}
+
 VALUE dll_call_get_uuid(VALUE) {
     return dll_frame(SEXT_PLACE(dll_call_get_uuid), [] {
         uuid_t id;
@@ -310,6 +324,8 @@ REGISTER_DLL_METHOD(dll_call_scan_currency, dll_call_scan_currency);
 REGISTER_DLL_METHOD(dll_call_browse_file, dll_call_browse_file);
 REGISTER_DLL_METHOD(dll_call_browse_for_folder, dll_call_browse_for_folder);
 REGISTER_DLL_METHOD(dll_call_get_uuid, dll_call_get_uuid);
+REGISTER_DLL_METHOD(dll_call_load_support_dlg, dll_call_load_support_dlg);
+REGISTER_DLL_METHOD(dll_call_launch_file_dialog, dll_call_launch_file_dialog);
 REGISTER_DLL_METHOD(dll_call_get_exe_folder, dll_call_get_exe_folder);
 REGISTER_DLL_METHOD(dll_call_get_user_folder, dll_call_get_user_folder);
 REGISTER_DLL_METHOD(dll_call_get_my_documents_folder, dll_call_get_my_documents_folder);
