@@ -1,6 +1,6 @@
 // The service methods for the scripts: folders, version texts, private profile files,
 // commands, file checks, the wait dialog, key states, CSV quoting, translation, text
-// scrambling, currency texts, the pickers and UUIDs.
+// scrambling, currency texts, the pickers, the text box and UUIDs.
 #include <cstdlib>
 #include <map>
 #include <uuid/uuid.h>
@@ -18,6 +18,7 @@
 #include "core/text_files.h"
 #include "core/trace.h"
 #include "core/windows.h"
+#include "dialog/text_box.h"
 #include "platform/processes.h"
 
 namespace {
@@ -240,6 +241,15 @@ VALUE dll_call_browse_for_folder(VALUE, VALUE title, VALUE initial_folder) {
     });
 }
 
+VALUE dll_call_show_text_box(VALUE, VALUE text, VALUE title) {
+    return dll_frame(SEXT_PLACE(dll_call_show_text_box), [&] {
+        CString text_given = cl_ruby::value_to_CString(text);
+        CString title_value = cl_ruby::value_to_CString(title);
+        cl_text_box box(get_skp_dll_app().get_sketchup_window(), text_given, title_value);
+        return Qnil;
+    });
+}
+
 VALUE dll_call_get_uuid(VALUE) {
     return dll_frame(SEXT_PLACE(dll_call_get_uuid), [] {
         uuid_t id;
@@ -309,6 +319,7 @@ REGISTER_DLL_METHOD(dll_call_format_currency, dll_call_format_currency);
 REGISTER_DLL_METHOD(dll_call_scan_currency, dll_call_scan_currency);
 REGISTER_DLL_METHOD(dll_call_browse_file, dll_call_browse_file);
 REGISTER_DLL_METHOD(dll_call_browse_for_folder, dll_call_browse_for_folder);
+REGISTER_DLL_METHOD(dll_call_show_text_box, dll_call_show_text_box);
 REGISTER_DLL_METHOD(dll_call_get_uuid, dll_call_get_uuid);
 REGISTER_DLL_METHOD(dll_call_get_exe_folder, dll_call_get_exe_folder);
 REGISTER_DLL_METHOD(dll_call_get_user_folder, dll_call_get_user_folder);

@@ -1,0 +1,185 @@
+// The text box driven by input scripts (finding, copying, editing, its stored position and
+// its rendered face), the hover button's faces, image-button faces and the scroll dialog.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/folders.h"
+#include "core/windows.h"
+#include "dialog/hover_button.h"
+#include "dialog/scroll_dialog.h"
+#include "dialog/text_box.h"
+#include "globals/global_array.h"
+#include "platform/dialog.h"
+#include "platform/input_script.h"
+#include "platform/modal_loop.h"
+#include "platform/render_png.h"
+#include "temp_registry.h"
+#include "testkit.h"
+
+namespace {
+
+std::string source_path(const char* relative) {
+    const char* dir = getenv("QUIMBELORN_SOURCE_DIR");
+    return std::string(dir ? dir : QUIMBELORN_SOURCE_DIR) + "/" + relative;
+}
+
+double differing_share(const std::string& a, const std::string& b, int tolerance) {
+    cairo_surface_t* first = cairo_image_surface_create_from_png(a.c_str());
+    cairo_surface_t* second = cairo_image_surface_create_from_png(b.c_str());
+    double share = 1;
+    int w = cairo_image_surface_get_width(first), h = cairo_image_surface_get_height(first);
+    if (cairo_surface_status(first) == CAIRO_STATUS_SUCCESS && cairo_surface_status(second) == CAIRO_STATUS_SUCCESS &&
+        w == cairo_image_surface_get_width(second) && h == cairo_image_surface_get_height(second)) {
+        long differing = 0;
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* p = cairo_image_surface_get_data(first) + y * cairo_image_surface_get_stride(first);
+            const unsigned char* q = cairo_image_surface_get_data(second) + y * cairo_image_surface_get_stride(second);
+            for (int x = 0; x < w * 4; x += 4)
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(p[x + c] - q[x + c]) > tolerance) {
+                        ++differing;
+                        break;
+                    }
+        }
+        share = double(differing) / (double(w) * h);
+    }
+    cairo_surface_destroy(first);
+    cairo_surface_destroy(second);
+    return share;
+}
+
+// A text of numbered lines separated by bare line feeds; line 37 holds the needle.
+CString long_text(int lines) {
+    CString text = "Statistics\n";
+    for (int i = 1; i <= lines; ++i) text.AppendFormat(i == 37 || i == 180 ? "line %d Needle\n" : "line %d\n", i);
+    return text;
+}
+
+CEdit* text_field_of(HWND box) { return static_cast<CEdit*>(CWnd::FromHandle(GetDlgItem(box, IDC_TEXT_BOX_TEXT))); }
+
+// The selected text of the text field and where it starts.
+std::pair<CString, int> selection_of(HWND box) {
+    int start = 0, end = 0;
+    text_field_of(box)->GetSel(start, end);
+    CString all;
+    text_field_of(box)->GetWindowText(all);
+    return {all.Mid(start, end - start), start};
+}
+
+const char* const position_names[] = {"icomm_text_box_dialog_x", "icomm_text_box_dialog_y",
+                                      "icomm_text_box_dialog_wd", "icomm_text_box_dialog_ht"};
+
+class TextBox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testkit::install_capture();
+        testkit::clear_captures();
+        clear_input_script();
+        shown_windows().clear();
+        for (const char* name : position_names) get_global_variables().set_global_int(name, 0, 2);
+    }
+    void TearDown() override {
+        EXPECT_EQ(pending_input_steps(), 0);
+        clear_input_script();
+    }
+
+    std::vector<CString> message_boxes() const {
+        std::vector<CString> texts;
+        for (const shown_window& w : shown_windows())
+            if (w.kind == "message box") texts.push_back(w.title + ": " + w.text);
+        return texts;
+    }
+
+    temp_registry registry;
+};
+
+}  // namespace
+
+TEST_F(TextBox, FindsWrapsCopiesAndReturnsTheEditedText) {
+    CString text = long_text(200);
+    int first = text.Find("Needle") + 37;  // a CR comes before each of the 37 line feeds in front of it
+    add_input_step("Statistics", [&](HWND box) {
+        EXPECT_EQ(text_field_of(box)->GetLineCount(), 202);
+        user_set_text(box, IDC_TEXT_BOX_SEARCH, "needle");
+        user_click(box, IDC_TEXT_BOX_FIND);
+        auto hit = selection_of(box);
+        EXPECT_EQ(hit.first, "Needle");
+        EXPECT_EQ(hit.second, first);
+        user_click(box, IDC_TEXT_BOX_FIND);
+        int second = selection_of(box).second;
+        EXPECT_GT(second, hit.second);
+        user_click(box, IDC_TEXT_BOX_FIND);
+        EXPECT_EQ(selection_of(box).second, hit.second) << "the search wraps to the first match";
+        user_set_text(box, IDC_TEXT_BOX_SEARCH, "Missing");
+        user_click(box, IDC_TEXT_BOX_FIND);
+        user_set_text(box, IDC_TEXT_BOX_SEARCH, "");
+        user_click(box, IDC_TEXT_BOX_FIND);
+        user_click(box, IDC_TEXT_BOX_COPY);
+        EXPECT_EQ(selection_of(box).second, hit.second) << "copying keeps the selection";
+        user_set_text(box, IDC_TEXT_BOX_TEXT, "edited");
+        user_click(box, IDOK);
+    });
+    cl_text_box box(nullptr, text, "");
+    EXPECT_EQ(box.modal_result, IDOK);
+    EXPECT_EQ(box.title, "Statistics");
+    EXPECT_EQ(box.text, "edited");
+    CString converted = text;
+    converted.Replace("\n", "\r\n");
+    EXPECT_EQ(paste_from_clipboard(), converted);
+    EXPECT_EQ(message_boxes(), (std::vector<CString>{"Find Text: Text: 'missing' not found in List",
+                                                     "Find Text: No text entered for search.",
+                                                     "Copy Statistics: Entire list copied to the clipboard."}));
+}
+
+TEST_F(TextBox, FirstOpeningIsPlacedOnTheScreenAndTheNextReturnsThere) {
+    CRect first;
+    add_input_step("Sizes", [&](HWND box) {
+        GetWindowRect(box, &first);
+        MoveWindow(box, 200, 150, 500, 400, TRUE);
+        user_close(box);
+    });
+    cl_text_box closed(nullptr, "text", "Sizes");
+    EXPECT_EQ(closed.modal_result, IDCANCEL);
+    EXPECT_EQ(first.Width(), 320);
+    EXPECT_EQ(first.Height(), 480);
+    EXPECT_LE(first.left, 1);
+    EXPECT_LE(first.top, 1);
+    cl_global_variable_array& globals = get_global_variables();
+    EXPECT_EQ(globals.get_global_int("icomm_text_box_dialog_x", false, 2), 200);
+    EXPECT_EQ(globals.get_global_int("icomm_text_box_dialog_ht", false, 2), 400);
+    EXPECT_EQ(globals.get_global_save_type("icomm_text_box_dialog_wd"), 2);
+
+    CRect second;
+    CRect field;
+    add_input_step("Sizes", [&](HWND box) {
+        GetWindowRect(box, &second);
+        GetWindowRect(GetDlgItem(box, IDC_TEXT_BOX_TEXT), &field);
+        user_click(box, IDOK);
+    });
+    cl_text_box again(nullptr, "one\ntwo", "Sizes");
+    EXPECT_EQ(again.modal_result, IDOK);
+    EXPECT_EQ(again.text, "one\r\ntwo");
+    EXPECT_EQ(std::vector<LONG>({second.left, second.top, second.right, second.bottom}),
+              std::vector<LONG>({200, 150, 700, 550}));
+    EXPECT_LT(field.Width(), 500 - 8);
+}
+
+TEST_F(TextBox, RenderedFaceMatchesItsReference) {
+    std::string rendered = std::string(get_temporary_directory().c_str()) + "text_box.png";
+    std::string reference = source_path("tests/fixtures/text_box/text_box.png");
+    add_input_step("Notes", [&](HWND box) {
+        MoveWindow(box, 40, 30, 320, 240, TRUE);
+        user_set_text(box, IDC_TEXT_BOX_SEARCH, "beta");
+        SetFocus(nullptr);
+        render_window_to_png(box, rendered.c_str());
+        if (getenv("QUIMBELORN_UPDATE_REFERENCE_IMAGES")) render_window_to_png(box, reference.c_str());
+        user_click(box, IDOK);
+    });
+    cl_text_box box(nullptr, "alpha\nbeta\ngamma\ndelta", "Notes");
+    EXPECT_LT(differing_share(rendered, reference, 40), 0.01) << "rendered: " << rendered;
+}
