@@ -3,12 +3,14 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/folders.h"
+#include "core/trace.h"
 #include "core/windows.h"
 #include "dialog/hover_button.h"
 #include "dialog/scroll_dialog.h"
@@ -182,4 +184,167 @@ TEST_F(TextBox, RenderedFaceMatchesItsReference) {
     });
     cl_text_box box(nullptr, "alpha\nbeta\ngamma\ndelta", "Notes");
     EXPECT_LT(differing_share(rendered, reference, 40), 0.01) << "rendered: " << rendered;
+}
+
+namespace {
+
+COLORREF pixel_at(HWND window, int x, int y) {
+    HBITMAP bitmap = render_window(window);
+    BITMAP_PIXELS pixels;
+    COLORREF colour = COLORREF(0xFFFFFFFF);
+    if (get_bitmap_pixels(bitmap, &pixels)) {
+        const BYTE* p = pixels.bits + y * pixels.stride + 4 * x;
+        colour = RGB(p[2], p[1], p[0]);
+    }
+    DeleteObject(bitmap);
+    return colour;
+}
+
+// A strip of three solid frames, each in its own colour.
+HBITMAP solid_strip(int width, int height, const std::vector<COLORREF>& colours) {
+    HBITMAP bitmap = create_bitmap(width * int(colours.size()), height);
+    BITMAP_PIXELS pixels;
+    get_bitmap_pixels(bitmap, &pixels);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width * int(colours.size()); ++x) {
+            BYTE* p = pixels.bits + y * pixels.stride + 4 * x;
+            COLORREF c = colours[size_t(x / width)];
+            p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c), p[3] = 255;
+        }
+    return bitmap;
+}
+
+class plain_dialog : public CDialog {
+public:
+    plain_dialog() : template_(WS_POPUP | WS_VISIBLE | DS_SETFONT, 0, 0, 0, 100, 60, "Plain", 8, "MS Shell Dlg") {
+        CreateIndirect(template_.data(), nullptr);
+    }
+    ~plain_dialog() override { DestroyWindow(); }
+
+private:
+    dialog_template template_;
+};
+
+class WindowClasses : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testkit::install_capture();
+        testkit::reset_tracing();
+        trace_settings().show_traces_in_release = true;
+        testkit::clear_captures();
+    }
+    void TearDown() override {
+        testkit::reset_tracing();
+        testkit::use_real_clock();
+    }
+};
+
+}  // namespace
+
+TEST_F(WindowClasses, HoverButtonShowsItsHotFrameWhileHoveredAndItsPressedFrameWhenPushed) {
+    manual_clock& clock = testkit::use_manual_clock();
+    const COLORREF normal = RGB(200, 0, 0), pressed = RGB(0, 200, 0), hot = RGB(0, 0, 200);
+    plain_dialog dialog;
+    CHoverButton button;
+    ASSERT_TRUE(button.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, CRect(10, 10, 34, 34), &dialog, 500));
+    button.frame_width = button.frame_height = 24;
+    button.frame_strip.m_hObject = solid_strip(24, 24, {normal, pressed, hot});
+    EXPECT_EQ(pixel_at(button, 5, 5), normal);
+
+    move_mouse_to(button, POINT{2, 2});
+    EXPECT_TRUE(button.tracking);
+    EXPECT_EQ(button.tooltip.initial_delay, 1);
+    clock.advance(0.002);
+    pump_messages();
+    EXPECT_TRUE(button.hover);
+    EXPECT_EQ(pixel_at(button, 5, 5), hot);
+    button.SetState(TRUE);
+    EXPECT_EQ(pixel_at(button, 5, 5), pressed);
+    button.SetState(FALSE);
+
+    move_mouse_to(dialog, POINT{50, 50});
+    pump_messages();
+    EXPECT_FALSE(button.hover);
+    EXPECT_FALSE(button.tracking);
+    EXPECT_EQ(pixel_at(button, 5, 5), normal);
+
+    button.set_tooltip_text("Place the part", TRUE);
+    EXPECT_TRUE(button.tooltip.has_tool);
+    EXPECT_TRUE(button.tooltip.active);
+    EXPECT_EQ(button.tooltip.text, "Place the part");
+    EXPECT_GT(button.tooltip.relayed, 0);
+    button.set_tooltip_text("Off", FALSE);
+    EXPECT_FALSE(button.tooltip.active);
+}
+
+TEST_F(WindowClasses, DisabledImageButtonIsGreyedOnACopy) {
+    cl_fast_image image;
+    ASSERT_TRUE(image.create(8, 8, 24));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) image.set_pixel_rgb(x, y, 255, 0, 0);
+    HBITMAP bitmap = create_bitmap(20, 20);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    HGDIOBJ old = dc.SelectObject(HGDIOBJ(bitmap));
+    draw_fast_image_button(&dc, CRect(0, 0, 20, 20), nullptr, ODS_DISABLED, image, false, false, true);
+    dc.SelectObject(old);
+    BITMAP_PIXELS pixels;
+    ASSERT_TRUE(get_bitmap_pixels(bitmap, &pixels));
+    const BYTE* centre = pixels.bits + 10 * pixels.stride + 4 * 10;
+    COLORREF face = get_button_face_colour();
+    EXPECT_NEAR(centre[2], GetRValue(face) / 3, 1);
+    EXPECT_NEAR(centre[1], GetGValue(face) / 3, 1);
+    EXPECT_EQ(image.get_pixel(3, 3), RGB(255, 0, 0)) << "the image itself is left as it was";
+    DeleteObject(bitmap);
+}
+
+TEST_F(WindowClasses, ScrollDialogMovesItsSubDialogByPercentagesOfItsSize) {
+    cl_scroll_dialog dialog(nullptr);
+    dialog.layout_controls();
+    ASSERT_GT(dialog.visible_width, 0);
+    EXPECT_TRUE(dialog.IsWindowVisible());
+    CStatic sub;
+    ASSERT_TRUE(sub.Create("", WS_CHILD, CRect(0, 0, 10, 10), &dialog, 900));
+    int full_width = dialog.visible_width * 4, full_height = dialog.visible_height * 2;
+    dialog.set_sub_dialog(&sub, full_width, full_height);
+    EXPECT_EQ(dialog.horizontal_page, 25);
+    EXPECT_EQ(dialog.vertical_page, 50);
+    auto sub_left = [&] {
+        CRect r;
+        sub.GetWindowRect(&r);
+        dialog.ScreenToClient(&r);
+        return r.left;
+    };
+    EXPECT_EQ(sub_left(), dialog.frame_rect.left);
+    EXPECT_TRUE(sub.IsWindowVisible());
+
+    struct {
+        int bar, request, position, expected_h, expected_v;
+    } steps[] = {
+        {IDC_SCROLL_HORIZONTAL, SB_PAGERIGHT, 0, 10, 0},  {IDC_SCROLL_HORIZONTAL, SB_PAGELEFT, 0, 0, 0},
+        {IDC_SCROLL_HORIZONTAL, SB_THUMBTRACK, 90, 75, 0}, {IDC_SCROLL_HORIZONTAL, SB_LINELEFT, 0, 74, 0},
+        {IDC_SCROLL_HORIZONTAL, SB_TOP, 0, 74, 0},         {IDC_SCROLL_HORIZONTAL, 9, 0, 74, 0},
+        {IDC_SCROLL_VERTICAL, SB_LINEDOWN, 0, 74, 1},      {IDC_SCROLL_VERTICAL, SB_PAGEDOWN, 0, 74, 11},
+        {IDC_SCROLL_VERTICAL, SB_THUMBPOSITION, 80, 74, 50}, {IDC_SCROLL_VERTICAL, SB_PAGEUP, 0, 74, 40},
+        {IDC_SCROLL_VERTICAL, SB_TOP, 0, 74, 40},
+    };
+    for (const auto& step : steps) {
+        user_scroll_bar(dialog, step.bar, step.request, step.position);
+        EXPECT_EQ(dialog.horizontal_position, step.expected_h) << step.request;
+        EXPECT_EQ(dialog.vertical_position, step.expected_v) << step.request;
+    }
+    EXPECT_EQ(sub_left(), dialog.frame_rect.left - int(0.74 * full_width));
+    CRect placed;
+    sub.GetWindowRect(&placed);
+    dialog.ScreenToClient(&placed);
+    EXPECT_EQ(placed.top, dialog.frame_rect.top - int(0.40 * full_height));
+    EXPECT_EQ(placed.right, dialog.frame_rect.right);
+    EXPECT_EQ(placed.bottom, dialog.frame_rect.bottom);
+    EXPECT_TRUE(std::any_of(testkit::debug_lines().begin(), testkit::debug_lines().end(),
+                            [](const CString& line) { return line.Find("Unknown (yet) value!!!: 74") >= 0; }));
+
+    dialog.set_sub_dialog(&sub, 10, 10);
+    EXPECT_EQ(dialog.horizontal_page, 100);
+    user_scroll_bar(dialog, IDC_SCROLL_HORIZONTAL, SB_PAGERIGHT, 0);
+    EXPECT_EQ(dialog.horizontal_position, 0);
 }
