@@ -7,9 +7,9 @@
 
 namespace {
 
-std::vector<BYTE> scroll_dialog_template() {
-    dialog_template t(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT, 0, 0, 0, 300, 200, "", 8,
-                      "MS Shell Dlg");
+std::vector<BYTE> scroll_dialog_template(bool child) {
+    DWORD style = child ? WS_CHILD | DS_SETFONT : WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT;
+    dialog_template t(style, 0, 0, 0, 300, 200, "", 8, "MS Shell Dlg");
     t.add_item(WS_CHILD | WS_VISIBLE | SBS_HORZ, 0, 0, 190, 290, 10, IDC_SCROLL_HORIZONTAL, "ScrollBar", "");
     t.add_item(WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 290, 0, 10, 190, IDC_SCROLL_VERTICAL, "ScrollBar", "");
     t.add_item(WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 0, 0, 0, 290, 190, IDC_SCROLL_FRAME, "Static", "");
@@ -28,9 +28,13 @@ int page_of(int visible, int full) { return full > 0 ? std::min(100, visible * 1
 
 }  // namespace
 
-cl_scroll_dialog::cl_scroll_dialog(CWnd* parent)
-    : CDialog(IDD_SCROLL_DIALOG, parent), template_bytes_(scroll_dialog_template()) {
-    if (!CreateIndirect(template_bytes_.data(), parent)) TRACE(TRACE_DEBUG_ERROR, "Cannot create scroll dialog");
+cl_scroll_dialog::cl_scroll_dialog(CWnd* parent) : CDialog(IDD_SCROLL_DIALOG, parent) {}
+
+BOOL cl_scroll_dialog::create(CWnd* parent) {
+    template_bytes_ = scroll_dialog_template(parent != nullptr);
+    if (CreateIndirect(template_bytes_.data(), parent)) return TRUE;
+    TRACE(TRACE_DEBUG_ERROR, "Cannot create scroll dialog");
+    return FALSE;
 }
 
 cl_scroll_dialog::~cl_scroll_dialog() {

@@ -16,9 +16,12 @@ enum : UINT {
 
 class cl_scroll_dialog : public CDialog {
 public:
-    // Creates the dialog (modeless, hidden until its controls are laid out).
-    explicit cl_scroll_dialog(CWnd* parent);
+    explicit cl_scroll_dialog(CWnd* parent = nullptr);
     ~cl_scroll_dialog() override;
+
+    // Creates the window: a child of the window given, a pop-up without one; hidden until
+    // its controls are laid out.
+    BOOL create(CWnd* parent);
 
     void layout_controls();
     // Shows the window inside the frame; the creator keeps owning it.

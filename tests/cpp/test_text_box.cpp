@@ -299,7 +299,10 @@ TEST_F(WindowClasses, DisabledImageButtonIsGreyedOnACopy) {
 }
 
 TEST_F(WindowClasses, ScrollDialogMovesItsSubDialogByPercentagesOfItsSize) {
-    cl_scroll_dialog dialog(nullptr);
+    plain_dialog owner;
+    cl_scroll_dialog dialog;
+    ASSERT_TRUE(dialog.create(&owner));
+    EXPECT_FALSE(dialog.IsWindowVisible());
     dialog.layout_controls();
     ASSERT_GT(dialog.visible_width, 0);
     EXPECT_TRUE(dialog.IsWindowVisible());
