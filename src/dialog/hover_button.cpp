@@ -194,8 +194,8 @@ void draw_ximage_button(CDC* dc, RECT rect, CHoverButton* button, UINT item_stat
     draw_pixels(dc, pixels_of(face), fitted(area, face.GetWidth(), face.GetHeight(), keep_size));
 }
 
-void draw_fast_image_button(CDC* dc, RECT rect, CHoverButton* button, UINT item_state, cl_fast_image& image,
-                            bool flat, bool keep_size, bool grey_copy) {
+void draw_fast_image_button(CDC* dc, RECT rect, CHoverButton* button, UINT item_state, cl_fast_image& image, bool flat,
+                            bool keep_size, bool grey_copy) {
     face_state state = face_state_of(button, item_state, flat);
     RECT area = image_area(rect, state);
     COLORREF face_colour = get_button_face_colour();

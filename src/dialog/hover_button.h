@@ -50,5 +50,5 @@ protected:
 // or hot. The image is left as it was given.
 void draw_ximage_button(CDC* dc, RECT rect, CHoverButton* button, UINT item_state, cl_ximage& image, bool flat,
                         bool keep_size);
-void draw_fast_image_button(CDC* dc, RECT rect, CHoverButton* button, UINT item_state, cl_fast_image& image,
-                            bool flat, bool keep_size, bool grey_copy);
+void draw_fast_image_button(CDC* dc, RECT rect, CHoverButton* button, UINT item_state, cl_fast_image& image, bool flat,
+                            bool keep_size, bool grey_copy);

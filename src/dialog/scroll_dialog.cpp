@@ -133,8 +133,3 @@ void cl_scroll_dialog::place_sub_dialog() {
     int y = frame_rect.top - int(vertical_position / 100.0 * full_height);
     sub_dialog->MoveWindow(x, y, frame_rect.right - x, frame_rect.bottom - y);
 }
-
-void cl_scroll_dialog::OnSize(UINT type, int cx, int cy) {
-    CDialog::OnSize(type, cx, cy);
-    if (frame) layout_controls();
-}

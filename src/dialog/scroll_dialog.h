@@ -44,7 +44,6 @@ public:
 protected:
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
-    void OnSize(UINT type, int cx, int cy) override;
 
 private:
     void set_bar(int id, int page, int position);

@@ -24,8 +24,8 @@ std::vector<BYTE> text_box_template() {
     t.add_item(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | ES_MULTILINE |
                    ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN,
                0, 3, 3, 208, 276, IDC_TEXT_BOX_TEXT, "Edit", "");
-    t.add_item(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 3, 283, 100, 14,
-               IDC_TEXT_BOX_SEARCH, "Edit", "");
+    t.add_item(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 3, 283, 100, 14, IDC_TEXT_BOX_SEARCH,
+               "Edit", "");
     t.add_item(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 106, 283, 20, 14, IDC_TEXT_BOX_FIND, "Button",
                "Find");
     t.add_item(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 129, 283, 20, 14, IDC_TEXT_BOX_COPY, "Button",

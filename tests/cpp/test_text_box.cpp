@@ -73,8 +73,8 @@ std::pair<CString, int> selection_of(HWND box) {
     return {all.Mid(start, end - start), start};
 }
 
-const char* const position_names[] = {"icomm_text_box_dialog_x", "icomm_text_box_dialog_y",
-                                      "icomm_text_box_dialog_wd", "icomm_text_box_dialog_ht"};
+const char* const position_names[] = {"icomm_text_box_dialog_x", "icomm_text_box_dialog_y", "icomm_text_box_dialog_wd",
+                                      "icomm_text_box_dialog_ht"};
 
 class TextBox : public ::testing::Test {
 protected:
@@ -324,11 +324,16 @@ TEST_F(WindowClasses, ScrollDialogMovesItsSubDialogByPercentagesOfItsSize) {
     struct {
         int bar, request, position, expected_h, expected_v;
     } steps[] = {
-        {IDC_SCROLL_HORIZONTAL, SB_PAGERIGHT, 0, 10, 0},  {IDC_SCROLL_HORIZONTAL, SB_PAGELEFT, 0, 0, 0},
-        {IDC_SCROLL_HORIZONTAL, SB_THUMBTRACK, 90, 75, 0}, {IDC_SCROLL_HORIZONTAL, SB_LINELEFT, 0, 74, 0},
-        {IDC_SCROLL_HORIZONTAL, SB_TOP, 0, 74, 0},         {IDC_SCROLL_HORIZONTAL, 9, 0, 74, 0},
-        {IDC_SCROLL_VERTICAL, SB_LINEDOWN, 0, 74, 1},      {IDC_SCROLL_VERTICAL, SB_PAGEDOWN, 0, 74, 11},
-        {IDC_SCROLL_VERTICAL, SB_THUMBPOSITION, 80, 74, 50}, {IDC_SCROLL_VERTICAL, SB_PAGEUP, 0, 74, 40},
+        {IDC_SCROLL_HORIZONTAL, SB_PAGERIGHT, 0, 10, 0},
+        {IDC_SCROLL_HORIZONTAL, SB_PAGELEFT, 0, 0, 0},
+        {IDC_SCROLL_HORIZONTAL, SB_THUMBTRACK, 90, 75, 0},
+        {IDC_SCROLL_HORIZONTAL, SB_LINELEFT, 0, 74, 0},
+        {IDC_SCROLL_HORIZONTAL, SB_TOP, 0, 74, 0},
+        {IDC_SCROLL_HORIZONTAL, 9, 0, 74, 0},
+        {IDC_SCROLL_VERTICAL, SB_LINEDOWN, 0, 74, 1},
+        {IDC_SCROLL_VERTICAL, SB_PAGEDOWN, 0, 74, 11},
+        {IDC_SCROLL_VERTICAL, SB_THUMBPOSITION, 80, 74, 50},
+        {IDC_SCROLL_VERTICAL, SB_PAGEUP, 0, 74, 40},
         {IDC_SCROLL_VERTICAL, SB_TOP, 0, 74, 40},
     };
     for (const auto& step : steps) {
