@@ -117,12 +117,15 @@ TEST_F(TextBox, FindsWrapsCopiesAndReturnsTheEditedText) {
         EXPECT_GT(second, hit.second);
         user_click(box, IDC_TEXT_BOX_FIND);
         EXPECT_EQ(selection_of(box).second, hit.second) << "the search wraps to the first match";
+        SetFocus(GetDlgItem(box, IDC_TEXT_BOX_SEARCH));
+        user_press_key(box, VK_RETURN);
+        EXPECT_EQ(selection_of(box).second, second) << "Enter finds the next match";
         user_set_text(box, IDC_TEXT_BOX_SEARCH, "Missing");
         user_click(box, IDC_TEXT_BOX_FIND);
         user_set_text(box, IDC_TEXT_BOX_SEARCH, "");
         user_click(box, IDC_TEXT_BOX_FIND);
         user_click(box, IDC_TEXT_BOX_COPY);
-        EXPECT_EQ(selection_of(box).second, hit.second) << "copying keeps the selection";
+        EXPECT_EQ(selection_of(box).second, second) << "copying keeps the selection";
         user_set_text(box, IDC_TEXT_BOX_TEXT, "edited");
         user_click(box, IDOK);
     });
