@@ -6,6 +6,9 @@
 
 namespace {
 
+constexpr UINT last_key_message = 0x0109;
+constexpr UINT last_mouse_message = 0x020E;
+
 // An image's pixels, top row first, ready to be drawn.
 struct face_pixels {
     int width = 0;
@@ -101,32 +104,37 @@ void draw_edge(CDC* dc, RECT rect, UINT edge) {
 }  // namespace
 
 void CHoverButton::init_tooltip() {
-    if (tooltip.created) return;
-    tooltip.created = true;
-    tooltip.active = false;
+    if (tooltip.m_hWnd) return;
+    tooltip.Create(this);
+    tooltip.Activate(FALSE);
 }
 
-BOOL CHoverButton::PreTranslateMessage(MSG*) {
+BOOL CHoverButton::PreTranslateMessage(MSG* msg) {
     init_tooltip();
-    ++tooltip.relayed;
+    tooltip.RelayEvent(msg);
     return FALSE;
 }
 
 void CHoverButton::set_tooltip_text(const char* text, BOOL activate) {
     if (!text || !m_hWnd) return;
     init_tooltip();
-    if (!tooltip.has_tool) {
-        GetClientRect(&tooltip.tool_rect);
-        tooltip.has_tool = true;
+    if (tooltip.GetToolCount() == 0) {
+        CRect client;
+        GetClientRect(&client);
+        tooltip.AddTool(this, text, &client, 1);
     }
-    tooltip.text = text;
-    tooltip.active = activate != FALSE;
+    tooltip.UpdateTipText(text, this, 1);
+    tooltip.Activate(activate);
 }
 
 LRESULT CHoverButton::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-    MSG msg;
-    msg.hwnd = m_hWnd, msg.message = message, msg.wParam = wparam, msg.lParam = lparam;
-    PreTranslateMessage(&msg);
+    // The user's mouse and key input, as it comes from the message queue.
+    if ((message >= WM_KEYDOWN && message <= last_key_message) ||
+        (message >= WM_MOUSEMOVE && message <= last_mouse_message)) {
+        MSG msg;
+        msg.hwnd = m_hWnd, msg.message = message, msg.wParam = wparam, msg.lParam = lparam;
+        PreTranslateMessage(&msg);
+    }
     return CButton::WindowProc(message, wparam, lparam);
 }
 
@@ -136,7 +144,7 @@ void CHoverButton::OnMouseMove(UINT flags, CPoint point) {
         track.dwFlags = TME_LEAVE | TME_HOVER;
         track.hwndTrack = m_hWnd;
         track.dwHoverTime = 1;
-        tooltip.initial_delay = 1;
+        tooltip.SetDelayTime(TTDT_INITIAL, 1);
         tracking = ::TrackMouseEvent(&track);
     }
     CButton::OnMouseMove(flags, point);

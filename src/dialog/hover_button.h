@@ -7,18 +7,7 @@
 #include "image/ximage.h"
 #include "platform/afx_controls.h"
 #include "platform/afx_gdi.h"
-
-// The tooltip of a hover button: one tool over the button's client rectangle.
-struct hover_tooltip {
-    bool created = false;
-    bool has_tool = false;
-    bool active = false;
-    int initial_delay = 500;
-    RECT tool_rect{};
-    CString text;
-    // The messages relayed to the tooltip.
-    int relayed = 0;
-};
+#include "platform/afx_tooltip.h"
 
 class CHoverButton : public CButton {
 public:
@@ -37,7 +26,7 @@ public:
     // Three frames side by side: normal, pressed, hot.
     CBitmap frame_strip;
     BOOL tracking = FALSE;
-    hover_tooltip tooltip;
+    CToolTipCtrl tooltip;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;

@@ -256,7 +256,8 @@ TEST_F(WindowClasses, HoverButtonShowsItsHotFrameWhileHoveredAndItsPressedFrameW
 
     move_mouse_to(button, POINT{2, 2});
     EXPECT_TRUE(button.tracking);
-    EXPECT_EQ(button.tooltip.initial_delay, 1);
+    EXPECT_EQ(button.tooltip.GetDelayTime(TTDT_INITIAL), 1);
+    EXPECT_FALSE(tooltip_is_active(button.tooltip));
     clock.advance(0.002);
     pump_messages();
     EXPECT_TRUE(button.hover);
@@ -271,13 +272,16 @@ TEST_F(WindowClasses, HoverButtonShowsItsHotFrameWhileHoveredAndItsPressedFrameW
     EXPECT_FALSE(button.tracking);
     EXPECT_EQ(pixel_at(button, 5, 5), normal);
 
+    EXPECT_GT(tooltip_relayed_messages(button.tooltip), 0);
     button.set_tooltip_text("Place the part", TRUE);
-    EXPECT_TRUE(button.tooltip.has_tool);
-    EXPECT_TRUE(button.tooltip.active);
-    EXPECT_EQ(button.tooltip.text, "Place the part");
-    EXPECT_GT(button.tooltip.relayed, 0);
+    button.set_tooltip_text("Place adjacent", TRUE);
+    EXPECT_EQ(button.tooltip.GetToolCount(), 1);
+    CString tip;
+    button.tooltip.GetText(tip, &button, 1);
+    EXPECT_EQ(tip, "Place adjacent");
+    EXPECT_TRUE(tooltip_is_active(button.tooltip));
     button.set_tooltip_text("Off", FALSE);
-    EXPECT_FALSE(button.tooltip.active);
+    EXPECT_FALSE(tooltip_is_active(button.tooltip));
 }
 
 TEST_F(WindowClasses, DisabledImageButtonIsGreyedOnACopy) {
