@@ -15,7 +15,7 @@ public:
 
     void set_tooltip_text(const char* text, BOOL activate);
     void init_tooltip();
-    // Gives every message of the button to the tooltip first; FALSE: not handled.
+    // Relays the button's mouse and key input to the tooltip (creating it first); FALSE: not handled.
     BOOL PreTranslateMessage(MSG* msg);
     void DrawItem(DRAWITEMSTRUCT* item) override;
 
@@ -36,7 +36,8 @@ protected:
 };
 
 // The face of an owner-drawn image button; a flat face shows its edge only while pressed
-// or hot. The image is left as it was given.
+// or hot. Colour changes are made on a copy, except that a flat face with the enabled look
+// that is neither pressed nor hot turns the fast image's key grey into the button face.
 void draw_ximage_button(CDC* dc, RECT rect, CHoverButton* button, UINT item_state, cl_ximage& image, bool flat,
                         bool keep_size);
 void draw_fast_image_button(CDC* dc, RECT rect, CHoverButton* button, UINT item_state, cl_fast_image& image, bool flat,
