@@ -363,3 +363,24 @@ TEST_F(WindowClasses, ScrollDialogMovesItsSubDialogByPercentagesOfItsSize) {
     user_scroll_bar(dialog, IDC_SCROLL_HORIZONTAL, SB_PAGERIGHT, 0);
     EXPECT_EQ(dialog.horizontal_position, 0);
 }
+
+TEST_F(WindowClasses, DisabledXimageButtonIsGreyedWithoutChangingTheImage) {
+    cl_ximage image;
+    ASSERT_TRUE(image.Load(source_path("tests/fixtures/text_box/text_box.png").c_str(), 0));
+    kit_rgbquad before = image.GetPixelColor(10, 10);
+    HBITMAP bitmap = create_bitmap(40, 30);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    HGDIOBJ old = dc.SelectObject(HGDIOBJ(bitmap));
+    draw_ximage_button(&dc, CRect(0, 0, 40, 30), nullptr, ODS_DISABLED, image, false, true);
+    dc.SelectObject(old);
+    BITMAP_PIXELS pixels;
+    ASSERT_TRUE(get_bitmap_pixels(bitmap, &pixels));
+    const BYTE* title_bar = pixels.bits + 3 * pixels.stride + 4 * 3;
+    EXPECT_EQ(title_bar[0], title_bar[2]) << "the blue title bar is drawn grey";
+    kit_rgbquad after = image.GetPixelColor(10, 10);
+    EXPECT_EQ(std::vector<int>({before.red, before.green, before.blue}),
+              std::vector<int>({after.red, after.green, after.blue}));
+    EXPECT_NE(before.red, before.blue);
+    DeleteObject(bitmap);
+}
