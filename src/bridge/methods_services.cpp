@@ -1,6 +1,6 @@
 // The service methods for the scripts: folders, version texts, private profile files,
 // commands, file checks, the wait dialog, key states, CSV quoting, translation, text
-// scrambling, currency texts, the pickers and UUIDs.
+// scrambling, currency texts, the pickers, the text box and UUIDs.
 #include <cstdlib>
 #include <map>
 #include <uuid/uuid.h>
@@ -19,6 +19,7 @@
 #include "core/trace.h"
 #include "core/windows.h"
 #include "dialog/builtin_commands.h"
+#include "dialog/text_box.h"
 #include "platform/processes.h"
 
 namespace {
@@ -254,6 +255,15 @@ VALUE dll_call_launch_file_dialog(VALUE, VALUE path, VALUE label, VALUE use_prog
     });
 }
 
+VALUE dll_call_show_text_box(VALUE, VALUE text, VALUE title) {
+    return dll_frame(SEXT_PLACE(dll_call_show_text_box), [&] {
+        CString text_given = cl_ruby::value_to_CString(text);
+        CString title_value = cl_ruby::value_to_CString(title);
+        cl_text_box box(get_skp_dll_app().get_sketchup_window(), text_given, title_value);
+        return Qnil;
+    });
+}
+
 VALUE dll_call_get_uuid(VALUE) {
     return dll_frame(SEXT_PLACE(dll_call_get_uuid), [] {
         uuid_t id;
@@ -323,6 +333,7 @@ REGISTER_DLL_METHOD(dll_call_format_currency, dll_call_format_currency);
 REGISTER_DLL_METHOD(dll_call_scan_currency, dll_call_scan_currency);
 REGISTER_DLL_METHOD(dll_call_browse_file, dll_call_browse_file);
 REGISTER_DLL_METHOD(dll_call_browse_for_folder, dll_call_browse_for_folder);
+REGISTER_DLL_METHOD(dll_call_show_text_box, dll_call_show_text_box);
 REGISTER_DLL_METHOD(dll_call_get_uuid, dll_call_get_uuid);
 REGISTER_DLL_METHOD(dll_call_load_support_dlg, dll_call_load_support_dlg);
 REGISTER_DLL_METHOD(dll_call_launch_file_dialog, dll_call_launch_file_dialog);

@@ -1,5 +1,6 @@
 #include "platform/control_drawing.h"
 #include "platform/controls.h"
+#include "platform/controls_tooltip.h"
 #include "platform/dialog.h"
 #include "platform/window_internal.h"
 
@@ -10,6 +11,7 @@ LRESULT listbox_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT combobox_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT scrollbar_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT progress_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT tooltip_proc(HWND, UINT, WPARAM, LPARAM);
 bool listbox_user_choose(HWND, int);
 bool combobox_user_choose(HWND, int);
 
@@ -21,7 +23,7 @@ void register_standard_controls() {
     static const entry entries[] = {
         {"Button", button_proc},         {"Static", static_proc},     {"Edit", edit_proc},
         {"ListBox", listbox_proc},       {"ComboBox", combobox_proc}, {"ScrollBar", scrollbar_proc},
-        {PROGRESS_CLASS, progress_proc}, {"#32770", DefDlgProc},
+        {PROGRESS_CLASS, progress_proc}, {"#32770", DefDlgProc},     {TOOLTIPS_CLASS, tooltip_proc},
     };
     for (const entry& e : entries) {
         WNDCLASS window_class;

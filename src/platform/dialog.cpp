@@ -102,6 +102,13 @@ HWND button_with_id(HWND dialog, int id) {
     return button && get_class_name(button).CompareNoCase("Button") == 0 ? button : nullptr;
 }
 
+// Only push buttons change between the default and the plain look; owner-drawn ones keep theirs.
+HWND push_button_with_id(HWND dialog, int id) {
+    HWND button = button_with_id(dialog, id);
+    DWORD kind = button ? GetWindowLong(button, GWL_STYLE) & BS_TYPEMASK : DWORD(BS_OWNERDRAW);
+    return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON ? button : nullptr;
+}
+
 int default_button_id(HWND dialog) {
     dialog_info* info = info_of(dialog);
     if (info && info->default_id) return info->default_id;
@@ -382,9 +389,9 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
         case DM_GETDEFID: return MAKELONG(default_button_id(dialog), DC_HASDEFID);
         case DM_SETDEFID: {
             int old = default_button_id(dialog);
-            if (HWND button = button_with_id(dialog, old)) SendMessage(button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+            if (HWND button = push_button_with_id(dialog, old)) SendMessage(button, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
             if (info) info->default_id = int(wparam);
-            if (HWND button = button_with_id(dialog, int(wparam)))
+            if (HWND button = push_button_with_id(dialog, int(wparam)))
                 SendMessage(button, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
             return TRUE;
         }
