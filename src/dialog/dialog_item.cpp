@@ -4,6 +4,8 @@
 
 #include "core/numbers.h"
 #include "dialog/dcl_loader.h"
+#include "dialog/image_box.h"
+#include "dialog/progress_bar.h"
 #include "globals/global_array.h"
 #include "globals/variables.h"
 #include "platform/path_compact.h"
@@ -264,6 +266,13 @@ double cl_dialog_item::parse_item_double(const CString& text) {
 }
 
 cl_dialog_item* create_dialog_item(const char* name, int type, cl_dialog_item* parent) {
+    switch (type) {
+    case ct_image_box:
+    case ct_image_button:
+    case ct_icon_button: return new cl_image_box(name, type, parent);
+    case ct_progress: return new cl_dlg_progress_bar(name, type, parent);
+    default: break;
+    }
     return new cl_dialog_item(name, type, parent);
 }
 

@@ -1,0 +1,140 @@
+// The specialised dialog controls on open definition-file dialogs: image boxes loading by
+// application, by file and by bound variable; progress bars and their ranges; the
+// rendered face of a dialog with an image box.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "bridge/skp_dll_app.h"
+#include "core/folders.h"
+#include "core/trace.h"
+#include "dialog/dialog_commands.h"
+#include "dialog/dynamic_dialog.h"
+#include "dialog/image_box.h"
+#include "dialog/progress_bar.h"
+#include "globals/global_array.h"
+#include "image_test_support.h"
+#include "platform/controls.h"
+#include "platform/input_script.h"
+#include "platform/render_png.h"
+#include "temp_registry.h"
+#include "testkit.h"
+
+namespace {
+
+std::string source_path(const char* relative) {
+    const char* dir = getenv("QUIMBELORN_SOURCE_DIR");
+    return std::string(dir ? dir : QUIMBELORN_SOURCE_DIR) + "/" + relative;
+}
+
+bool has_debug_line(const std::string& text) {
+    for (const auto& line : testkit::debug_lines())
+        if (std::string(line.c_str()).find(text) != std::string::npos) return true;
+    return false;
+}
+
+class DialogControls : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testkit::install_capture();
+        testkit::reset_tracing();
+        testkit::clear_captures();
+        clear_input_script();
+        add_dialog_commands();
+        saved_folder_ = get_skp_dll_app().application_folder;
+        get_skp_dll_app().application_folder = source_path("tests/fixtures/controls").c_str();
+        get_global_variables().set_global_int("iulvo_use_zpl_only", 0, 1);
+        trace_settings().show_traces_in_release = true;
+    }
+    void TearDown() override {
+        for (const char* name : {"quimb_controls", "tmp_images"})
+            if (cl_dynamic_dialog* dialog = cl_dynamic_dialog::find_open(name)) dialog->OnCancel();
+        clear_input_script();
+        get_skp_dll_app().application_folder = saved_folder_;
+        testkit::clear_captures();
+    }
+
+    static void write_definition(const char* name, const std::string& text) {
+        std::ofstream(std::string(get_temporary_directory().c_str()) + name + ".dcl") << text;
+    }
+
+    static cl_dynamic_dialog* open(const char* name) {
+        cl_dynamic_dialog* dialog = nullptr;
+        EXPECT_EQ(dlg_load_dialog(name, "", 0, true, &dialog), DIALOG_LOAD_OPEN);
+        return dialog;
+    }
+
+    temp_registry registry_;
+    CString saved_folder_;
+};
+
+}  // namespace
+
+TEST_F(DialogControls, ImageBoxLoadsByApplicationByFileAndFromItsVariable) {
+    cl_dynamic_dialog* dialog = open("quimb_controls");
+    ASSERT_NE(dialog, nullptr);
+    cl_image_box* box = get_image_box_control(dialog, "picture");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->shown_image.GetWidth(), 16);
+    // An image box keeps its key colour: it never swaps.
+    EXPECT_EQ(box->shown_image.GetPixelColor(0, 0).red, 192);
+    EXPECT_EQ(box->shown_image.GetPixelColor(2, 4).red, 220);
+
+    // A colon at position 1 is a drive, not an application: the dialog's application
+    // is asked for the whole name, which does not exist.
+    EXPECT_FALSE(box->set_image_name("C:/nowhere/swatch.png"));
+    EXPECT_FALSE(box->shown_image.IsValid());
+    EXPECT_TRUE(box->set_image_name("quimb:swatch.png"));
+    EXPECT_TRUE(box->shown_image.IsValid());
+    // "::" names a file of the per-user folder; a missing one still succeeds.
+    testkit::clear_captures();
+    EXPECT_TRUE(box->set_image_name("::missing_picture.png"));
+    EXPECT_FALSE(box->shown_image.IsValid());
+    EXPECT_TRUE(has_debug_line("Could not load image: " + std::string(get_user_app_data_folder().c_str()) +
+                               "/missing_picture.png"));
+
+    testkit::clear_captures();
+    EXPECT_EQ(get_image_box_control(dialog, "bar"), nullptr);
+    EXPECT_TRUE(has_debug_line("Cannot process image from this dialog. Image box control not found: quimb_controls "
+                               "SID: bar."));
+}
+
+TEST_F(DialogControls, ImageBoxNameComesFromTheBoundVariableFirst) {
+    write_definition("tmp_images", R"(tmp_images : dialog { label = "Images"; modeless = true;
+        image_box { sid = "bound"; global = "squimb_t_image"; image_name = "absent.png"; }
+        image_box { sid = "unnamed"; }
+        ok_cancel; })");
+    get_global_variables().set_global_String("squimb_t_image", "quimb:swatch.png", 1);
+    cl_dynamic_dialog* dialog = open("tmp_images");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(get_image_box_control(dialog, "bound")->shown_image.GetWidth(), 16);
+    EXPECT_FALSE(get_image_box_control(dialog, "unnamed")->shown_image.IsValid());
+    EXPECT_TRUE(has_debug_line("No image name: "));
+}
+
+TEST_F(DialogControls, ProgressBarRangeValueAndDestruction) {
+    cl_dynamic_dialog* dialog = open("quimb_controls");
+    ASSERT_NE(dialog, nullptr);
+    auto* bar = dynamic_cast<cl_dlg_progress_bar*>(dialog->get_control("bar"));
+    ASSERT_NE(bar, nullptr);
+    PBRANGE range;
+    bar->SendMessage(PBM_GETRANGE, 0, LPARAM(&range));
+    EXPECT_EQ(range.iLow, 0);
+    EXPECT_EQ(range.iHigh, 100);
+    bar->set_item_value(40);
+    int value = 0;
+    bar->get_item_value(value);
+    EXPECT_EQ(value, 40);
+    bar->set_progress(-10, 1000, 500);
+    bar->SendMessage(PBM_GETRANGE, 0, LPARAM(&range));
+    EXPECT_EQ(range.iLow, -10);
+    EXPECT_EQ(range.iHigh, 1000);
+    bar->get_item_value(value);
+    EXPECT_EQ(value, 500);
+    testkit::clear_captures();
+    dialog->OnCancel();
+    EXPECT_TRUE(has_debug_line("Delete progress bar: "));
+    EXPECT_TRUE(has_debug_line("Destruct progress: "));
+}
