@@ -6,6 +6,7 @@
 #include "dialog/dcl_loader.h"
 #include "dialog/image_box.h"
 #include "dialog/progress_bar.h"
+#include "dialog/tree_box.h"
 #include "globals/global_array.h"
 #include "globals/variables.h"
 #include "platform/path_compact.h"
@@ -271,6 +272,8 @@ cl_dialog_item* create_dialog_item(const char* name, int type, cl_dialog_item* p
     case ct_image_button:
     case ct_icon_button: return new cl_image_box(name, type, parent);
     case ct_progress: return new cl_dlg_progress_bar(name, type, parent);
+    case ct_list_tree:
+    case ct_list_tree_nochk: return new cl_tree_ctrl_box(name, type, parent);
     default: break;
     }
     return new cl_dialog_item(name, type, parent);

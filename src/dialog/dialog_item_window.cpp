@@ -11,6 +11,7 @@
 #include "dialog/dynamic_dialog.h"
 #include "dialog/image_box.h"
 #include "dialog/progress_bar.h"
+#include "dialog/tree_box.h"
 #include "globals/global_array.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -27,8 +28,6 @@ bool is_plain_stand_in(int type) {
     case ct_slider:
     case ct_tab_ctrl:
     case ct_button_tab_control:
-    case ct_list_tree:
-    case ct_list_tree_nochk:
     case ct_thumbnail_box:
     case ct_selection_list_box:
     case ct_date_box:
@@ -115,6 +114,11 @@ bool cl_dialog_item::create_control(cl_dynamic_dialog* dialog) {
     case ct_progress:
         if (auto* bar = dynamic_cast<cl_dlg_progress_bar*>(this)) return bar->create_progress_bar(dialog, control_rect());
         TRACE(TRACE_ERROR, "Cannot load progress_bar control.");
+        return false;
+    case ct_list_tree:
+    case ct_list_tree_nochk:
+        if (auto* box = dynamic_cast<cl_tree_ctrl_box*>(this)) return box->create_tree_box(dialog, control_rect());
+        TRACE(TRACE_ERROR, "Cannot load tree_ctrl control.");
         return false;
     default:
         if (is_plain_stand_in(type))

@@ -10,6 +10,7 @@ LRESULT listbox_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT combobox_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT scrollbar_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT progress_proc(HWND, UINT, WPARAM, LPARAM);
+void register_tree_view_class();
 bool listbox_user_choose(HWND, int);
 bool combobox_user_choose(HWND, int);
 
@@ -29,6 +30,7 @@ void register_standard_controls() {
         window_class.lpszClassName = e.name;
         RegisterClass(window_class);
     }
+    register_tree_view_class();
 }
 
 bool user_choose_item(HWND control, int index) {

@@ -1,6 +1,7 @@
 // The specialised dialog controls on open definition-file dialogs: image boxes loading by
 // application, by file and by bound variable; progress bars and their ranges; the
 // rendered face of a dialog with an image box.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "dialog/dynamic_dialog.h"
 #include "dialog/image_box.h"
 #include "dialog/progress_bar.h"
+#include "dialog/tree_box.h"
 #include "globals/global_array.h"
 #include "image_test_support.h"
 #include "platform/controls.h"
@@ -29,10 +31,48 @@ std::string source_path(const char* relative) {
     return std::string(dir ? dir : QUIMBELORN_SOURCE_DIR) + "/" + relative;
 }
 
+double differing_share(const std::string& a, const std::string& b, int tolerance) {
+    cairo_surface_t* first = cairo_image_surface_create_from_png(a.c_str());
+    cairo_surface_t* second = cairo_image_surface_create_from_png(b.c_str());
+    double share = 1;
+    int w = cairo_image_surface_get_width(first), h = cairo_image_surface_get_height(first);
+    if (cairo_surface_status(first) == CAIRO_STATUS_SUCCESS && cairo_surface_status(second) == CAIRO_STATUS_SUCCESS &&
+        w == cairo_image_surface_get_width(second) && h == cairo_image_surface_get_height(second)) {
+        long differing = 0;
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* p = cairo_image_surface_get_data(first) + y * cairo_image_surface_get_stride(first);
+            const unsigned char* q = cairo_image_surface_get_data(second) + y * cairo_image_surface_get_stride(second);
+            for (int x = 0; x < w * 4; x += 4)
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(p[x + c] - q[x + c]) > tolerance) {
+                        ++differing;
+                        break;
+                    }
+        }
+        share = double(differing) / (double(w) * h);
+    }
+    cairo_surface_destroy(first);
+    cairo_surface_destroy(second);
+    return share;
+}
+
 bool has_debug_line(const std::string& text) {
     for (const auto& line : testkit::debug_lines())
         if (std::string(line.c_str()).find(text) != std::string::npos) return true;
     return false;
+}
+
+int picks = 0;
+int menus = 0;
+CString selected_at_menu;
+
+int count_pick(cl_dialog_command&) { return ++picks, 0; }
+
+int record_menu(cl_dialog_command& command) {
+    ++menus;
+    auto* box = dynamic_cast<cl_tree_ctrl_box*>(command.control);
+    selected_at_menu = box ? box->tree.GetItemText(box->tree.GetSelectedItem()) : CString("?");
+    return 0;
 }
 
 class DialogControls : public ::testing::Test {
@@ -43,6 +83,9 @@ protected:
         testkit::clear_captures();
         clear_input_script();
         add_dialog_commands();
+        get_dialog_command_table().add_command(0, "dc_t_picked", count_pick, 0, "");
+        get_dialog_command_table().add_command(0, "dc_t_menu", record_menu, 0, "");
+        picks = menus = 0;
         saved_folder_ = get_skp_dll_app().application_folder;
         get_skp_dll_app().application_folder = source_path("tests/fixtures/controls").c_str();
         get_global_variables().set_global_int("iulvo_use_zpl_only", 0, 1);
@@ -137,4 +180,52 @@ TEST_F(DialogControls, ProgressBarRangeValueAndDestruction) {
     dialog->OnCancel();
     EXPECT_TRUE(has_debug_line("Delete progress bar: "));
     EXPECT_TRUE(has_debug_line("Destruct progress: "));
+}
+
+TEST_F(DialogControls, TreeRunsItsCommandsOnSelectionAndRightClick) {
+    cl_dynamic_dialog* dialog = open("quimb_controls");
+    ASSERT_NE(dialog, nullptr);
+    auto* box = dynamic_cast<cl_tree_ctrl_box*>(dialog->get_control("parts"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->m_hWnd, box->tree.m_hWnd);
+    dlg_tree_ctrl& tree = box->tree;
+    HTREEITEM walls = tree.InsertItem("Walls");
+    HTREEITEM doors = tree.InsertItem("Doors");
+    HTREEITEM hinge = tree.InsertItem("Hinge", doors);
+    EXPECT_EQ(tree.GetCount(), 3u);
+    EXPECT_FALSE(user_click_tree_item(tree, hinge, false));  // hidden inside a closed branch
+    tree.Expand(doors, TVE_EXPAND);
+
+    ASSERT_TRUE(user_click_tree_item(tree, walls, false));
+    EXPECT_EQ(tree.GetSelectedItem(), walls);
+    EXPECT_EQ(picks, 1);
+    ASSERT_TRUE(user_click_tree_item(tree, walls, false));  // no change, no command
+    EXPECT_EQ(picks, 1);
+
+    // A right click selects the item under the cursor before its command runs.
+    testkit::clear_captures();
+    ASSERT_TRUE(user_click_tree_item(tree, hinge, true));
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(selected_at_menu, "Hinge");
+    EXPECT_EQ(picks, 2);
+    EXPECT_TRUE(has_debug_line("dlg_tree_ctrl::OnNM_RClick code: -5 "));
+    EXPECT_TRUE(has_debug_line("uFlags 4"));
+}
+
+TEST_F(DialogControls, RenderedImageBoxAndTreeMatchTheirReference) {
+    std::string rendered = std::string(get_temporary_directory().c_str()) + "quimb_controls.png";
+    std::string reference = source_path("tests/fixtures/controls/quimb_controls.png");
+    cl_dynamic_dialog* dialog = open("quimb_controls");
+    ASSERT_NE(dialog, nullptr);
+    dlg_tree_ctrl& tree = dynamic_cast<cl_tree_ctrl_box*>(dialog->get_control("parts"))->tree;
+    HTREEITEM doors = tree.InsertItem("Doors");
+    tree.InsertItem("Hinge", doors);
+    tree.InsertItem("Handle", doors);
+    tree.InsertItem("Windows");
+    tree.Expand(doors, TVE_EXPAND);
+    tree.SelectItem(doors);
+    dynamic_cast<cl_dlg_progress_bar*>(dialog->get_control("bar"))->set_item_value(60);
+    render_window_to_png(*dialog, rendered.c_str());
+    if (getenv("QUIMBELORN_UPDATE_REFERENCE_IMAGES")) render_window_to_png(*dialog, reference.c_str());
+    EXPECT_LT(differing_share(rendered, reference, 40), 0.01) << "rendered: " << rendered;
 }
