@@ -83,8 +83,8 @@ protected:
         testkit::clear_captures();
         clear_input_script();
         add_dialog_commands();
-        get_dialog_command_table().add_command(0, "dc_t_picked", count_pick, 0, "");
-        get_dialog_command_table().add_command(0, "dc_t_menu", record_menu, 0, "");
+        get_dialog_command_table().add_command(0, "rb_tree_picked", count_pick, 0, "");
+        get_dialog_command_table().add_command(0, "rb_tree_menu", record_menu, 0, "");
         picks = menus = 0;
         saved_folder_ = get_skp_dll_app().application_folder;
         get_skp_dll_app().application_folder = source_path("tests/fixtures/controls").c_str();
