@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/numbers.h"
+#include "dialog/date_box.h"
 #include "dialog/dcl_loader.h"
 #include "dialog/image_box.h"
 #include "dialog/progress_bar.h"
@@ -274,6 +275,8 @@ cl_dialog_item* create_dialog_item(const char* name, int type, cl_dialog_item* p
     case ct_progress: return new cl_dlg_progress_bar(name, type, parent);
     case ct_list_tree:
     case ct_list_tree_nochk: return new cl_tree_ctrl_box(name, type, parent);
+    case ct_date_box:
+    case ct_time_box: return new cl_date_ctrl_box(name, type, parent);
     default: break;
     }
     return new cl_dialog_item(name, type, parent);

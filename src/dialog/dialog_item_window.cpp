@@ -8,6 +8,7 @@
 #include "core/numbers.h"
 #include "core/trace.h"
 #include "dialog/dialog_item.h"
+#include "dialog/date_box.h"
 #include "dialog/dynamic_dialog.h"
 #include "dialog/image_box.h"
 #include "dialog/progress_bar.h"
@@ -30,8 +31,6 @@ bool is_plain_stand_in(int type) {
     case ct_button_tab_control:
     case ct_thumbnail_box:
     case ct_selection_list_box:
-    case ct_date_box:
-    case ct_time_box:
         return true;
     default:
         return false;
@@ -119,6 +118,11 @@ bool cl_dialog_item::create_control(cl_dynamic_dialog* dialog) {
     case ct_list_tree_nochk:
         if (auto* box = dynamic_cast<cl_tree_ctrl_box*>(this)) return box->create_tree_box(dialog, control_rect());
         TRACE(TRACE_ERROR, "Cannot load tree_ctrl control.");
+        return false;
+    case ct_date_box:
+    case ct_time_box:
+        if (auto* box = dynamic_cast<cl_date_ctrl_box*>(this)) return box->create_date_box(dialog, control_rect());
+        TRACE(TRACE_ERROR, "Cannot load date_ctrl control.");
         return false;
     default:
         if (is_plain_stand_in(type))

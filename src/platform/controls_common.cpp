@@ -11,6 +11,7 @@ LRESULT combobox_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT scrollbar_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT progress_proc(HWND, UINT, WPARAM, LPARAM);
 void register_tree_view_class();
+void register_date_time_class();
 bool listbox_user_choose(HWND, int);
 bool combobox_user_choose(HWND, int);
 
@@ -31,6 +32,7 @@ void register_standard_controls() {
         RegisterClass(window_class);
     }
     register_tree_view_class();
+    register_date_time_class();
 }
 
 bool user_choose_item(HWND control, int index) {

@@ -11,6 +11,7 @@
 #include "bridge/skp_dll_app.h"
 #include "core/folders.h"
 #include "core/trace.h"
+#include "dialog/date_box.h"
 #include "dialog/dialog_commands.h"
 #include "dialog/dynamic_dialog.h"
 #include "dialog/image_box.h"
@@ -92,7 +93,7 @@ protected:
         trace_settings().show_traces_in_release = true;
     }
     void TearDown() override {
-        for (const char* name : {"quimb_controls", "tmp_images"})
+        for (const char* name : {"quimb_controls", "tmp_images", "tmp_dates"})
             if (cl_dynamic_dialog* dialog = cl_dynamic_dialog::find_open(name)) dialog->OnCancel();
         clear_input_script();
         get_skp_dll_app().application_folder = saved_folder_;
@@ -228,4 +229,31 @@ TEST_F(DialogControls, RenderedImageBoxAndTreeMatchTheirReference) {
     render_window_to_png(*dialog, rendered.c_str());
     if (getenv("QUIMBELORN_UPDATE_REFERENCE_IMAGES")) render_window_to_png(*dialog, reference.c_str());
     EXPECT_LT(differing_share(rendered, reference, 40), 0.01) << "rendered: " << rendered;
+}
+
+TEST_F(DialogControls, DateAndTimeBoxesShowTheirKindAndKeepNoVariable) {
+    write_definition("tmp_dates", R"(tmp_dates : dialog { label = "Dates"; modeless = true;
+        date_box { sid = "day"; global = "squimb_t_day"; }
+        time_box { sid = "hour"; }
+        ok_cancel; })");
+    get_global_variables().set_global_String("squimb_t_day", "unchanged", 1);
+    cl_dynamic_dialog* dialog = open("tmp_dates");
+    ASSERT_NE(dialog, nullptr);
+    auto* day = dynamic_cast<cl_date_ctrl_box*>(dialog->get_control("day"));
+    auto* hour = dynamic_cast<cl_date_ctrl_box*>(dialog->get_control("hour"));
+    ASSERT_TRUE(day && hour);
+    EXPECT_EQ(day->date.kind, "date");
+    EXPECT_EQ(hour->date.kind, "time");
+    EXPECT_EQ(day->GetStyle() & (DTS_TIMEFORMAT | DTS_LONGDATEFORMAT), DWORD(DTS_LONGDATEFORMAT));
+    EXPECT_EQ(hour->GetStyle() & DTS_TIMEFORMAT, DWORD(DTS_TIMEFORMAT));
+    SYSTEMTIME time;
+    time.wYear = 2026, time.wMonth = 3, time.wDay = 4, time.wDayOfWeek = 3, time.wHour = 15, time.wMinute = 7;
+    ASSERT_TRUE(day->date.SetTime(&time));
+    SYSTEMTIME read;
+    EXPECT_EQ(day->date.GetTime(&read), DWORD(GDT_VALID));
+    EXPECT_EQ(read.wDay, 4);
+    EXPECT_EQ(format_date_time(read, day->GetStyle()), "Wednesday, March 4, 2026");
+    EXPECT_EQ(format_date_time(read, hour->GetStyle()), "3:07:00 PM");
+    dialog->OnOK();
+    EXPECT_EQ(get_global_variables().get_global_String("squimb_t_day"), "unchanged");
 }
