@@ -7,6 +7,7 @@
 #include "dialog/dcl_loader.h"
 #include "dialog/image_box.h"
 #include "dialog/progress_bar.h"
+#include "dialog/selection_list_box.h"
 #include "dialog/tree_box.h"
 #include "globals/global_array.h"
 #include "globals/variables.h"
@@ -277,6 +278,7 @@ cl_dialog_item* create_dialog_item(const char* name, int type, cl_dialog_item* p
     case ct_list_tree_nochk: return new cl_tree_ctrl_box(name, type, parent);
     case ct_date_box:
     case ct_time_box: return new cl_date_ctrl_box(name, type, parent);
+    case ct_selection_list_box: return new dlg_selection_list_box(name, type, parent);
     default: break;
     }
     return new cl_dialog_item(name, type, parent);

@@ -12,6 +12,7 @@
 #include "dialog/dynamic_dialog.h"
 #include "dialog/image_box.h"
 #include "dialog/progress_bar.h"
+#include "dialog/selection_list_box.h"
 #include "dialog/tree_box.h"
 #include "globals/global_array.h"
 #include "platform/controls.h"
@@ -30,7 +31,6 @@ bool is_plain_stand_in(int type) {
     case ct_tab_ctrl:
     case ct_button_tab_control:
     case ct_thumbnail_box:
-    case ct_selection_list_box:
         return true;
     default:
         return false;
@@ -123,6 +123,11 @@ bool cl_dialog_item::create_control(cl_dynamic_dialog* dialog) {
     case ct_time_box:
         if (auto* box = dynamic_cast<cl_date_ctrl_box*>(this)) return box->create_date_box(dialog, control_rect());
         TRACE(TRACE_ERROR, "Cannot load date_ctrl control.");
+        return false;
+    case ct_selection_list_box:
+        if (auto* box = dynamic_cast<dlg_selection_list_box*>(this))
+            return box->create_selection_list(dialog, control_rect());
+        TRACE(TRACE_ERROR, "Cannot load selection_list_box control.");
         return false;
     default:
         if (is_plain_stand_in(type))

@@ -16,6 +16,7 @@
 #include "dialog/dynamic_dialog.h"
 #include "dialog/image_box.h"
 #include "dialog/progress_bar.h"
+#include "dialog/selection_list_box.h"
 #include "dialog/tree_box.h"
 #include "globals/global_array.h"
 #include "image_test_support.h"
@@ -57,6 +58,12 @@ double differing_share(const std::string& a, const std::string& b, int tolerance
     return share;
 }
 
+bool has_error(const std::string& text) {
+    for (const auto& report : testkit::error_reports())
+        if (std::string(report.message.c_str()) == text) return true;
+    return false;
+}
+
 bool has_debug_line(const std::string& text) {
     for (const auto& line : testkit::debug_lines())
         if (std::string(line.c_str()).find(text) != std::string::npos) return true;
@@ -93,7 +100,7 @@ protected:
         trace_settings().show_traces_in_release = true;
     }
     void TearDown() override {
-        for (const char* name : {"quimb_controls", "tmp_images", "tmp_dates"})
+        for (const char* name : {"quimb_controls", "tmp_images", "tmp_dates", "tmp_choices"})
             if (cl_dynamic_dialog* dialog = cl_dynamic_dialog::find_open(name)) dialog->OnCancel();
         clear_input_script();
         get_skp_dll_app().application_folder = saved_folder_;
@@ -256,4 +263,72 @@ TEST_F(DialogControls, DateAndTimeBoxesShowTheirKindAndKeepNoVariable) {
     EXPECT_EQ(format_date_time(read, hour->GetStyle()), "3:07:00 PM");
     dialog->OnOK();
     EXPECT_EQ(get_global_variables().get_global_String("squimb_t_day"), "unchanged");
+}
+
+TEST_F(DialogControls, SelectionListFillsTogglesAndClears) {
+    cl_dynamic_dialog* dialog = open("quimb_controls");
+    ASSERT_NE(dialog, nullptr);
+    auto* box = dynamic_cast<dlg_selection_list_box*>(dialog->get_control("attrs"));
+    ASSERT_NE(box, nullptr);
+    init_selection_list_box(dialog, box, "Attribute");
+    EXPECT_TRUE(box->initialised);
+    ASSERT_EQ(get_selection_list_box_count(box), 30);
+    // The checked samples come first, in their order.
+    const char* first_rows[] = {"Item 0", "Item 1", "Item 2", "Item 12", "Item 3"};
+    for (int row = 0; row < 5; ++row) {
+        EXPECT_EQ(get_selection_list_box_text(box, row), first_rows[row]);
+        EXPECT_EQ(get_selection_list_box_check(box, row), row < 4) << row;
+    }
+    EXPECT_EQ(set_selection_list_box_value(box, "Width", true), 30);
+    EXPECT_TRUE(get_selection_list_box_check(box, 30));
+    EXPECT_EQ(box->list.rows[30].image, 1);
+
+    // Choosing a row runs the list's command, which toggles it and forgets the choice,
+    // so choosing it again toggles it back.
+    ASSERT_TRUE(user_choose(*dialog, box->id, 5));
+    EXPECT_TRUE(get_selection_list_box_check(box, 5));
+    EXPECT_EQ(box->list.rows[5].image, 1);
+    EXPECT_EQ(box->list.selected_row(), -1);
+    EXPECT_EQ(box->list.last_selected, -2);
+    ASSERT_TRUE(user_choose(*dialog, box->id, 5));
+    EXPECT_FALSE(get_selection_list_box_check(box, 5));
+
+    testkit::clear_captures();
+    user_click(*dialog, dialog->get_control("toggle")->id);
+    EXPECT_TRUE(has_debug_line("No items were selected!"));
+
+    user_click(*dialog, dialog->get_control("clear")->id);
+    for (int row = 0; row < get_selection_list_box_count(box); ++row) {
+        EXPECT_FALSE(get_selection_list_box_check(box, row)) << row;
+        EXPECT_EQ(box->list.rows[size_t(row)].image, 2) << row;
+    }
+    EXPECT_EQ(box->list.selected_row(), -1);
+
+    testkit::clear_captures();
+    EXPECT_EQ(get_selection_list_box_count(dialog->get_control("bar")), 0);
+    EXPECT_EQ(set_selection_list_box_value(dialog->get_control("bar"), "x", true), -1);
+    EXPECT_TRUE(has_error("Cannot load selection_list_box control."));
+}
+
+TEST_F(DialogControls, SelectionListRunsItsCommandOncePerNewRowOrOnEveryClickWithCheckBoxes) {
+    write_definition("tmp_choices", R"(tmp_choices : dialog { label = "Choices"; modeless = true;
+        selection_list_box { sid = "attrs"; command = rb_tree_picked(); }
+        ok_cancel; })");
+    cl_dynamic_dialog* dialog = open("tmp_choices");
+    ASSERT_NE(dialog, nullptr);
+    auto* box = dynamic_cast<dlg_selection_list_box*>(dialog->get_control("attrs"));
+    ASSERT_NE(box, nullptr);
+    for (const char* text : {"A", "B", "C"}) set_selection_list_box_value(box, text, false);
+    user_choose(*dialog, box->id, 1);
+    user_choose(*dialog, box->id, 1);
+    EXPECT_EQ(picks, 1);
+    user_choose(*dialog, box->id, 2);
+    EXPECT_EQ(picks, 2);
+    // With check boxes the click runs it and the selection is not followed.
+    box->list.check_box_mode = 1;
+    user_choose(*dialog, box->id, 0);
+    user_choose(*dialog, box->id, 1);
+    EXPECT_EQ(picks, 4);
+    EXPECT_EQ(box->list.last_selected, 2);
+    dialog->OnCancel();
 }
