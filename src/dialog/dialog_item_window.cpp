@@ -111,7 +111,8 @@ bool cl_dialog_item::create_control(cl_dynamic_dialog* dialog) {
         TRACE(TRACE_ERROR, "Cannot load image_box control.");
         return false;
     case ct_progress:
-        if (auto* bar = dynamic_cast<cl_dlg_progress_bar*>(this)) return bar->create_progress_bar(dialog, control_rect());
+        if (auto* bar = dynamic_cast<cl_dlg_progress_bar*>(this))
+            return bar->create_progress_bar(dialog, control_rect());
         TRACE(TRACE_ERROR, "Cannot load progress_bar control.");
         return false;
     case ct_list_tree:

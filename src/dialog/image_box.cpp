@@ -22,7 +22,7 @@ bool ends_with_hdr(const CString& path) {
 }  // namespace
 
 bool cl_image_box::create_image_box(cl_dynamic_dialog* dialog, const CRect& rect) {
-    CreateEx(defaults->extended_style, class_name, text, style, rect, dialog, UINT(id));
+    if (!CreateEx(defaults->extended_style, class_name, text, style, rect, dialog, UINT(id))) return false;
     CString image_name;
     CString variable = get_global_name();
     if (!variable.IsEmpty()) image_name = get_global_variables().get_global_String(variable, true);

@@ -278,7 +278,8 @@ uintptr_t hit_test(HWND hwnd, POINT point, UINT& flags) {
     if (point.x >= row.label_left && point.x < label_right) flags = TVHT_ONITEMLABEL;
     else if (point.x >= label_right) flags = TVHT_ONITEMRIGHT;
     else if ((style & TVS_CHECKBOXES) && point.x >= row.check_left) flags = TVHT_ONITEMSTATEICON;
-    else if (point.x >= row.button_left && !state.nodes[key].children.empty()) flags = TVHT_ONITEMBUTTON;
+    else if ((style & TVS_HASBUTTONS) && point.x >= row.button_left && !state.nodes[key].children.empty())
+        flags = TVHT_ONITEMBUTTON;
     else flags = TVHT_ONITEMINDENT;
     return key;
 }
@@ -320,7 +321,8 @@ void on_key(HWND hwnd, WPARAM key) {
     auto rows = visible_items(state);
     auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.first == state.selected; });
     int index = at == rows.end() ? -1 : int(at - rows.begin());
-    if (key == VK_DOWN && index + 1 < int(rows.size())) select_item(hwnd, rows[size_t(index + 1)].first, TVC_BYKEYBOARD);
+    if (key == VK_DOWN && index + 1 < int(rows.size()))
+        select_item(hwnd, rows[size_t(index + 1)].first, TVC_BYKEYBOARD);
     if (key == VK_UP && index > 0) select_item(hwnd, rows[size_t(index - 1)].first, TVC_BYKEYBOARD);
     if (key == VK_RIGHT && state.selected) expand_item(hwnd, state.selected, TVE_EXPAND);
     if (key == VK_LEFT && state.selected) expand_item(hwnd, state.selected, TVE_COLLAPSE);
@@ -341,7 +343,7 @@ void paint(HWND hwnd) {
         tree_node& node = state.nodes[rows[i].first];
         row_layout row = layout_row(hwnd, rows[i].second);
         int top = int(i) * height, middle = top + height / 2;
-        if (!node.children.empty() && row.button_left >= 0) {
+        if ((style & TVS_HASBUTTONS) && !node.children.empty() && row.button_left >= 0) {
             RECT box{row.button_left + 3, middle - 4, row.button_left + 12, middle + 5};
             FrameRect(hdc, &box, frame);
             RECT dash{box.left + 2, middle, box.right - 2, middle + 1};

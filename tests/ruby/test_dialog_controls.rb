@@ -9,7 +9,8 @@ Minitest.after_run { FileUtils.rm_rf(ENV['QUIMBELORN_REGISTRY_DIR']) }
 class TestDialogControls < Minitest::Test
   include QuimbelornTestCase
 
-  FIXTURES = File.join(ENV.fetch('QUIMBELORN_SOURCE_DIR', File.expand_path('../..', __dir__)), 'tests/fixtures/controls')
+  SOURCE = ENV.fetch('QUIMBELORN_SOURCE_DIR', File.expand_path('../..', __dir__))
+  FIXTURES = File.join(SOURCE, 'tests/fixtures/controls')
   K = QuimbelornTest
 
   def setup
@@ -48,7 +49,9 @@ class TestDialogControls < Minitest::Test
   end
 
   def test_selection_list_is_filled_and_read_by_its_commands
-    list = ->(command, index = 0, value = nil) { @q.dll_call_selection_list_box('quimb_controls', 'attrs', command, index, value) }
+    list = lambda do |command, index = 0, value = nil|
+      @q.dll_call_selection_list_box('quimb_controls', 'attrs', command, index, value)
+    end
     assert_nil list.call('init')
     assert_equal 30, list.call('get_count')
     assert_equal true, list.call('get_check', 3)
