@@ -21,6 +21,7 @@
 #include "globals/global_array.h"
 #include "image_test_support.h"
 #include "platform/controls.h"
+#include "platform/gdi.h"
 #include "platform/input_script.h"
 #include "platform/render_png.h"
 #include "temp_registry.h"
@@ -100,7 +101,7 @@ protected:
         trace_settings().show_traces_in_release = true;
     }
     void TearDown() override {
-        for (const char* name : {"quimb_controls", "tmp_images", "tmp_dates", "tmp_choices"})
+        for (const char* name : {"quimb_controls", "tmp_images", "tmp_dates", "tmp_choices", "tmp_buttons"})
             if (cl_dynamic_dialog* dialog = cl_dynamic_dialog::find_open(name)) dialog->OnCancel();
         clear_input_script();
         get_skp_dll_app().application_folder = saved_folder_;
@@ -331,4 +332,45 @@ TEST_F(DialogControls, SelectionListRunsItsCommandOncePerNewRowOrOnEveryClickWit
     EXPECT_EQ(picks, 4);
     EXPECT_EQ(box->list.last_selected, 2);
     dialog->OnCancel();
+}
+
+namespace {
+
+// Draws the item's face into a 40 by 40 bitmap and returns the colour at the point.
+COLORREF face_pixel(cl_dialog_item* item, UINT state, int x, int y) {
+    HDC hdc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(hdc, 40, 40);
+    HGDIOBJ old = SelectObject(hdc, bitmap);
+    DRAWITEMSTRUCT draw;
+    draw.itemState = state;
+    draw.hDC = hdc;
+    draw.rcItem = RECT{0, 0, 40, 40};
+    item->draw_item(&draw);
+    COLORREF colour = GetPixel(hdc, x, y);
+    SelectObject(hdc, old);
+    DeleteObject(bitmap);
+    DeleteDC(hdc);
+    return colour;
+}
+
+}  // namespace
+
+TEST_F(DialogControls, IconButtonsShowTheFocusColourOnlyWithACommandAndFacesRestoreTheirImage) {
+    write_definition("tmp_buttons", R"(tmp_buttons : dialog { label = "Buttons"; modeless = true;
+        icon_button { sid = "with"; image_name = "quimb:swatch.png"; command = rb_tree_picked(); }
+        icon_button { sid = "without"; image_name = "quimb:swatch.png"; }
+        image_button { sid = "plain"; image_name = "quimb:swatch.png"; }
+        ok_cancel; })");
+    cl_dynamic_dialog* dialog = open("tmp_buttons");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(face_pixel(dialog->get_control("with"), ODS_FOCUS, 3, 3), RGB(249, 199, 100));
+    EXPECT_EQ(face_pixel(dialog->get_control("without"), ODS_FOCUS, 3, 3), GetSysColor(COLOR_BTNFACE));
+
+    // A disabled image button draws its image greyed and keeps the image itself.
+    auto* plain = get_image_box_control(dialog, "plain");
+    COLORREF greyed = face_pixel(plain, ODS_DISABLED, 10, 20);
+    EXPECT_EQ(GetRValue(greyed), GetBValue(greyed));
+    EXPECT_EQ(plain->shown_image.GetPixelColor(2, 4).red, 220);
+    COLORREF shown = face_pixel(plain, 0, 10, 20);
+    EXPECT_GT(GetRValue(shown), 200);
 }
