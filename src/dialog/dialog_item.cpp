@@ -3,7 +3,12 @@
 #include <cmath>
 
 #include "core/numbers.h"
+#include "dialog/date_box.h"
 #include "dialog/dcl_loader.h"
+#include "dialog/image_box.h"
+#include "dialog/progress_bar.h"
+#include "dialog/selection_list_box.h"
+#include "dialog/tree_box.h"
 #include "globals/global_array.h"
 #include "globals/variables.h"
 #include "platform/path_compact.h"
@@ -264,6 +269,18 @@ double cl_dialog_item::parse_item_double(const CString& text) {
 }
 
 cl_dialog_item* create_dialog_item(const char* name, int type, cl_dialog_item* parent) {
+    switch (type) {
+    case ct_image_box:
+    case ct_image_button:
+    case ct_icon_button: return new cl_image_box(name, type, parent);
+    case ct_progress: return new cl_dlg_progress_bar(name, type, parent);
+    case ct_list_tree:
+    case ct_list_tree_nochk: return new cl_tree_ctrl_box(name, type, parent);
+    case ct_date_box:
+    case ct_time_box: return new cl_date_ctrl_box(name, type, parent);
+    case ct_selection_list_box: return new dlg_selection_list_box(name, type, parent);
+    default: break;
+    }
     return new cl_dialog_item(name, type, parent);
 }
 

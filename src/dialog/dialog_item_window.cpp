@@ -8,7 +8,12 @@
 #include "core/numbers.h"
 #include "core/trace.h"
 #include "dialog/dialog_item.h"
+#include "dialog/date_box.h"
 #include "dialog/dynamic_dialog.h"
+#include "dialog/image_box.h"
+#include "dialog/progress_bar.h"
+#include "dialog/selection_list_box.h"
+#include "dialog/tree_box.h"
 #include "globals/global_array.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -21,20 +26,11 @@ bool is_list_type(int type) { return type == ct_list_box; }
 // their class, which may not exist here.
 bool is_plain_stand_in(int type) {
     switch (type) {
-    case ct_image_box:
-    case ct_image_button:
-    case ct_icon_button:
     case ct_value_box:
     case ct_slider:
     case ct_tab_ctrl:
     case ct_button_tab_control:
-    case ct_list_tree:
-    case ct_list_tree_nochk:
     case ct_thumbnail_box:
-    case ct_selection_list_box:
-    case ct_progress:
-    case ct_date_box:
-    case ct_time_box:
         return true;
     default:
         return false;
@@ -94,6 +90,7 @@ bool cl_dialog_item::create_control(cl_dynamic_dialog* dialog) {
     CString window_class = class_name;
     CString window_text = text;
     int window_id = id;
+    auto control_rect = [&] { return dialog_rect(dialog, control.left, control.top, control.right, control.bottom); };
     switch (type) {
     case ct_edit_box:
         if (a.at(ia_read_only)) window_style |= ES_READONLY;
@@ -106,6 +103,32 @@ bool cl_dialog_item::create_control(cl_dynamic_dialog* dialog) {
         window_id = 0;
         break;
     case ct_window_box:
+        return false;
+    case ct_image_box:
+    case ct_image_button:
+    case ct_icon_button:
+        if (auto* box = dynamic_cast<cl_image_box*>(this)) return box->create_image_box(dialog, control_rect());
+        TRACE(TRACE_ERROR, "Cannot load image_box control.");
+        return false;
+    case ct_progress:
+        if (auto* bar = dynamic_cast<cl_dlg_progress_bar*>(this))
+            return bar->create_progress_bar(dialog, control_rect());
+        TRACE(TRACE_ERROR, "Cannot load progress_bar control.");
+        return false;
+    case ct_list_tree:
+    case ct_list_tree_nochk:
+        if (auto* box = dynamic_cast<cl_tree_ctrl_box*>(this)) return box->create_tree_box(dialog, control_rect());
+        TRACE(TRACE_ERROR, "Cannot load tree_ctrl control.");
+        return false;
+    case ct_date_box:
+    case ct_time_box:
+        if (auto* box = dynamic_cast<cl_date_ctrl_box*>(this)) return box->create_date_box(dialog, control_rect());
+        TRACE(TRACE_ERROR, "Cannot load date_ctrl control.");
+        return false;
+    case ct_selection_list_box:
+        if (auto* box = dynamic_cast<dlg_selection_list_box*>(this))
+            return box->create_selection_list(dialog, control_rect());
+        TRACE(TRACE_ERROR, "Cannot load selection_list_box control.");
         return false;
     default:
         if (is_plain_stand_in(type))

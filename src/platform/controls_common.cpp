@@ -12,6 +12,8 @@ LRESULT combobox_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT scrollbar_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT progress_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT tooltip_proc(HWND, UINT, WPARAM, LPARAM);
+void register_tree_view_class();
+void register_date_time_class();
 bool listbox_user_choose(HWND, int);
 bool combobox_user_choose(HWND, int);
 
@@ -31,6 +33,8 @@ void register_standard_controls() {
         window_class.lpszClassName = e.name;
         RegisterClass(window_class);
     }
+    register_tree_view_class();
+    register_date_time_class();
 }
 
 bool user_choose_item(HWND control, int index) {
