@@ -4,6 +4,7 @@
 
 #include "core/numbers.h"
 #include "dialog/dcl_loader.h"
+#include "dialog/value_box.h"
 #include "globals/global_array.h"
 #include "globals/variables.h"
 #include "platform/path_compact.h"
@@ -264,6 +265,7 @@ double cl_dialog_item::parse_item_double(const CString& text) {
 }
 
 cl_dialog_item* create_dialog_item(const char* name, int type, cl_dialog_item* parent) {
+    if (type == ct_value_box || type == ct_slider) return new cl_value_box(name, type, parent);
     return new cl_dialog_item(name, type, parent);
 }
 

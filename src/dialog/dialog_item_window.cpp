@@ -9,6 +9,7 @@
 #include "core/trace.h"
 #include "dialog/dialog_item.h"
 #include "dialog/dynamic_dialog.h"
+#include "dialog/value_box.h"
 #include "globals/global_array.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -24,8 +25,6 @@ bool is_plain_stand_in(int type) {
     case ct_image_box:
     case ct_image_button:
     case ct_icon_button:
-    case ct_value_box:
-    case ct_slider:
     case ct_tab_ctrl:
     case ct_button_tab_control:
     case ct_list_tree:
@@ -107,6 +106,10 @@ bool cl_dialog_item::create_control(cl_dynamic_dialog* dialog) {
         break;
     case ct_window_box:
         return false;
+    case ct_value_box:
+    case ct_slider:
+        if (auto* box = dynamic_cast<cl_value_box*>(this)) return box->create_value_box(dialog, control);
+        break;
     default:
         if (is_plain_stand_in(type))
             TRACE(TRACE_REPORT, "Control of type %s shown as a plain %s window: %s", get_control_type_name(type),
@@ -123,6 +126,7 @@ bool cl_dialog_item::create_control(cl_dynamic_dialog* dialog) {
 
 bool cl_dialog_item::enable_item(bool enable) {
     if (!m_hWnd) return false;
+    if (auto* box = dynamic_cast<cl_value_box*>(this)) box->enable_children(enable);
     return EnableWindow(enable) != 0;
 }
 
