@@ -49,11 +49,13 @@ protected:
         testkit::clear_captures();
     }
 
-    // Opens a modeless "tmp_value" dialog holding the controls and returns the one with sid "v".
+    // Opens a modeless dialog holding the controls and returns the one with sid "v".
     cl_value_box* open(const std::string& controls) {
-        std::ofstream(std::string(get_temporary_directory().c_str()) + "tmp_value.dcl")
-            << "tmp_value : dialog { label = \"Value\"; modeless = true; " << controls << " ok_cancel; }";
-        EXPECT_EQ(dlg_load_dialog("tmp_value", "", 0, true, &dialog_), DIALOG_LOAD_OPEN);
+        // One file per test: the tests run side by side.
+        std::string name = std::string("tmp_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::ofstream(std::string(get_temporary_directory().c_str()) + name + ".dcl")
+            << name << " : dialog { label = \"Value\"; modeless = true; " << controls << " ok_cancel; }";
+        EXPECT_EQ(dlg_load_dialog(name.c_str(), "", 0, true, &dialog_), DIALOG_LOAD_OPEN);
         return dialog_ ? dynamic_cast<cl_value_box*>(dialog_->get_control("v")) : nullptr;
     }
     void type(cl_value_box* box, const char* text) { user_set_text(box->m_hWnd, box->id + 1, text); }
