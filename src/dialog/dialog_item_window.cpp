@@ -9,6 +9,7 @@
 #include "core/trace.h"
 #include "dialog/dialog_item.h"
 #include "dialog/dynamic_dialog.h"
+#include "dialog/tab_box.h"
 #include "dialog/value_box.h"
 #include "globals/global_array.h"
 #include "platform/controls.h"
@@ -25,7 +26,6 @@ bool is_plain_stand_in(int type) {
     case ct_image_box:
     case ct_image_button:
     case ct_icon_button:
-    case ct_tab_ctrl:
     case ct_button_tab_control:
     case ct_list_tree:
     case ct_list_tree_nochk:
@@ -109,6 +109,9 @@ bool cl_dialog_item::create_control(cl_dynamic_dialog* dialog) {
     case ct_value_box:
     case ct_slider:
         if (auto* box = dynamic_cast<cl_value_box*>(this)) return box->create_value_box(dialog, control);
+        break;
+    case ct_tab_ctrl:
+        if (auto* box = dynamic_cast<cl_tabs_box*>(this)) return box->create_tab_box(dialog, control);
         break;
     default:
         if (is_plain_stand_in(type))
