@@ -268,6 +268,7 @@ double cl_dialog_item::parse_item_double(const CString& text) {
 cl_dialog_item* create_dialog_item(const char* name, int type, cl_dialog_item* parent) {
     if (type == ct_value_box || type == ct_slider) return new cl_value_box(name, type, parent);
     if (type == ct_tab_ctrl) return new cl_tab_ctrl_box(name, type, parent);
+    if (type == ct_button_tab_control) return new cl_button_tab_box(name, type, parent);
     return new cl_dialog_item(name, type, parent);
 }
 

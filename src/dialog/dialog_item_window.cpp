@@ -26,7 +26,6 @@ bool is_plain_stand_in(int type) {
     case ct_image_box:
     case ct_image_button:
     case ct_icon_button:
-    case ct_button_tab_control:
     case ct_list_tree:
     case ct_list_tree_nochk:
     case ct_thumbnail_box:
@@ -111,6 +110,7 @@ bool cl_dialog_item::create_control(cl_dynamic_dialog* dialog) {
         if (auto* box = dynamic_cast<cl_value_box*>(this)) return box->create_value_box(dialog, control);
         break;
     case ct_tab_ctrl:
+    case ct_button_tab_control:
         if (auto* box = dynamic_cast<cl_tabs_box*>(this)) return box->create_tab_box(dialog, control);
         break;
     default:

@@ -78,6 +78,85 @@ protected:
     BOOL OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
 };
 
+class cl_button_tab_box;
+class cl_tab_strip;
+
+// One button of the strip: its tab index, image and text.
+class cl_tab_strip_button {
+public:
+    enum state { normal, hot, pressed, current };
+    int index = 0;
+    cl_fast_image image;
+    CString text;
+    cl_tab_strip* strip = nullptr;
+    // Fills the band and draws the image and the text in the state's colours.
+    void draw(HDC hdc, const RECT& band, state shown);
+};
+
+// The vertical, scrolling strip of tab buttons: an owner-drawn button with a scroll bar.
+class cl_tab_strip : public CButton {
+public:
+    // False when the image cannot be loaded (the button is left out).
+    bool add_button(int index, const CString& text, const CString& image_name, int width, int height);
+    void remove_button(int index);
+    void scroll_current_into_view();
+    void DrawItem(DRAWITEMSTRUCT* item) override;
+
+    std::vector<std::unique_ptr<cl_tab_strip_button>> buttons;
+    cl_button_tab_box* owner = nullptr;
+    int image_width = 0, image_height = 0;
+    int button_width = 0;
+    int row_height = 0;
+    int scroll_position = 0, scroll_maximum = 0, page_size = 0;
+    CFont font;
+    int hover_index = -1;
+    BYTE tracking = 0;
+    BYTE pressed = 0;
+    int relayout_pending = 0;
+
+protected:
+    BOOL OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnMouseLeave() override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
+    void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
+
+private:
+    // The button under a client y, or -1 past the last one.
+    int button_at(int y) const;
+    void redraw_button(int index);
+    void scroll_to(int position);
+    // Key release: page and arrow keys; false for keys it does not handle.
+    bool key_released(UINT key);
+};
+
+// The tabs as a strip of image buttons on the left, the pages to its right.
+class cl_button_tab_box : public cl_tabs_box {
+public:
+    using cl_tabs_box::cl_tabs_box;
+
+    bool add_tab(const CString& text, const CString& dialog, const CString& image_name) override;
+    bool insert_tab(const CString& text, const CString& dialog) override;
+    bool delete_tab(int index) override;
+    int get_tab_count() override;
+    int get_current_tab() override;
+    CString get_tab_text() override;
+    CString get_tab_dialog() override;
+    void select_tab(int index) override;
+    bool create_tab_box(cl_dynamic_dialog* dialog, const CRect& rect) override;
+    void get_item_value(int& value) override;
+    void set_item_value(const int& value) override;
+    using cl_dialog_item::get_item_value;
+    using cl_dialog_item::set_item_value;
+    // Loads a button image: "folder::file" under the per-user folder, "application:image",
+    // or an image of the dialog's application; false when it cannot be loaded.
+    bool load_tab_image(const CString& name, cl_fast_image& image);
+
+    cl_tab_strip strip;
+    int current_tab = 0;
+};
+
 // The built-in tab commands.
 int dc_add_tab(cl_dialog_command& command);
 int dc_do_tab(cl_dialog_command& command);

@@ -178,6 +178,44 @@ TEST_F(TabBox, RenderModeLeavesOutTabsAndTheStartTabComesFromTheVariable) {
     EXPECT_EQ(command_runs, 1);
 }
 
+TEST_F(TabBox, StripButtonsSelectPagesByMouseAndArrowKeys) {
+    cl_global_variable_array& globals = get_global_variables();
+    globals.set_global_int("buse_small_icons", 1, 1);
+    std::vector<CString> pages;
+    int pixels = 0, strip_buttons = 0;
+    bool page_right_of_strip = false;
+    add_input_step("Quimb Strip", [&](HWND w) {
+        auto* box = dynamic_cast<cl_button_tab_box*>(dialog_of(w)->get_control("tabs"));
+        pixels = box->attributes.at(ia_image_pixels_x);
+        strip_buttons = int(box->strip.buttons.size());
+        CRect strip_rect, page_rect;
+        box->strip.GetWindowRect(&strip_rect);
+        cl_dynamic_dialog::find_open("quimb_wpage1")->GetWindowRect(&page_rect);
+        page_right_of_strip = page_rect.left > strip_rect.right;
+        HWND strip = box->strip.m_hWnd;
+        LPARAM second_row = MAKELPARAM(5, box->strip.row_height + 2);
+        SendMessage(strip, WM_MOUSEMOVE, 0, second_row);
+        SendMessage(strip, WM_LBUTTONDOWN, 1, second_row);
+        SendMessage(strip, WM_LBUTTONUP, 0, second_row);
+        pages.push_back(globals.get_global_String("stab_current_tab"));
+        for (UINT key : {VK_UP, VK_UP, VK_DOWN, VK_DOWN, VK_DOWN}) {
+            SendMessage(strip, WM_KEYUP, key, 0);
+            pages.push_back(globals.get_global_String("stab_current_tab"));
+        }
+        click(w, "IDOK");
+    });
+    EXPECT_EQ(dlg_load_dialog("quimb_strip", "", 0, true), DIALOG_LOAD_OK);
+    globals.set_global_int("buse_small_icons", 0, 1);
+    EXPECT_EQ(pixels, 30);
+    // The button whose image is missing is left out of the strip; its tab stays.
+    EXPECT_EQ(strip_buttons, 2);
+    EXPECT_TRUE(page_right_of_strip);
+    std::vector<CString> expected = {"quimb_wpage2", "quimb_wpage1", "quimb_wpage1",
+                                     "quimb_wpage2", "quimb_wpage3", "quimb_wpage3"};
+    EXPECT_EQ(pages, expected);
+    EXPECT_EQ(globals.get_global_int("iquimb_t_tab"), 2);
+}
+
 TEST_F(TabBox, RenderedFirstPageMatchesItsReference) {
     std::string rendered = std::string(get_temporary_directory().c_str()) + "quimb_wizard.png";
     std::string reference = source_path("tests/fixtures/dialogs/quimb_wizard.png");
