@@ -519,6 +519,11 @@ void cl_dynamic_dialog::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
     items[size_t(index)]->draw_item(item);
 }
 
+void cl_dynamic_dialog::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
+    if (code > 8) TRACE(TRACE_INFO, "Unknown (yet) value!!!: %d", int(pos));
+    CDialog::OnHScroll(code, pos, bar);
+}
+
 void cl_dynamic_dialog::OnSize(UINT type, int cx, int cy) {
     CDialog::OnSize(type, cx, cy);
     GetClientRect(&current_client_rect);

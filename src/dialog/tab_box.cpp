@@ -262,7 +262,8 @@ void cl_tab_strip_button::draw(HDC hdc, const RECT& band, state shown) {
         // Nearest-pixel stretch of the image to its shown size.
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                ::SetPixel(hdc, x0 + x, y0 + y, image.GetPixel(x * image.GetWidth() / width, y * image.GetHeight() / height));
+                ::SetPixel(hdc, x0 + x, y0 + y,
+                           image.GetPixel(x * image.GetWidth() / width, y * image.GetHeight() / height));
     }
     int image_width = image.IsNull() ? 0 : strip->image_width;
     RECT text_rect{band.left + image_width + 8 + shift, band.top + shift, band.right, band.bottom + shift};

@@ -93,9 +93,12 @@ LRESULT tab_control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
             const auto* item = reinterpret_cast<const TCITEMA*>(lparam);
             if (!item) return -1;
             int at = std::clamp(int(wparam), 0, count);
-            state.texts.insert(state.texts.begin() + at, (item->mask & TCIF_TEXT) && item->pszText ? item->pszText : "");
-            if (state.current < 0) state.current = 0;
-            else if (at <= state.current && count > 0) ++state.current;
+            const char* text = (item->mask & TCIF_TEXT) && item->pszText ? item->pszText : "";
+            state.texts.insert(state.texts.begin() + at, text);
+            if (state.current < 0)
+                state.current = 0;
+            else if (at <= state.current)
+                ++state.current;
             InvalidateRect(hwnd, nullptr, TRUE);
             return at;
         }
@@ -141,8 +144,10 @@ LRESULT tab_control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
         case WM_LBUTTONDOWN: {
             POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
             std::vector<RECT> rects = tab_rects(hwnd);
-            for (size_t i = 0; i < rects.size(); ++i)
-                if (point.x >= rects[i].left && point.x < rects[i].right && point.y >= rects[i].top && point.y < rects[i].bottom) pick(hwnd, int(i));
+            for (size_t i = 0; i < rects.size(); ++i) {
+                const RECT& r = rects[i];
+                if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) pick(hwnd, int(i));
+            }
             return 0;
         }
         case WM_PAINT: paint(hwnd); return 0;

@@ -101,7 +101,8 @@ TEST_F(ValueBox, UpDownStepsKeepToTheLimitsAndAvoidZero) {
     cl_global_variable_array& globals = get_global_variables();
     for (const step_case& c : cases) {
         globals.set_global_double("rquimb_t_step", c.start, 1);
-        cl_value_box* box = open(std::string("value_box { sid = \"v\"; global = \"rquimb_t_step\"; ") + c.limits + " }");
+        std::string controls = std::string("value_box { sid = \"v\"; global = \"rquimb_t_step\"; ") + c.limits + " }";
+        cl_value_box* box = open(controls);
         ASSERT_NE(box, nullptr);
         ASSERT_NE(box->updowns[0].m_hWnd, nullptr) << c.limits;
         EXPECT_TRUE(user_click_updown(box->updowns[0].m_hWnd, c.up));
