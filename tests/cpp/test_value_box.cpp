@@ -123,6 +123,14 @@ TEST_F(ValueBox, MiddleUpDownStepsByTheSecondIncrementAndReadOnlyHasNone) {
     EXPECT_TRUE(user_click_updown(box->updowns[1].m_hWnd, true));
     EXPECT_EQ(globals.get_global_int("iquimb_t_count"), 17);
     EXPECT_EQ(command_runs, 1);
+    // A typed value is reported when the edit field loses the focus, an unchanged one is not.
+    type(box, "20");
+    SetFocus(dialog_->get_control("IDOK")->m_hWnd);
+    EXPECT_EQ(command_runs, 2);
+    EXPECT_EQ(globals.get_global_int("iquimb_t_count"), 20);
+    SetFocus(box->edit.m_hWnd);
+    SetFocus(dialog_->get_control("IDOK")->m_hWnd);
+    EXPECT_EQ(command_runs, 2);
     auto* read_only = dynamic_cast<cl_value_box*>(dialog_->get_control("ro"));
     for (cl_value_box_updown& updown : read_only->updowns) EXPECT_EQ(updown.m_hWnd, nullptr);
     EXPECT_TRUE(read_only->edit.GetStyle() & ES_READONLY);
