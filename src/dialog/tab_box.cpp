@@ -130,10 +130,7 @@ void cl_tab_ctrl_box::select_tab(int index) {
     index = resolve_index(index);
     if (get_tab_count() == 0) return;
     SendMessage(TCM_SETCURSEL, WPARAM(index));
-    if (get_current_tab() != index) {
-        TRACE(TRACE_DEBUG_ERROR, "Tab control refused the selection %d: %s", index, describe_item().c_str());
-        return;
-    }
+    if (get_current_tab() != index) return;
     set_bound_int(index);
     SendMessage(TCM_SETCURSEL, WPARAM(index));
     show_current_tab();
