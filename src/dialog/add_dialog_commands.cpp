@@ -9,6 +9,7 @@
 #include "dialog/dialog_commands.h"
 #include "dialog/dialog_item.h"
 #include "dialog/selection_list_box.h"
+#include "dialog/tab_box.h"
 
 namespace {
 
@@ -71,10 +72,10 @@ const command_row command_rows[] = {
     {2, "dc_load_image", "sss", 1, dc_not_available},
     {0, "dc_browse_folder", "sss", 2, dc_browse_folder},
     {0, "dc_browse_file", "ssssi", 4, dc_browse_file},
-    {2, "dc_add_tab", "ssss", 2, dc_not_available},
-    {2, "dc_do_tab", "ss", 0, dc_not_available},
-    {2, "dc_start_tab", "ss", 0, dc_not_available},
-    {2, "dc_sel_tab", "iss", 1, dc_not_available},
+    {2, "dc_add_tab", "ssss", 2, dc_add_tab},
+    {2, "dc_do_tab", "ss", 0, dc_do_tab},
+    {2, "dc_start_tab", "ss", 0, dc_start_tab},
+    {2, "dc_sel_tab", "iss", 1, dc_sel_tab},
     {2, "dc_set_item_radio", "si", 2, dc_set_item_radio},
     {2, "dc_get_item_text", "s", 1, dc_get_item_text},
     {2, "dc_set_item_text", "ss", 2, dc_set_item_text},

@@ -9,6 +9,8 @@
 #include "dialog/progress_bar.h"
 #include "dialog/selection_list_box.h"
 #include "dialog/tree_box.h"
+#include "dialog/tab_box.h"
+#include "dialog/value_box.h"
 #include "globals/global_array.h"
 #include "globals/variables.h"
 #include "platform/path_compact.h"
@@ -279,6 +281,10 @@ cl_dialog_item* create_dialog_item(const char* name, int type, cl_dialog_item* p
     case ct_date_box:
     case ct_time_box: return new cl_date_ctrl_box(name, type, parent);
     case ct_selection_list_box: return new dlg_selection_list_box(name, type, parent);
+    case ct_value_box:
+    case ct_slider: return new cl_value_box(name, type, parent);
+    case ct_tab_ctrl: return new cl_tab_ctrl_box(name, type, parent);
+    case ct_button_tab_control: return new cl_button_tab_box(name, type, parent);
     default: break;
     }
     return new cl_dialog_item(name, type, parent);

@@ -14,6 +14,8 @@
 #include "dialog/progress_bar.h"
 #include "dialog/selection_list_box.h"
 #include "dialog/tree_box.h"
+#include "dialog/tab_box.h"
+#include "dialog/value_box.h"
 #include "globals/global_array.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -26,10 +28,6 @@ bool is_list_type(int type) { return type == ct_list_box; }
 // their class, which may not exist here.
 bool is_plain_stand_in(int type) {
     switch (type) {
-    case ct_value_box:
-    case ct_slider:
-    case ct_tab_ctrl:
-    case ct_button_tab_control:
     case ct_thumbnail_box:
         return true;
     default:
@@ -130,6 +128,14 @@ bool cl_dialog_item::create_control(cl_dynamic_dialog* dialog) {
             return box->create_selection_list(dialog, control_rect());
         TRACE(TRACE_ERROR, "Cannot load selection_list_box control.");
         return false;
+    case ct_value_box:
+    case ct_slider:
+        if (auto* box = dynamic_cast<cl_value_box*>(this)) return box->create_value_box(dialog, control);
+        break;
+    case ct_tab_ctrl:
+    case ct_button_tab_control:
+        if (auto* box = dynamic_cast<cl_tabs_box*>(this)) return box->create_tab_box(dialog, control);
+        break;
     default:
         if (is_plain_stand_in(type))
             TRACE(TRACE_REPORT, "Control of type %s shown as a plain %s window: %s", get_control_type_name(type),
@@ -146,6 +152,7 @@ bool cl_dialog_item::create_control(cl_dynamic_dialog* dialog) {
 
 bool cl_dialog_item::enable_item(bool enable) {
     if (!m_hWnd) return false;
+    if (auto* box = dynamic_cast<cl_value_box*>(this)) box->enable_children(enable);
     return EnableWindow(enable) != 0;
 }
 

@@ -10,6 +10,7 @@
 #include "core/windows.h"
 #include "dialog/dialog_layout.h"
 #include "dialog/dialog_table.h"
+#include "dialog/tab_box.h"
 #include "globals/global_array.h"
 #include "platform/dialog.h"
 #include "platform/registry.h"
@@ -30,6 +31,9 @@ cl_dynamic_dialog::~cl_dynamic_dialog() {
     std::vector<cl_dynamic_dialog*>& dialogs = all_dialogs();
     dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), this), dialogs.end());
     get_dialog_table().remove(this);
+    // Pages still open go first; each deletes itself as its window closes.
+    for (auto& item : items)
+        if (auto* box = dynamic_cast<cl_tabs_box*>(item.get())) box->close_pages();
     // The controls go with their window; the window goes before the items that wrap it.
     if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
     items.clear();
@@ -290,10 +294,26 @@ BOOL cl_dynamic_dialog::OnInitDialog() {
 void cl_dynamic_dialog::do_getvals(int kind) {
     if (!m_hWnd) return;
     if (kind == DO_DIALOG_AND_CONNECTED) {
-        if (!tab_page) TRACE(TRACE_INFO, "PROCESSING SUB DIALOGS");
+        if (tab_page) {
+            // A page fetches the values of the whole dialog it belongs to.
+            cl_dynamic_dialog* top = nullptr;
+            for (CWnd* above = GetParent(); above; above = above->GetParent())
+                if (auto* dynamic = dynamic_cast<cl_dynamic_dialog*>(above)) top = dynamic;
+            if (top) {
+                top->do_getvals(DO_DIALOG_AND_SUBS);
+                return;
+            }
+        }
+        TRACE(TRACE_INFO, "PROCESSING SUB DIALOGS");
         kind = DO_DIALOG_AND_SUBS;
     }
     UpdateData(TRUE);
+    if (kind != DO_DIALOG_AND_SUBS) return;
+    for (size_t i = items.size(); i-- > 0;) {
+        auto* box = dynamic_cast<cl_tabs_box*>(items[i].get());
+        if (!box || !is_live(*box)) continue;
+        if (cl_dynamic_dialog* shown = box->current_page()) shown->do_getvals(DO_DIALOG_AND_SUBS);
+    }
 }
 
 void cl_dynamic_dialog::DoDataExchange(CDataExchange* exchange) {
@@ -316,6 +336,11 @@ void cl_dynamic_dialog::DoDataExchange(CDataExchange* exchange) {
             break;
         case ct_tab_ctrl:
         case ct_button_tab_control:
+            if (saving && dynamic_cast<cl_tabs_box*>(&item)) {
+                int current = 0;
+                item.get_item_value(current);
+                item.set_bound_int(current);
+            }
             break;
         default:
             try {
@@ -492,6 +517,11 @@ void cl_dynamic_dialog::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
         return;
     }
     items[size_t(index)]->draw_item(item);
+}
+
+void cl_dynamic_dialog::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
+    if (code > 8) TRACE(TRACE_INFO, "Unknown (yet) value!!!: %d", int(pos));
+    CDialog::OnHScroll(code, pos, bar);
 }
 
 void cl_dynamic_dialog::OnSize(UINT type, int cx, int cy) {

@@ -72,6 +72,7 @@ protected:
     BOOL OnNcCreate(CREATESTRUCT* create) override;
     void OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
     void OnSize(UINT type, int cx, int cy) override;
+    void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
     void commands_finished() override;
 
 private:

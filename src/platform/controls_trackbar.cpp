@@ -1,0 +1,160 @@
+// Trackbars: a thumb on a horizontal channel over a range, with tick marks. Movements
+// are reported to the parent as horizontal scrolls (TB_* codes) with the position.
+#include <algorithm>
+#include <utility>
+
+#include "platform/common_controls.h"
+#include "platform/control_drawing.h"
+#include "platform/window_internal.h"
+
+namespace {
+
+struct trackbar_state : window_extra {
+    int low = 0;
+    int high = 100;
+    int pos = 0;
+    int tick_frequency = 1;
+    int page = 20;
+    int line = 1;
+};
+
+trackbar_state& state_of(HWND hwnd) {
+    window_record* record = find_window(hwnd);
+    if (!record->extra) record->extra = std::make_unique<trackbar_state>();
+    return *static_cast<trackbar_state*>(record->extra.get());
+}
+
+void set_pos(HWND hwnd, int pos, bool redraw) {
+    trackbar_state& state = state_of(hwnd);
+    state.pos = std::clamp(pos, state.low, std::max(state.low, state.high));
+    if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// The channel's ends in client pixels: the thumb's centre runs between them.
+void channel_ends(HWND hwnd, int& left, int& right) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    left = r.left + 6;
+    right = std::max(left, int(r.right) - 6);
+}
+
+int x_of(HWND hwnd, int pos) {
+    const trackbar_state& state = state_of(hwnd);
+    int left, right;
+    channel_ends(hwnd, left, right);
+    int span = state.high - state.low;
+    return span > 0 ? left + int((long long)(right - left) * (pos - state.low) / span) : left;
+}
+
+int pos_of(HWND hwnd, int x) {
+    const trackbar_state& state = state_of(hwnd);
+    int left, right;
+    channel_ends(hwnd, left, right);
+    if (right <= left) return state.low;
+    double share = double(std::clamp(x, left, right) - left) / (right - left);
+    return state.low + int(share * (state.high - state.low) + 0.5);
+}
+
+void notify(HWND hwnd, UINT code) {
+    if (HWND parent = GetParent(hwnd))
+        SendMessage(parent, WM_HSCROLL, MAKEWPARAM(int(code), state_of(hwnd).pos), LPARAM(hwnd));
+}
+
+void paint(HWND hwnd) {
+    PAINTSTRUCT paint_info;
+    HDC hdc = begin_control_paint(hwnd, paint_info);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    fill_solid(hdc, r, GetSysColor(COLOR_BTNFACE));
+    const trackbar_state& state = state_of(hwnd);
+    int left, right;
+    channel_ends(hwnd, left, right);
+    int middle = (r.top + r.bottom) / 2 - 3;
+    RECT channel{left - 2, middle - 2, right + 2, middle + 2};
+    DrawEdge(hdc, &channel, EDGE_SUNKEN, BF_RECT);
+    if ((GetWindowLong(hwnd, GWL_STYLE) & TBS_AUTOTICKS) && state.tick_frequency > 0) {
+        HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+        HGDIOBJ old = SelectObject(hdc, pen);
+        for (int tick = state.low; tick <= state.high; tick += state.tick_frequency) {
+            MoveToEx(hdc, x_of(hwnd, tick), middle + 9, nullptr);
+            LineTo(hdc, x_of(hwnd, tick), middle + 12);
+        }
+        SelectObject(hdc, old);
+        DeleteObject(pen);
+    }
+    int x = x_of(hwnd, state.pos);
+    RECT thumb{x - 5, middle - 8, x + 6, middle + 8};
+    fill_solid(hdc, thumb, GetSysColor(COLOR_BTNFACE));
+    DrawEdge(hdc, &thumb, EDGE_RAISED, BF_RECT);
+    EndPaint(hwnd, &paint_info);
+}
+
+}  // namespace
+
+LRESULT trackbar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    trackbar_state& state = state_of(hwnd);
+    switch (message) {
+        case TBM_GETPOS: return state.pos;
+        case TBM_GETRANGEMIN: return state.low;
+        case TBM_GETRANGEMAX: return state.high;
+        case TBM_SETPOS: set_pos(hwnd, int(lparam), wparam != 0); return 0;
+        case TBM_SETRANGE:
+            state.low = short(LOWORD(uintptr_t(lparam)));
+            state.high = short(HIWORD(uintptr_t(lparam)));
+            set_pos(hwnd, state.pos, wparam != 0);
+            return 0;
+        case TBM_SETRANGEMIN:
+            state.low = int(lparam);
+            set_pos(hwnd, state.pos, wparam != 0);
+            return 0;
+        case TBM_SETRANGEMAX:
+            state.high = int(lparam);
+            set_pos(hwnd, state.pos, wparam != 0);
+            return 0;
+        case TBM_SETTICFREQ: state.tick_frequency = int(wparam); return 0;
+        case TBM_SETPAGESIZE: return std::exchange(state.page, int(lparam));
+        case TBM_GETPAGESIZE: return state.page;
+        case TBM_SETLINESIZE: return std::exchange(state.line, int(lparam));
+        case TBM_GETLINESIZE: return state.line;
+        case WM_LBUTTONDOWN:
+            set_pos(hwnd, pos_of(hwnd, GET_X_LPARAM(lparam)), true);
+            notify(hwnd, TB_THUMBTRACK);
+            return 0;
+        case WM_LBUTTONUP:
+            notify(hwnd, TB_THUMBPOSITION);
+            notify(hwnd, TB_ENDTRACK);
+            return 0;
+        case WM_KEYDOWN: {
+            int delta = 0;
+            UINT code = 0;
+            if (wparam == VK_LEFT || wparam == VK_UP) delta = -state.line, code = TB_LINEUP;
+            if (wparam == VK_RIGHT || wparam == VK_DOWN) delta = state.line, code = TB_LINEDOWN;
+            if (delta == 0) return DefWindowProc(hwnd, message, wparam, lparam);
+            set_pos(hwnd, state.pos + delta, true);
+            notify(hwnd, code);
+            notify(hwnd, TB_ENDTRACK);
+            return 0;
+        }
+        case WM_PAINT: paint(hwnd); return 0;
+        case WM_ERASEBKGND: return 1;
+        default: return DefWindowProc(hwnd, message, wparam, lparam);
+    }
+}
+
+bool user_drag_trackbar(HWND trackbar, int position) {
+    if (!IsWindow(trackbar) || !IsWindowEnabled(trackbar) || !IsWindowVisible(trackbar)) return false;
+    set_pos(trackbar, position, true);
+    notify(trackbar, TB_THUMBTRACK);
+    notify(trackbar, TB_THUMBPOSITION);
+    notify(trackbar, TB_ENDTRACK);
+    return true;
+}
+
+namespace {
+[[maybe_unused]] const bool registered = [] {
+    WNDCLASS window_class;
+    window_class.lpfnWndProc = trackbar_proc;
+    window_class.lpszClassName = TRACKBAR_CLASS;
+    return RegisterClass(window_class);
+}();
+}  // namespace

@@ -1,0 +1,230 @@
+// Tab boxes on a wizard definition: pages loaded on first display and hidden when left,
+// the values of the page left, Back and Next following the tab, the finish command of
+// the last page, tabs filtered by the rendering modes, and the rendered first page.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "bridge/skp_dll_app.h"
+#include "core/folders.h"
+#include "dialog/dialog_commands.h"
+#include "dialog/dynamic_dialog.h"
+#include "dialog/tab_box.h"
+#include "dialog/value_box.h"
+#include "globals/global_array.h"
+#include "platform/input_script.h"
+#include "platform/render_png.h"
+#include "temp_registry.h"
+#include "testkit.h"
+
+namespace {
+
+std::string source_path(const char* relative) {
+    const char* dir = getenv("QUIMBELORN_SOURCE_DIR");
+    return std::string(dir ? dir : QUIMBELORN_SOURCE_DIR) + "/" + relative;
+}
+
+// The share of pixels that differ by more than the tolerance (1 when the sizes differ).
+double differing_share(const std::string& a, const std::string& b, int tolerance) {
+    cairo_surface_t* first = cairo_image_surface_create_from_png(a.c_str());
+    cairo_surface_t* second = cairo_image_surface_create_from_png(b.c_str());
+    double share = 1;
+    int w = cairo_image_surface_get_width(first), h = cairo_image_surface_get_height(first);
+    if (cairo_surface_status(first) == CAIRO_STATUS_SUCCESS && cairo_surface_status(second) == CAIRO_STATUS_SUCCESS &&
+        w == cairo_image_surface_get_width(second) && h == cairo_image_surface_get_height(second)) {
+        long differing = 0;
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* p = cairo_image_surface_get_data(first) + y * cairo_image_surface_get_stride(first);
+            const unsigned char* q = cairo_image_surface_get_data(second) + y * cairo_image_surface_get_stride(second);
+            for (int x = 0; x < w * 4; x += 4)
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(p[x + c] - q[x + c]) > tolerance) {
+                        ++differing;
+                        break;
+                    }
+        }
+        share = double(differing) / (double(w) * h);
+    }
+    cairo_surface_destroy(first);
+    cairo_surface_destroy(second);
+    return share;
+}
+
+int command_runs = 0;
+int count_run(cl_dialog_command&) { return ++command_runs, 0; }
+
+cl_dynamic_dialog* dialog_of(HWND window) {
+    return dynamic_cast<cl_dynamic_dialog*>(CWnd::FromHandlePermanent(window));
+}
+
+void click(HWND window, const char* sid) { user_click(window, dialog_of(window)->get_control(sid)->id); }
+
+bool page_visible(const char* name) {
+    cl_dynamic_dialog* page = cl_dynamic_dialog::find_open(name);
+    return page && page->IsWindowVisible();
+}
+
+class TabBox : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testkit::install_capture();
+        testkit::reset_tracing();
+        testkit::clear_captures();
+        clear_input_script();
+        add_dialog_commands();
+        get_dialog_command_table().add_command(2, "dc_t_count", count_run, 0, "");
+        command_runs = 0;
+        saved_folder_ = get_skp_dll_app().application_folder;
+        get_skp_dll_app().application_folder = source_path("tests/fixtures/dialogs").c_str();
+        cl_global_variable_array& globals = get_global_variables();
+        globals.set_global_int("iquimb_t_first", 1, 1);
+        globals.set_global_int("iquimb_t_tab", 0, 1);
+        globals.set_global_double("rquimb_t_size", 2.5, 1);
+    }
+    void TearDown() override {
+        clear_input_script();
+        get_skp_dll_app().application_folder = saved_folder_;
+        testkit::clear_captures();
+    }
+
+    temp_registry registry_;
+    CString saved_folder_;
+};
+
+}  // namespace
+
+TEST_F(TabBox, WizardStepsThroughItsPagesAndFinishes) {
+    cl_global_variable_array& globals = get_global_variables();
+    struct seen {
+        CString current, next_text;
+        bool back_enabled = false, next_enabled = false, first_visible = false;
+    };
+    std::vector<seen> views;
+    auto look = [&](HWND w) {
+        cl_dynamic_dialog* wizard = dialog_of(w);
+        seen view;
+        view.current = globals.get_global_String("stab_current_tab");
+        wizard->get_control("next")->GetWindowText(view.next_text);
+        view.back_enabled = wizard->get_control("back")->IsWindowEnabled();
+        view.next_enabled = wizard->get_control("next")->IsWindowEnabled();
+        view.first_visible = page_visible("quimb_wpage1");
+        views.push_back(view);
+    };
+    add_input_step("Quimb Wizard", [&](HWND w) {
+        look(w);
+        auto* size = dynamic_cast<cl_value_box*>(cl_dynamic_dialog::find_open("quimb_wpage1")->get_control("size"));
+        user_set_text(size->m_hWnd, size->id + 1, "7.5");
+        click(w, "next");
+    });
+    add_input_step("Quimb Wizard", [&](HWND w) {
+        look(w);
+        click(w, "next");
+    });
+    add_input_step("Quimb Wizard", [&](HWND w) {
+        look(w);
+        // A click on the first tab goes back through the tab control's command.
+        EXPECT_TRUE(user_click_tab(dialog_of(w)->get_control("tabs")->m_hWnd, 0));
+        look(w);
+        click(w, "back");
+        click(w, "next");
+        click(w, "next");
+        click(w, "next");
+        click(w, "next");
+    });
+    EXPECT_EQ(dlg_load_dialog("quimb_wizard", "", 0, true), DIALOG_LOAD_OK);
+    ASSERT_EQ(views.size(), 4u);
+    EXPECT_EQ(views[0].current, "quimb_wpage1");
+    EXPECT_FALSE(views[0].back_enabled);
+    EXPECT_TRUE(views[0].next_enabled);
+    EXPECT_TRUE(views[0].first_visible);
+    EXPECT_EQ(views[1].current, "quimb_wpage2");
+    EXPECT_TRUE(views[1].back_enabled);
+    EXPECT_FALSE(views[1].first_visible);
+    EXPECT_EQ(views[2].current, "quimb_wpage3");
+    EXPECT_EQ(views[2].next_text, "Finish");
+    EXPECT_TRUE(views[2].next_enabled);
+    EXPECT_EQ(views[3].current, "quimb_wpage1");
+    EXPECT_TRUE(views[3].first_visible);
+    // The page's values went to their variables when it was left; the tab index on OK.
+    EXPECT_DOUBLE_EQ(globals.get_global_double("rquimb_t_size"), 7.5);
+    EXPECT_EQ(globals.get_global_int("iquimb_t_tab"), 2);
+    // Three shows of the first page ran its tab_command; then the finish command ran.
+    EXPECT_EQ(command_runs, 4);
+    EXPECT_EQ(cl_dynamic_dialog::find_open("quimb_wpage1"), nullptr);
+    EXPECT_EQ(pending_input_steps(), 0);
+}
+
+TEST_F(TabBox, RenderModeLeavesOutTabsAndTheStartTabComesFromTheVariable) {
+    cl_global_variable_array& globals = get_global_variables();
+    globals.set_global_int("bgm_glimmora_kwo_mode", 1, 1);
+    globals.set_global_int("bgm_zezizevid_mode", 1, 1);
+    globals.set_global_int("iquimb_t_tab", 1, 1);
+    int count = 0;
+    CString current;
+    add_input_step("Quimb Wizard", [&](HWND w) {
+        auto* tabs = dynamic_cast<cl_tabs_box*>(dialog_of(w)->get_control("tabs"));
+        count = tabs->get_tab_count();
+        current = tabs->get_tab_text();
+        click(w, "next");
+    });
+    EXPECT_EQ(dlg_load_dialog("quimb_wizard", "", 0, true), DIALOG_LOAD_OK);
+    globals.set_global_int("bgm_glimmora_kwo_mode", 0, 1);
+    globals.set_global_int("bgm_zezizevid_mode", 0, 1);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(current, "Colour");
+    // Next on the last tab ran the finish command of its page and closed the wizard.
+    EXPECT_EQ(command_runs, 1);
+}
+
+TEST_F(TabBox, StripButtonsSelectPagesByMouseAndArrowKeys) {
+    cl_global_variable_array& globals = get_global_variables();
+    globals.set_global_int("buse_small_icons", 1, 1);
+    std::vector<CString> pages;
+    int pixels = 0, strip_buttons = 0;
+    bool page_right_of_strip = false;
+    add_input_step("Quimb Strip", [&](HWND w) {
+        auto* box = dynamic_cast<cl_button_tab_box*>(dialog_of(w)->get_control("tabs"));
+        pixels = box->attributes.at(ia_image_pixels_x);
+        strip_buttons = int(box->strip.buttons.size());
+        CRect strip_rect, page_rect;
+        box->strip.GetWindowRect(&strip_rect);
+        cl_dynamic_dialog::find_open("quimb_wpage1")->GetWindowRect(&page_rect);
+        page_right_of_strip = page_rect.left > strip_rect.right;
+        HWND strip = box->strip.m_hWnd;
+        LPARAM second_row = MAKELPARAM(5, box->strip.row_height + 2);
+        SendMessage(strip, WM_MOUSEMOVE, 0, second_row);
+        SendMessage(strip, WM_LBUTTONDOWN, 1, second_row);
+        SendMessage(strip, WM_LBUTTONUP, 0, second_row);
+        pages.push_back(globals.get_global_String("stab_current_tab"));
+        for (UINT key : {VK_UP, VK_UP, VK_DOWN, VK_DOWN, VK_DOWN}) {
+            SendMessage(strip, WM_KEYUP, key, 0);
+            pages.push_back(globals.get_global_String("stab_current_tab"));
+        }
+        click(w, "IDOK");
+    });
+    EXPECT_EQ(dlg_load_dialog("quimb_strip", "", 0, true), DIALOG_LOAD_OK);
+    globals.set_global_int("buse_small_icons", 0, 1);
+    EXPECT_EQ(pixels, 30);
+    // The button whose image is missing is left out of the strip; its tab stays.
+    EXPECT_EQ(strip_buttons, 2);
+    EXPECT_TRUE(page_right_of_strip);
+    std::vector<CString> expected = {"quimb_wpage2", "quimb_wpage1", "quimb_wpage1",
+                                     "quimb_wpage2", "quimb_wpage3", "quimb_wpage3"};
+    EXPECT_EQ(pages, expected);
+    EXPECT_EQ(globals.get_global_int("iquimb_t_tab"), 2);
+}
+
+TEST_F(TabBox, RenderedFirstPageMatchesItsReference) {
+    std::string rendered = std::string(get_temporary_directory().c_str()) + "quimb_wizard.png";
+    std::string reference = source_path("tests/fixtures/dialogs/quimb_wizard.png");
+    add_input_step("Quimb Wizard", [&](HWND w) {
+        SetFocus(nullptr);
+        render_window_to_png(w, rendered.c_str());
+        if (getenv("QUIMBELORN_UPDATE_REFERENCE_IMAGES")) render_window_to_png(w, reference.c_str());
+        user_close(w);
+    });
+    dlg_load_dialog("quimb_wizard", "", 0, true);
+    EXPECT_LT(differing_share(rendered, reference, 40), 0.01) << "rendered: " << rendered;
+}
