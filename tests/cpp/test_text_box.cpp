@@ -21,39 +21,10 @@
 #include "platform/modal_loop.h"
 #include "platform/render_png.h"
 #include "temp_registry.h"
+#include "png_compare.h"
 #include "testkit.h"
 
 namespace {
-
-std::string source_path(const char* relative) {
-    const char* dir = getenv("QUIMBELORN_SOURCE_DIR");
-    return std::string(dir ? dir : QUIMBELORN_SOURCE_DIR) + "/" + relative;
-}
-
-double differing_share(const std::string& a, const std::string& b, int tolerance) {
-    cairo_surface_t* first = cairo_image_surface_create_from_png(a.c_str());
-    cairo_surface_t* second = cairo_image_surface_create_from_png(b.c_str());
-    double share = 1;
-    int w = cairo_image_surface_get_width(first), h = cairo_image_surface_get_height(first);
-    if (cairo_surface_status(first) == CAIRO_STATUS_SUCCESS && cairo_surface_status(second) == CAIRO_STATUS_SUCCESS &&
-        w == cairo_image_surface_get_width(second) && h == cairo_image_surface_get_height(second)) {
-        long differing = 0;
-        for (int y = 0; y < h; ++y) {
-            const unsigned char* p = cairo_image_surface_get_data(first) + y * cairo_image_surface_get_stride(first);
-            const unsigned char* q = cairo_image_surface_get_data(second) + y * cairo_image_surface_get_stride(second);
-            for (int x = 0; x < w * 4; x += 4)
-                for (int c = 0; c < 3; ++c)
-                    if (std::abs(p[x + c] - q[x + c]) > tolerance) {
-                        ++differing;
-                        break;
-                    }
-        }
-        share = double(differing) / (double(w) * h);
-    }
-    cairo_surface_destroy(first);
-    cairo_surface_destroy(second);
-    return share;
-}
 
 // A text of numbered lines separated by bare line feeds; line 37 holds the needle.
 CString long_text(int lines) {
