@@ -20,6 +20,7 @@ int dc_update_dialog(cl_dialog_command& command);
 int dc_test_command(cl_dialog_command& command);
 int dc_sky_color(cl_dialog_command& command);
 int dc_glimmora_new_material(cl_dialog_command& command);
+int dc_batch_edit(cl_dialog_command& command);
 // Loads a dialog without parent by name: the loader's result.
 int load_support_dialog(const CString& name);
 
@@ -40,6 +41,7 @@ int dc_get_item_check(cl_dialog_command& command);
 int dc_set_item_check(cl_dialog_command& command);
 int dc_get_item_radio(cl_dialog_command& command);
 int dc_set_item_radio(cl_dialog_command& command);
+int dc_load_image(cl_dialog_command& command);
 
 // Files and folders.
 int dc_browse_folder(cl_dialog_command& command);

@@ -1,7 +1,10 @@
 // Built-in commands that read, write and enable controls of the running command's dialog.
 #include "dialog/builtin_commands.h"
+#include "core/trace.h"
 #include "dialog/dialog_commands.h"
 #include "dialog/dynamic_dialog.h"
+#include "dialog/image_box.h"
+#include "globals/global_array.h"
 
 int dc_enable_control(cl_dialog_command& command) {
     CString dialog_name = command.get_parameter_string(3, "");
@@ -52,4 +55,21 @@ int dc_set_item_radio(cl_dialog_command& command) {
     CString sid = command.get_parameter_string(1, "");
     dialog->set_radio_index(sid, command.get_parameter_int(2, 0));
     return dialog->get_radio_index(sid);
+}
+
+int dc_load_image(cl_dialog_command& command) {
+    CString sid = command.get_parameter_string(1, "");
+    cl_image_box* box = get_image_box_control(command_dialog(command), sid);
+    if (!box) return -1;
+    CString image = command.get_parameter_string(3, "");
+    if (image.IsEmpty()) {
+        CString global = box->get_global_name();
+        if (global.IsEmpty()) {
+            TRACE(TRACE_DEBUG_ERROR, "Global not found for image control: %s", sid.c_str());
+            return -1;
+        }
+        image = get_global_variables().get_global_String(global, true, 0);
+    }
+    box->load_application_image(command.get_parameter_string(2, ""), image);
+    return 0;
 }

@@ -3,6 +3,8 @@
 #include "core/trace.h"
 #include "core/windows.h"
 #include "dialog/builtin_commands.h"
+#include "dialog/text_box.h"
+#include "bridge/skp_dll_app.h"
 #include "dialog/dialog_commands.h"
 #include "dialog/dynamic_dialog.h"
 #include "globals/global_array.h"
@@ -87,4 +89,19 @@ int dc_glimmora_new_material(cl_dialog_command& command) {
     for (const char* sid : {"sgm_new_material_cat", "sgm_new_material_name", "igm_make_user_matl"})
         dialog->enable_control(sid, enable);
     return 1;
+}
+
+int dc_batch_edit(cl_dialog_command& command) {
+    CString what = command.get_parameter_string(1, "");
+    CString global = command.get_parameter_string(2, "");
+    cl_dynamic_dialog* dialog = command_dialog(command);
+    CWnd* host = get_skp_dll_app().get_sketchup_window();
+    cl_global_variable_array& globals = get_global_variables();
+    cl_text_box box(dialog ? static_cast<CWnd*>(dialog) : host, globals.get_global_String(global, true, 0),
+                    CString("Edit ") + what + " Text");
+    if (box.modal_result != IDOK) return 0;
+    TRACE(TRACE_INFO, "dc_batch_edit: %s", box.text.c_str());
+    globals.set_global_String(global, box.text);
+    if (dialog) dialog->refresh_dialog();
+    return 0;
 }
