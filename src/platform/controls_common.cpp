@@ -1,5 +1,6 @@
 #include "platform/control_drawing.h"
 #include "platform/controls.h"
+#include "platform/controls_listview.h"
 #include "platform/dialog.h"
 #include "platform/window_internal.h"
 
@@ -10,6 +11,8 @@ LRESULT listbox_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT combobox_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT scrollbar_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT progress_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT listview_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT header_proc(HWND, UINT, WPARAM, LPARAM);
 bool listbox_user_choose(HWND, int);
 bool combobox_user_choose(HWND, int);
 
@@ -22,6 +25,7 @@ void register_standard_controls() {
         {"Button", button_proc},         {"Static", static_proc},     {"Edit", edit_proc},
         {"ListBox", listbox_proc},       {"ComboBox", combobox_proc}, {"ScrollBar", scrollbar_proc},
         {PROGRESS_CLASS, progress_proc}, {"#32770", DefDlgProc},
+        {WC_LISTVIEW, listview_proc},    {WC_HEADER, header_proc},
     };
     for (const entry& e : entries) {
         WNDCLASS window_class;
