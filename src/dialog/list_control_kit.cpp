@@ -732,8 +732,7 @@ void CXListCtrl::draw_text_cell(CDC* dc, int column, const list_cell& c, const C
     CGdiObject* old_font = nullptr;
     if (c.bold) {
         LOGFONT font;
-        HFONT current = GetFont() ? GetFont() : HFONT(GetStockObject(DEFAULT_GUI_FONT));
-        GetObject(current, sizeof(font), &font);
+        GetObject(GetCurrentObject(dc->m_hDC, OBJ_FONT), sizeof(font), &font);
         font.lfWeight = FW_BOLD;
         bold.CreateFontIndirect(&font);
         old_font = dc->SelectObject(&bold);
