@@ -91,8 +91,7 @@ CMemDC::CMemDC(CDC* target, const RECT& rect) : target_(target), rect_(rect) {
 }
 
 CMemDC::~CMemDC() {
-    if (off_screen_) target_->BitBlt(rect_.left, rect_.top, rect_.Width(), rect_.Height(), this, rect_.left, rect_.top,
-                                     SRCCOPY);
+    target_->BitBlt(rect_.left, rect_.top, rect_.Width(), rect_.Height(), this, rect_.left, rect_.top, SRCCOPY);
     CDC::SelectObject(previous_bitmap_);
     DeleteDC();
 }
@@ -490,6 +489,11 @@ bool CXListCtrl::set_enabled(int row, int column, bool enabled) {
     return true;
 }
 
+int CXListCtrl::get_radio(int row, int column) {
+    list_cell* c = cell(row, column);
+    return c && c->radio ? c->radio_on : -1;
+}
+
 bool CXListCtrl::set_radio(int row, int column, bool on) {
     list_cell* c = cell(row, column);
     if (!c) return false;
@@ -633,9 +637,9 @@ void CXListCtrl::draw_cell(CDC* dc, int row, int column) {
     CString text = GetItemText(row, column);
     list_cell* first = cell(row, 0);
     bool row_enabled = first && first->enabled;
-    if (c->radio) return draw_mark_box(dc, *c, c->radio_on, true, text, rect);
-    if (c->check != -1) return draw_mark_box(dc, *c, c->check == 1, row_enabled, text, rect);
-    draw_text_cell(dc, column, *c, text, rect);
+    if (c->radio) return draw_mark_box(dc, row, column, *c, c->radio_on, true, text, rect);
+    if (c->check != -1) return draw_mark_box(dc, row, column, *c, c->check == 1, row_enabled, text, rect);
+    draw_text_cell(dc, row, column, *c, text, rect);
 }
 
 void CXListCtrl::draw_progress(CDC* dc, const list_cell& c, CRect rect) {
@@ -668,7 +672,7 @@ void CXListCtrl::draw_progress(CDC* dc, const list_cell& c, CRect rect) {
 
 void CXListCtrl::draw_combo(CDC* dc, int row, int column, list_cell& c, CRect rect) {
     CString text = GetItemText(row, column);
-    if (!(GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)) return draw_text_cell(dc, column, c, text, rect);
+    if (!(GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED)) return draw_text_cell(dc, row, column, c, text, rect);
     if (text.IsEmpty() && c.strings && c.initial_index < int(c.strings->size())) {
         text = (*c.strings)[size_t(c.initial_index)];
         SetItemText(row, column, text);
@@ -701,9 +705,11 @@ void CXListCtrl::draw_combo(CDC* dc, int row, int column, list_cell& c, CRect re
     if (c.dropped && !combo_list_) create_combo_list(row, column, c, rect);
 }
 
-void CXListCtrl::draw_mark_box(CDC* dc, const list_cell& c, bool checked, bool mark_enabled, const CString& text,
-                               CRect rect) {
-    dc->FillSolidRect(&rect, c.background_colour);
+void CXListCtrl::draw_mark_box(CDC* dc, int row, int column, const list_cell& c, bool checked, bool mark_enabled,
+                               const CString& text, CRect rect) {
+    COLORREF text_colour, background;
+    cell_colours(row, column, c, text_colour, background);
+    dc->FillSolidRect(&rect, background);
     int size = rect.Height() - 1;
     int left = text.IsEmpty() ? rect.left + (rect.Width() - size) / 2 : rect.left + 9;
     CRect box(left, rect.top + (rect.Height() - size) / 2, left + size, rect.top + (rect.Height() - size) / 2 + size);
@@ -712,19 +718,15 @@ void CXListCtrl::draw_mark_box(CDC* dc, const list_cell& c, bool checked, bool m
     dc->DrawEdge(&edge, EDGE_SUNKEN, BF_RECT);
     if (checked) check_mark(dc, box, mark_enabled ? RGB(0, 0, 0) : colour_grey_text_);
     if (text.IsEmpty()) return;
-    COLORREF text_colour = c.text_colour;
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(c.enabled ? text_colour : colour_grey_text_);
     CRect text_rect(box.right + 4, rect.top, rect.right, rect.bottom);
     dc->DrawText(text, &text_rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
-void CXListCtrl::draw_text_cell(CDC* dc, int column, const list_cell& c, const CString& text, CRect rect) {
-    int row = -1;
-    for (int r = 0; r < GetItemCount() && row < 0; ++r)
-        if (cell(r, column) == &c) row = r;
-    COLORREF text_colour = c.text_colour, background = c.background_colour;
-    if (row >= 0) cell_colours(row, column, c, text_colour, background);
+void CXListCtrl::draw_text_cell(CDC* dc, int row, int column, const list_cell& c, const CString& text, CRect rect) {
+    COLORREF text_colour, background;
+    cell_colours(row, column, c, text_colour, background);
     if (!c.enabled) text_colour = colour_grey_text_;
     dc->FillSolidRect(&rect, background);
     CRect text_rect(rect.left + 2, rect.top, rect.right - 2, rect.bottom);
@@ -788,7 +790,6 @@ void CXListCtrl::create_combo_list(int row, int column, list_cell& c, CRect rect
     combo_restore_text_ = drop_down->selected_text();
     combo_row_ = row;
     combo_column_ = column;
-    combo_drop_rect_ = below;
     combo_list_ = std::move(drop_down);
 }
 
@@ -962,6 +963,7 @@ BOOL CXListCtrl::OnChildNotify(UINT message, WPARAM wparam, LPARAM lparam, LRESU
 
 BOOL CXListCtrl::OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) {
     auto* header = reinterpret_cast<NMHDR*>(lparam);
+    subclass_header();
     if (header && header->code == HDN_ITEMCLICK && header_subclassed_ && header->hwndFrom == header_.m_hWnd)
         header_clicked(reinterpret_cast<NMHEADER*>(lparam)->iItem);
     return CListCtrl::OnNotify(wparam, lparam, result);

@@ -45,7 +45,8 @@ struct list_cell {
     int reserved = 0;
 };
 
-// A context that paints into a bitmap of a rectangle and copies it to its target when it goes.
+// A context that paints into a bitmap of a rectangle and copies it to its target when it goes
+// (there are no printing contexts here, so it always draws off screen).
 class CMemDC : public CDC {
 public:
     CMemDC(CDC* target, const RECT& rect);
@@ -57,7 +58,6 @@ private:
     CBitmap bitmap_;
     HGDIOBJ previous_bitmap_ = nullptr;
     CRect rect_;
-    bool off_screen_ = true;
 };
 
 class CXHeaderCtrl : public CHeaderCtrl {
@@ -143,6 +143,8 @@ public:
     bool set_checkbox(int row, int column, int state);
     bool set_bold(int row, int column, bool bold);
     bool set_enabled(int row, int column, bool enabled);
+    // -1 when the cell is no radio box, else whether it is on.
+    int get_radio(int row, int column);
     bool set_radio(int row, int column, bool on);
     bool set_progress(int row, int column, int percent);
     bool set_combo_box(int row, int column, bool combo, const std::vector<CString>* strings, int list_height,
@@ -185,8 +187,9 @@ private:
     void draw_cell(CDC* dc, int row, int column);
     void draw_progress(CDC* dc, const list_cell& c, CRect rect);
     void draw_combo(CDC* dc, int row, int column, list_cell& c, CRect rect);
-    void draw_mark_box(CDC* dc, const list_cell& c, bool checked, bool mark_enabled, const CString& text, CRect rect);
-    void draw_text_cell(CDC* dc, int column, const list_cell& c, const CString& text, CRect rect);
+    void draw_mark_box(CDC* dc, int row, int column, const list_cell& c, bool checked, bool mark_enabled,
+                       const CString& text, CRect rect);
+    void draw_text_cell(CDC* dc, int row, int column, const list_cell& c, const CString& text, CRect rect);
     void cell_colours(int row, int column, const list_cell& c, COLORREF& text, COLORREF& background);
     int column_alignment(int column);
     void update_header_check(int column);
@@ -209,7 +212,6 @@ private:
     int combo_row_ = -1;
     int combo_column_ = -1;
     CRect combo_button_rect_;
-    CRect combo_drop_rect_;
     std::unique_ptr<CXComboList> combo_list_;
     CFont combo_font_;
     bool combo_font_created_ = false;

@@ -27,9 +27,13 @@ public:
     BOOL SetItemText(int row, int column, LPCSTR text);
     DWORD_PTR GetItemData(int row) const;
     BOOL SetItemData(int row, DWORD_PTR data);
-    UINT GetItemState(int row, UINT mask) const { return UINT(SendMessage(LVM_GETITEMSTATE, WPARAM(row), LPARAM(mask))); }
+    UINT GetItemState(int row, UINT mask) const {
+        return UINT(SendMessage(LVM_GETITEMSTATE, WPARAM(row), LPARAM(mask)));
+    }
     BOOL SetItemState(int row, UINT state, UINT mask);
-    int GetNextItem(int start, UINT flags) const { return int(SendMessage(LVM_GETNEXTITEM, WPARAM(start), LPARAM(flags))); }
+    int GetNextItem(int start, UINT flags) const {
+        return int(SendMessage(LVM_GETNEXTITEM, WPARAM(start), LPARAM(flags)));
+    }
     UINT GetSelectedCount() const { return UINT(SendMessage(LVM_GETSELECTEDCOUNT)); }
     BOOL GetItemRect(int row, RECT* rect, UINT code) const;
     BOOL GetSubItemRect(int row, int column, int code, RECT* rect) const;

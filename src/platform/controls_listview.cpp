@@ -226,7 +226,8 @@ LRESULT set_item(HWND hwnd, listview_state& state, const LVITEM* item) {
     list_row& row = state.rows[size_t(item->iItem)];
     if (item->mask & LVIF_TEXT) row.texts[size_t(item->iSubItem)] = item->pszText ? item->pszText : "";
     if (item->iSubItem == 0 && (item->mask & LVIF_PARAM)) row.data = item->lParam;
-    if (item->iSubItem == 0 && (item->mask & LVIF_STATE)) set_state(hwnd, state, item->iItem, item->state, item->stateMask);
+    if (item->iSubItem == 0 && (item->mask & LVIF_STATE))
+        set_state(hwnd, state, item->iItem, item->state, item->stateMask);
     InvalidateRect(hwnd, nullptr, TRUE);
     return TRUE;
 }

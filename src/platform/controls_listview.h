@@ -12,7 +12,12 @@ enum : UINT { NM_CLICK = UINT(-2), NM_DBLCLK = UINT(-3), NM_CUSTOMDRAW = UINT(-1
 
 // Custom drawing: the stages a control asks its parent about and the answers.
 enum : DWORD { CDDS_PREPAINT = 0x1, CDDS_ITEM = 0x10000, CDDS_SUBITEM = 0x20000, CDDS_ITEMPREPAINT = 0x10001 };
-enum : LRESULT { CDRF_DODEFAULT = 0x0, CDRF_SKIPDEFAULT = 0x4, CDRF_NOTIFYITEMDRAW = 0x20, CDRF_NOTIFYSUBITEMDRAW = 0x20 };
+enum : LRESULT {
+    CDRF_DODEFAULT = 0x0,
+    CDRF_SKIPDEFAULT = 0x4,
+    CDRF_NOTIFYITEMDRAW = 0x20,
+    CDRF_NOTIFYSUBITEMDRAW = 0x20,
+};
 struct NMCUSTOMDRAW {
     NMHDR hdr;
     DWORD dwDrawStage = 0;
@@ -36,7 +41,14 @@ enum : UINT {
     HDM_SETIMAGELIST = 0x1208,
     HDM_GETIMAGELIST = 0x1209,
 };
-enum : UINT { HDI_WIDTH = 0x1, HDI_TEXT = 0x2, HDI_FORMAT = 0x4, HDI_LPARAM = 0x8, HDI_BITMAP = 0x10, HDI_IMAGE = 0x20 };
+enum : UINT {
+    HDI_WIDTH = 0x1,
+    HDI_TEXT = 0x2,
+    HDI_FORMAT = 0x4,
+    HDI_LPARAM = 0x8,
+    HDI_BITMAP = 0x10,
+    HDI_IMAGE = 0x20,
+};
 enum : int {
     HDF_LEFT = 0x0,
     HDF_RIGHT = 0x1,

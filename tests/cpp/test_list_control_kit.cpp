@@ -58,7 +58,8 @@ protected:
             return RegisterClass(window_class);
         }();
         ASSERT_TRUE(registered);
-        ASSERT_TRUE(parent.CreateEx(0, "TestGridParent", "grid", WS_POPUP | WS_VISIBLE, CRect(0, 0, 320, 160), nullptr, 0));
+        CRect area(0, 0, 320, 160);
+        ASSERT_TRUE(parent.CreateEx(0, "TestGridParent", "grid", WS_POPUP | WS_VISIBLE, area, nullptr, 0));
         ASSERT_TRUE(grid.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(10, 10, 310, 150), &parent, 4000));
         grid.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
         grid.InsertColumn(0, "Attribute", LVCFMT_LEFT, 90);
@@ -134,6 +135,15 @@ TEST_F(ListControlKit, CheckBoxesToggleTellTheParentAndKeepTheHeaderImageInStep)
     EXPECT_EQ(grid.count_checked_items(1), 0);
     click_header(0);  // no image: nothing changes
     EXPECT_EQ(grid.get_header()->get_item_image(0), 0);
+}
+
+TEST_F(ListControlKit, ARadioCellTurnsTheOtherRadioCellsOfItsRowOff) {
+    grid.set_radio(0, 0, true);
+    grid.set_radio(0, 2, false);
+    click(centre(0, 2));
+    EXPECT_EQ(grid.get_radio(0, 0), 0);
+    EXPECT_EQ(grid.get_radio(0, 2), 1);
+    EXPECT_TRUE(parent.notices.empty()) << "radio changes are not reported";
 }
 
 TEST_F(ListControlKit, ADisabledRowIgnoresClicksAndOutOfRangeCellsGiveNeutralResults) {
