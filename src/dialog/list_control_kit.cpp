@@ -120,6 +120,15 @@ void CXHeaderCtrl::set_item_image(int item, int image) {
     SetItem(item, &entry);
 }
 
+CImageList* CXHeaderCtrl::SetImageList(CImageList* images) {
+    SIZE size{0, 0};
+    if (images && images->GetImageSize(&size)) {
+        image_width = size.cx;
+        image_height = size.cy;
+    }
+    return CHeaderCtrl::SetImageList(images);
+}
+
 LRESULT CXHeaderCtrl::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_SYSCOLORCHANGE) {
         TRACE(0, "in CXHeaderCtrl::OnSysColorChange\n");
@@ -153,11 +162,17 @@ void CXHeaderCtrl::draw_items(CDC* dc) {
         all.right = std::max(all.right, LONG(r.right));
         char text[256] = {};
         HDITEM item;
-        item.mask = HDI_TEXT | HDI_FORMAT | HDI_BITMAP;
+        item.mask = HDI_TEXT | HDI_FORMAT | HDI_BITMAP | HDI_IMAGE;
         item.pszText = text;
         item.cchTextMax = int(sizeof(text));
         GetItem(i, &item);
         CRect inner(r.left + spacing, r.top, r.right - spacing, r.bottom);
+        CImageList* images = GetImageList();
+        if (images && item.iImage > 0 && image_width <= inner.Width()) {
+            images->Draw(dc, item.iImage, CPoint(inner.left, inner.top + (inner.Height() - image_height) / 2),
+                         ILD_TRANSPARENT);
+            inner.left += image_width;
+        }
         BITMAP_PIXELS pixels;
         if (item.hbm && get_bitmap_pixels(item.hbm, &pixels) && pixels.width <= inner.Width()) {
             CDC source;
@@ -730,6 +745,15 @@ void CXListCtrl::draw_text_cell(CDC* dc, int row, int column, const list_cell& c
     if (!c.enabled) text_colour = colour_grey_text_;
     dc->FillSolidRect(&rect, background);
     CRect text_rect(rect.left + 2, rect.top, rect.right - 2, rect.bottom);
+    CImageList* images = GetImageList(LVSIL_SMALL);
+    SIZE size{0, 0};
+    if (c.image >= 0 && images && images->GetImageSize(&size)) {
+        int saved = dc->SaveDC();
+        dc->IntersectClipRect(&rect);
+        images->Draw(dc, c.image, CPoint(rect.left, rect.top + (rect.Height() - size.cy) / 2), ILD_TRANSPARENT);
+        dc->RestoreDC(saved);
+        text_rect.left = rect.left + size.cx + 2;
+    }
     CFont bold;
     CGdiObject* old_font = nullptr;
     if (c.bold) {

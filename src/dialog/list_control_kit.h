@@ -65,6 +65,8 @@ public:
     CXHeaderCtrl();
     int get_item_image(int item) const;
     void set_item_image(int item, int image);
+    // Keeps the size of the list's first image.
+    CImageList* SetImageList(CImageList* images) override;
 
     bool double_buffer = true;
     int spacing = 6;

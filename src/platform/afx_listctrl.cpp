@@ -2,6 +2,52 @@
 
 #include <vector>
 
+BOOL CImageList::Create(int width, int height, UINT, int, int) {
+    if (width <= 0 || height <= 0) return FALSE;
+    width_ = width;
+    height_ = height;
+    images_.clear();
+    return TRUE;
+}
+
+int CImageList::Add(CBitmap* bitmap, COLORREF mask) {
+    BITMAP_PIXELS strip;
+    if (!width_ || !bitmap || !get_bitmap_pixels(HBITMAP(bitmap->GetSafeHandle()), &strip)) return -1;
+    int first = int(images_.size());
+    for (int left = 0; left + width_ <= strip.width; left += width_) {
+        image entry;
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x) {
+                COLORREF colour = 0;
+                if (y < strip.height) {
+                    const BYTE* p = strip.bits + y * strip.stride + (left + x) * 4;
+                    colour = RGB(p[2], p[1], p[0]);
+                }
+                entry.pixels.push_back(colour);
+                entry.drawn.push_back(y < strip.height && colour != mask);
+            }
+        images_.push_back(entry);
+    }
+    return int(images_.size()) > first ? first : -1;
+}
+
+BOOL CImageList::GetImageSize(SIZE* size) const {
+    if (!width_ || !size) return FALSE;
+    size->cx = width_;
+    size->cy = height_;
+    return TRUE;
+}
+
+BOOL CImageList::Draw(CDC* dc, int index, POINT point, UINT) const {
+    if (index < 0 || index >= int(images_.size())) return FALSE;
+    const image& entry = images_[size_t(index)];
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            if (entry.drawn[size_t(y * width_ + x)])
+                SetPixel(dc->m_hDC, point.x + x, point.y + y, entry.pixels[size_t(y * width_ + x)]);
+    return TRUE;
+}
+
 BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     return CWnd::Create(WC_LISTVIEW, "", style, rect, parent, id);
 }

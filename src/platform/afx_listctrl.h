@@ -1,8 +1,31 @@
 // MFC-named classes of the list view and the header control.
 #pragma once
 
-#include "platform/afx_wnd.h"
+#include <vector>
+
+#include "platform/afx_gdi.h"
 #include "platform/controls_listview.h"
+
+// Images of one size cut from bitmap strips; pixels of the mask colour are not drawn.
+class CImageList {
+public:
+    BOOL Create(int width, int height, UINT flags, int initial, int grow);
+    // Adds every image of the strip; the index of the first, or -1.
+    int Add(CBitmap* bitmap, COLORREF mask);
+    int GetImageCount() const { return int(images_.size()); }
+    BOOL GetImageSize(SIZE* size) const;
+    BOOL Draw(CDC* dc, int image, POINT point, UINT style) const;
+
+private:
+    struct image {
+        std::vector<COLORREF> pixels;
+        std::vector<bool> drawn;
+    };
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<image> images_;
+};
+enum : UINT { ILC_MASK = 0x1, ILC_COLOR24 = 0x18, ILD_NORMAL = 0x0, ILD_TRANSPARENT = 0x1 };
 
 class CHeaderCtrl : public CWnd {
 public:
@@ -13,6 +36,10 @@ public:
     BOOL GetItemRect(int index, RECT* rect) const {
         return BOOL(SendMessage(HDM_GETITEMRECT, WPARAM(index), LPARAM(rect)));
     }
+    virtual CImageList* SetImageList(CImageList* images) {
+        return reinterpret_cast<CImageList*>(SendMessage(HDM_SETIMAGELIST, 0, LPARAM(images)));
+    }
+    CImageList* GetImageList() const { return reinterpret_cast<CImageList*>(SendMessage(HDM_GETIMAGELIST)); }
 };
 
 class CListCtrl : public CWnd {
@@ -45,5 +72,11 @@ public:
     }
     CHeaderCtrl* GetHeaderCtrl() const;
     DWORD GetExtendedStyle() const { return DWORD(SendMessage(LVM_GETEXTENDEDLISTVIEWSTYLE)); }
+    CImageList* SetImageList(CImageList* images, int kind) {
+        return reinterpret_cast<CImageList*>(SendMessage(LVM_SETIMAGELIST, WPARAM(kind), LPARAM(images)));
+    }
+    CImageList* GetImageList(int kind) const {
+        return reinterpret_cast<CImageList*>(SendMessage(LVM_GETIMAGELIST, WPARAM(kind)));
+    }
     DWORD SetExtendedStyle(DWORD style) { return DWORD(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LPARAM(style))); }
 };

@@ -32,6 +32,7 @@ struct listview_state : window_extra {
     std::vector<list_row> rows;
     HWND header = nullptr;
     DWORD ex_style = 0;
+    LPARAM image_lists[3] = {0, 0, 0};
 };
 
 listview_state& state_of(HWND hwnd) {
@@ -271,6 +272,11 @@ LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case WM_NOTIFY: return SendMessage(GetParent(hwnd), WM_NOTIFY, wparam, lparam);
         case LVM_GETHEADER: return LRESULT(state.header);
+        case LVM_SETIMAGELIST:
+            if (index < 0 || index > 2) return 0;
+            std::swap(state.image_lists[index], lparam);
+            return lparam;
+        case LVM_GETIMAGELIST: return index >= 0 && index <= 2 ? state.image_lists[index] : 0;
         case LVM_GETITEMCOUNT: return LRESULT(state.rows.size());
         case LVM_INSERTCOLUMN: return insert_column(state, index, reinterpret_cast<const LVCOLUMN*>(lparam));
         case LVM_GETCOLUMN: return lparam ? get_column(state, index, reinterpret_cast<LVCOLUMN*>(lparam)) : FALSE;

@@ -228,7 +228,29 @@ TEST_F(ListControlKit, InPlaceEditingCommitsAChangeAndCancelKeepsTheCell) {
     EXPECT_FALSE(grid.end_edit(true)) << "no edit in progress";
 }
 
+// Three 16-pixel images on magenta: none, clear (green square), checked (red square).
+void fill_check_images(CImageList& images, CBitmap& strip) {
+    strip.m_hObject = create_bitmap(48, 16);
+    BITMAP_PIXELS pixels;
+    get_bitmap_pixels(HBITMAP(strip.m_hObject), &pixels);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 48; ++x) {
+            bool square = x % 16 >= 4 && x % 16 < 12 && y >= 4 && y < 12 && x >= 16;
+            COLORREF colour = !square ? RGB(255, 0, 255) : x < 32 ? RGB(0, 255, 0) : RGB(255, 0, 0);
+            BYTE* p = pixels.bits + y * pixels.stride + x * 4;
+            p[0] = GetBValue(colour), p[1] = GetGValue(colour), p[2] = GetRValue(colour);
+        }
+    images.Create(16, 16, ILC_MASK | ILC_COLOR24, 3, 0);
+    images.Add(&strip, RGB(255, 0, 255));
+}
+
 TEST_F(ListControlKit, TheGridIsDrawnWithItsCheckMarksAndAnEmptyListSaysSo) {
+    CImageList images;
+    CBitmap strip;
+    fill_check_images(images, strip);
+    grid.get_header()->SetImageList(&images);
+    EXPECT_EQ(grid.get_header()->image_width, 16);
+    grid.get_header()->set_item_image(1, 2);
     grid.set_checkbox(0, 1, 1);
     grid.set_bold(1, 0, true);
     grid.set_progress(2, 2, 40);
@@ -251,6 +273,12 @@ TEST_F(ListControlKit, TheGridIsDrawnWithItsCheckMarksAndAnEmptyListSaysSo) {
     };
     EXPECT_GT(black_pixels_in(0, 1), 10) << "the checked box shows its mark";
     EXPECT_EQ(black_pixels_in(1, 1), 0);
+    CRect title;
+    grid.get_header()->GetItemRect(1, &title);
+    int green = 0;
+    for (int x = title.left; x < title.right; ++x)
+        green += GetPixel(dc, x + 10, title.Height() / 2 + 10) == RGB(0, 255, 0);
+    EXPECT_GT(green, 0) << "the header shows its clear-check image: not every row is checked";
     CRect bar;
     grid.GetSubItemRect(2, 2, LVIR_BOUNDS, &bar);
     EXPECT_EQ(GetPixel(dc, bar.left + 10 + 5, (bar.top + bar.bottom) / 2 + 10), GetSysColor(COLOR_HIGHLIGHT));
