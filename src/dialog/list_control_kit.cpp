@@ -221,6 +221,7 @@ private:
 CXComboList::CXComboList(CXListCtrl* owner) : list_(std::make_unique<combo_list_box>(this)), owner_(owner) {}
 
 CXComboList::~CXComboList() {
+    owner_ = nullptr;  // the focus lost while going is no choice of the user's
     if (m_hWnd) DestroyWindow();
 }
 

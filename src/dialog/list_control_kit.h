@@ -72,7 +72,6 @@ public:
     int spacing = 6;
     int image_width = 0;
     int image_height = 0;
-    bool layout_flag = false;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;

@@ -206,6 +206,28 @@ TEST_F(ListControlKit, AClickOnTheListOfTheDropDownChoosesThatEntry) {
     EXPECT_EQ(grid.combo_list(), nullptr);
 }
 
+TEST_F(ListControlKit, TheThirdLossOfFocusClosesTheDropDownAsEscape) {
+    std::vector<CString> choices{" False", " True"};
+    grid.set_combo_box(1, 2, true, &choices, 10, 1);
+    press_combo_button(1, 2);
+    wait(0.1);
+    ASSERT_NE(grid.combo_list(), nullptr);
+    HWND drop_down = grid.combo_list()->m_hWnd;
+    user_press_key(drop_down, VK_HOME);
+    wait(0.05);
+    EXPECT_EQ(grid.get_item_text(1, 2), " False");
+    for (int loss = 1; loss <= 3; ++loss) {
+        SetFocus(grid.m_hWnd);
+        if (loss < 3) {
+            EXPECT_NE(grid.combo_list(), nullptr);
+            SetFocus(drop_down);
+        }
+    }
+    EXPECT_EQ(grid.get_item_text(1, 2), " True");
+    wait(0.05);
+    EXPECT_EQ(grid.combo_list(), nullptr);
+}
+
 TEST_F(ListControlKit, InPlaceEditingCommitsAChangeAndCancelKeepsTheCell) {
     EXPECT_FALSE(grid.start_edit(0, 0)) << "editing is not allowed until the owner allows it";
     grid.editing_allowed = true;
