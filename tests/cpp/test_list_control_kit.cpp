@@ -10,6 +10,8 @@
 #include "../../testkit/testkit.h"
 #include "core/trace.h"
 #include "dialog/list_control_kit.h"
+#include "platform/afx_dialog.h"
+#include "platform/dialog.h"
 #include "platform/input_script.h"
 #include "platform/render_png.h"
 #include "temp_folder.h"
@@ -319,6 +321,69 @@ TEST_F(ListControlKit, TheGridIsDrawnWithItsCheckMarksAndAnEmptyListSaysSo) {
     render_window_to_png(parent.m_hWnd, (folder / "empty.png").c_str());
     DeleteDC(dc);
     DeleteObject(picture);
+}
+
+// A dialog holding a grid bound to 4000, as the attribute dialogs hold theirs.
+class grid_dialog : public CDialog {
+public:
+    CXListCtrl grid;
+    std::vector<CString> choices{" Left", " Center", " Right"};
+    int checked_on_ok = -1;
+    CString align_on_ok;
+
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        grid.SubclassDlgItem(4000, this);
+        grid.InsertColumn(0, "Attribute", LVCFMT_LEFT, 80);
+        grid.InsertColumn(1, "Total", LVCFMT_CENTER, 50);
+        grid.InsertColumn(2, "Align", LVCFMT_LEFT, 90);
+        for (const char* name : {"Width", "Height"}) {
+            int row = grid.insert_item(grid.GetItemCount(), name);
+            grid.set_checkbox(row, 1, 0);
+            grid.set_combo_box(row, 2, true, &choices, 10, 0);
+        }
+        return TRUE;
+    }
+    void OnOK() override {
+        checked_on_ok = grid.count_checked_items(1);
+        align_on_ok = grid.get_item_text(1, 2);
+        CDialog::OnOK();
+    }
+};
+
+void press_cell(CXListCtrl& grid, int row, int column, bool button) {
+    CRect r;
+    grid.GetSubItemRect(row, column, LVIR_BOUNDS, &r);
+    CPoint at(button ? r.right - r.Height() / 2 : (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    grid.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
+    grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
+TEST_F(ListControlKit, AGridInAModalDialogFollowsTheInputScript) {
+    dialog_template t(WS_POPUP | WS_CAPTION | DS_SETFONT, 0, 0, 0, 160, 90, "Grid test", 8, "MS Shell Dlg");
+    t.add_item(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, 0, 5, 5, 150, 60, 4000, WC_LISTVIEW, "");
+    t.add_item(WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, 0, 105, 70, 50, 14, IDOK, "Button", "OK");
+    grid_dialog dialog;
+    dialog.InitModalIndirect(t.data());
+    clear_input_script();
+    add_input_step("Grid test", [&](HWND) { press_cell(dialog.grid, 0, 1, false); });
+    add_input_step("Grid test", [&](HWND) {
+        press_cell(dialog.grid, 1, 2, true);
+        clock->advance(0.1);
+    });
+    add_input_step("Grid test", [&](HWND) {
+        ASSERT_NE(dialog.grid.combo_list(), nullptr);
+        HWND drop_down = dialog.grid.combo_list()->m_hWnd;
+        user_press_key(drop_down, VK_END);
+        user_press_key(drop_down, VK_RETURN);
+        clock->advance(0.05);
+    });
+    add_input_step("Grid test", [](HWND window) { user_click(window, IDOK); });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(pending_input_steps(), 0);
+    EXPECT_EQ(dialog.checked_on_ok, 1);
+    EXPECT_EQ(dialog.align_on_ok, " Right");
+    clear_input_script();
 }
 
 }  // namespace
