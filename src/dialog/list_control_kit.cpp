@@ -381,10 +381,6 @@ void CXListCtrl::load_colours() {
     colour_window_text_ = GetSysColor(COLOR_WINDOWTEXT);
 }
 
-BOOL CXListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-    return CListCtrl::Create(style, rect, parent, id);
-}
-
 BOOL CXListCtrl::SubclassWindow(HWND hwnd) {
     if (!CWnd::SubclassWindow(hwnd)) return FALSE;
     subclass_header();

@@ -130,7 +130,7 @@ public:
     CXListCtrl();
     ~CXListCtrl() override;
 
-    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // Attaching to an existing list also attaches its header.
     BOOL SubclassWindow(HWND hwnd);
 
     int insert_item_colored(int row, LPCSTR text, COLORREF text_colour, COLORREF background_colour);
