@@ -208,6 +208,25 @@ TEST_F(ListControlKit, AClickOnTheListOfTheDropDownChoosesThatEntry) {
     EXPECT_EQ(grid.combo_list(), nullptr);
 }
 
+TEST_F(ListControlKit, ADoubleClickPreviewsTheDropDownChoiceAndADisabledRowIgnoresIt) {
+    std::vector<CString> choices{" False", " True"};
+    grid.set_combo_box(1, 2, true, &choices, 10, 0);
+    press_combo_button(1, 2);
+    wait(0.1);
+    ASSERT_NE(grid.combo_list(), nullptr);
+    grid.combo_list()->list_box().SetCurSel(1);
+    CPoint at = centre(0, 0);
+    grid.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(at.x, at.y));
+    wait(0.05);
+    EXPECT_EQ(grid.get_item_text(1, 2), " True");
+    EXPECT_NE(grid.combo_list(), nullptr) << "a preview keeps the drop-down";
+
+    grid.set_enabled(2, 0, false);
+    at = centre(2, 0);
+    grid.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(grid.get_row_state(2) & CXListCtrl::ROW_SELECT, 0);
+}
+
 TEST_F(ListControlKit, TheThirdLossOfFocusClosesTheDropDownAsEscape) {
     std::vector<CString> choices{" False", " True"};
     grid.set_combo_box(1, 2, true, &choices, 10, 1);
