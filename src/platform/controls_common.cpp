@@ -1,5 +1,6 @@
 #include "platform/control_drawing.h"
 #include "platform/controls.h"
+#include "platform/controls_listview.h"
 #include "platform/controls_tooltip.h"
 #include "platform/dialog.h"
 #include "platform/window_internal.h"
@@ -12,6 +13,8 @@ LRESULT combobox_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT scrollbar_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT progress_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT tooltip_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT listview_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT header_proc(HWND, UINT, WPARAM, LPARAM);
 void register_tree_view_class();
 void register_date_time_class();
 bool listbox_user_choose(HWND, int);
@@ -26,6 +29,7 @@ void register_standard_controls() {
         {"Button", button_proc},         {"Static", static_proc},     {"Edit", edit_proc},
         {"ListBox", listbox_proc},       {"ComboBox", combobox_proc}, {"ScrollBar", scrollbar_proc},
         {PROGRESS_CLASS, progress_proc}, {"#32770", DefDlgProc},     {TOOLTIPS_CLASS, tooltip_proc},
+        {WC_LISTVIEW, listview_proc},    {WC_HEADER, header_proc},
     };
     for (const entry& e : entries) {
         WNDCLASS window_class;

@@ -37,6 +37,7 @@ enum : UINT {
     WM_CLOSE = 0x0010,
     WM_QUIT = 0x0012,
     WM_ERASEBKGND = 0x0014,
+    WM_SYSCOLORCHANGE = 0x0015,
     WM_SHOWWINDOW = 0x0018,
     WM_SETFONT = 0x0030,
     WM_GETFONT = 0x0031,
@@ -68,6 +69,7 @@ enum : UINT {
     WM_USER = 0x0400,
     DM_GETDEFID = WM_USER + 0,
     DM_SETDEFID = WM_USER + 1,
+    WM_APP = 0x8000,
 };
 
 // Window styles.

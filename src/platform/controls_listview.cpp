@@ -1,0 +1,371 @@
+// List views in report view: rows of texts under a header whose items are the columns,
+// with selection and focus, item data, hit tests and custom drawing by the parent.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "platform/control_drawing.h"
+#include "platform/controls_listview.h"
+#include "platform/window_internal.h"
+
+UINT RegisterWindowMessage(LPCSTR name) {
+    static std::map<CString, UINT> numbers;
+    CString key(name ? name : "");
+    key.MakeUpper();
+    auto found = numbers.find(key);
+    if (found != numbers.end()) return found->second;
+    UINT number = UINT(0xC000 + numbers.size());
+    numbers[key] = number;
+    return number;
+}
+
+namespace {
+
+struct list_row {
+    std::vector<CString> texts;  // one per column
+    UINT state = 0;
+    LPARAM data = 0;
+};
+
+struct listview_state : window_extra {
+    std::vector<list_row> rows;
+    HWND header = nullptr;
+    DWORD ex_style = 0;
+    LPARAM image_lists[3] = {0, 0, 0};
+};
+
+listview_state& state_of(HWND hwnd) {
+    window_record* record = find_window(hwnd);
+    if (!record->extra) record->extra = std::make_unique<listview_state>();
+    return *static_cast<listview_state*>(record->extra.get());
+}
+
+int column_count(const listview_state& state) { return int(SendMessage(state.header, HDM_GETITEMCOUNT)); }
+
+int header_height(HWND hwnd) { return control_line_height(hwnd) + 8; }
+int row_height(HWND hwnd) { return control_line_height(hwnd) + 4; }
+
+bool valid_row(const listview_state& state, int row) { return row >= 0 && row < int(state.rows.size()); }
+
+RECT column_rect(const listview_state& state, int column) {
+    RECT r{0, 0, 0, 0};
+    SendMessage(state.header, HDM_GETITEMRECT, WPARAM(column), LPARAM(&r));
+    return r;
+}
+
+int columns_right(const listview_state& state) {
+    int n = column_count(state);
+    return n ? column_rect(state, n - 1).right : 0;
+}
+
+RECT row_rect(HWND hwnd, const listview_state& state, int row) {
+    int top = header_height(hwnd) + row * row_height(hwnd);
+    return RECT{0, top, columns_right(state), top + row_height(hwnd)};
+}
+
+// The rectangle of a cell; the first column's bounds are those of the whole row.
+RECT cell_rect(HWND hwnd, const listview_state& state, int row, int column, int part) {
+    RECT r = row_rect(hwnd, state, row);
+    if (column == 0 && part == LVIR_BOUNDS) return r;
+    RECT c = column_rect(state, column);
+    return RECT{c.left, r.top, c.right, r.bottom};
+}
+
+void copy_text(const CString& text, char* buffer, int size) {
+    if (!buffer || size <= 0) return;
+    int n = std::min(text.GetLength(), size - 1);
+    memcpy(buffer, text.c_str(), size_t(n));
+    buffer[n] = 0;
+}
+
+LRESULT notify(HWND hwnd, NMHDR& header, UINT code) {
+    header.hwndFrom = hwnd;
+    header.idFrom = UINT_PTR(GetDlgCtrlID(hwnd));
+    header.code = code;
+    return SendMessage(GetParent(hwnd), WM_NOTIFY, header.idFrom, LPARAM(&header));
+}
+
+void set_state(HWND hwnd, listview_state& state, int row, UINT value, UINT mask) {
+    list_row& entry = state.rows[size_t(row)];
+    UINT old = entry.state;
+    entry.state = (entry.state & ~mask) | (value & mask);
+    if (entry.state == old) return;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    NMITEMACTIVATE notice;
+    notice.iItem = row;
+    notice.uNewState = entry.state;
+    notice.uOldState = old;
+    notice.uChanged = LVIF_STATE;
+    notify(hwnd, notice.hdr, LVN_ITEMCHANGED);
+}
+
+LVHITTESTINFO hit_test(HWND hwnd, const listview_state& state, POINT point) {
+    LVHITTESTINFO info;
+    info.pt = point;
+    info.flags = LVHT_NOWHERE;
+    for (int row = 0; row < int(state.rows.size()); ++row) {
+        RECT r = row_rect(hwnd, state, row);
+        if (point.y < r.top || point.y >= r.bottom) continue;
+        info.iItem = row;
+        for (int column = 0; column < column_count(state); ++column) {
+            RECT c = column_rect(state, column);
+            if (point.x >= c.left && point.x < c.right) {
+                info.iSubItem = column;
+                info.flags = LVHT_ONITEMLABEL;
+                return info;
+            }
+        }
+        info.iItem = -1;
+    }
+    return info;
+}
+
+// A click: the row under the point becomes the only selected and focused row.
+void click(HWND hwnd, listview_state& state, LPARAM lparam, UINT code) {
+    SetFocus(hwnd);
+    LVHITTESTINFO hit = hit_test(hwnd, state, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+    for (int row = 0; row < int(state.rows.size()); ++row)
+        set_state(hwnd, state, row, row == hit.iItem ? LVIS_SELECTED | LVIS_FOCUSED : 0,
+                  row == hit.iItem ? LVIS_SELECTED | LVIS_FOCUSED : LVIS_SELECTED);
+    NMITEMACTIVATE notice;
+    notice.iItem = hit.iItem;
+    notice.iSubItem = hit.iSubItem;
+    notice.ptAction = hit.pt;
+    notify(hwnd, notice.hdr, code);
+}
+
+void paint(HWND hwnd) {
+    PAINTSTRUCT paint_info;
+    HDC hdc = begin_control_paint(hwnd, paint_info);
+    listview_state& state = state_of(hwnd);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    fill_solid(hdc, client, GetSysColor(COLOR_WINDOW));
+    NMLVCUSTOMDRAW draw;
+    draw.nmcd.hdc = hdc;
+    draw.nmcd.dwDrawStage = CDDS_PREPAINT;
+    draw.nmcd.rc = client;
+    bool ask = notify(hwnd, draw.nmcd.hdr, NM_CUSTOMDRAW) & CDRF_NOTIFYITEMDRAW;
+    bool focused = GetFocus() == hwnd;
+    for (int row = 0; row < int(state.rows.size()); ++row) {
+        for (int column = 0; column < column_count(state); ++column) {
+            RECT r = cell_rect(hwnd, state, row, column, LVIR_LABEL);
+            if (ask) {
+                draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+                draw.nmcd.rc = r;
+                draw.nmcd.dwItemSpec = DWORD_PTR(row);
+                draw.nmcd.uItemState = state.rows[size_t(row)].state;
+                draw.nmcd.lItemlParam = state.rows[size_t(row)].data;
+                draw.iSubItem = column;
+                if (notify(hwnd, draw.nmcd.hdr, NM_CUSTOMDRAW) & CDRF_SKIPDEFAULT) continue;
+            }
+            bool selected = (state.rows[size_t(row)].state & LVIS_SELECTED) && focused &&
+                            (column == 0 || (state.ex_style & LVS_EX_FULLROWSELECT));
+            if (selected) fill_solid(hdc, r, GetSysColor(COLOR_HIGHLIGHT));
+            SetTextColor(hdc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+            const CString& text = state.rows[size_t(row)].texts[size_t(column)];
+            RECT t{r.left + 2, r.top, r.right - 2, r.bottom};
+            DrawText(hdc, text, text.GetLength(), &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        }
+    }
+    if (state.ex_style & LVS_EX_GRIDLINES) {
+        HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNFACE));
+        HGDIOBJ old = SelectObject(hdc, pen);
+        for (int row = 0; row < int(state.rows.size()); ++row) {
+            RECT r = row_rect(hwnd, state, row);
+            MoveToEx(hdc, r.left, r.bottom - 1, nullptr);
+            LineTo(hdc, r.right, r.bottom - 1);
+        }
+        int bottom = state.rows.empty() ? 0 : row_rect(hwnd, state, int(state.rows.size()) - 1).bottom;
+        for (int column = 0; column < column_count(state) && bottom; ++column) {
+            RECT c = column_rect(state, column);
+            MoveToEx(hdc, c.right - 1, header_height(hwnd), nullptr);
+            LineTo(hdc, c.right - 1, bottom);
+        }
+        SelectObject(hdc, old);
+        DeleteObject(pen);
+    }
+    EndPaint(hwnd, &paint_info);
+}
+
+void place_header(HWND hwnd, const listview_state& state) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    MoveWindow(state.header, 0, 0, client.right, header_height(hwnd), TRUE);
+}
+
+LRESULT insert_column(listview_state& state, int index, const LVCOLUMN* column) {
+    if (!column || index < 0) return -1;
+    HDITEM item;
+    item.mask = HDI_FORMAT;
+    item.fmt = (column->mask & LVCF_FMT) ? column->fmt & LVCFMT_JUSTIFYMASK : LVCFMT_LEFT;
+    if (column->mask & LVCF_WIDTH) item.mask |= HDI_WIDTH, item.cxy = column->cx;
+    if (column->mask & LVCF_TEXT) item.mask |= HDI_TEXT, item.pszText = column->pszText;
+    index = std::min(index, column_count(state));
+    index = int(SendMessage(state.header, HDM_INSERTITEM, WPARAM(index), LPARAM(&item)));
+    if (index >= 0)
+        for (list_row& row : state.rows) row.texts.insert(row.texts.begin() + index, CString());
+    return index;
+}
+
+LRESULT get_column(const listview_state& state, int index, LVCOLUMN* column) {
+    HDITEM item;
+    item.mask = HDI_FORMAT | HDI_WIDTH | HDI_TEXT;
+    item.pszText = column->pszText;
+    item.cchTextMax = column->cchTextMax;
+    if (!SendMessage(state.header, HDM_GETITEM, WPARAM(index), LPARAM(&item))) return FALSE;
+    column->fmt = item.fmt & HDF_JUSTIFYMASK;
+    column->cx = item.cxy;
+    column->iSubItem = index;
+    return TRUE;
+}
+
+LRESULT set_item(HWND hwnd, listview_state& state, const LVITEM* item) {
+    if (!item || !valid_row(state, item->iItem) || item->iSubItem < 0 || item->iSubItem >= column_count(state))
+        return FALSE;
+    list_row& row = state.rows[size_t(item->iItem)];
+    if (item->mask & LVIF_TEXT) row.texts[size_t(item->iSubItem)] = item->pszText ? item->pszText : "";
+    if (item->iSubItem == 0 && (item->mask & LVIF_PARAM)) row.data = item->lParam;
+    if (item->iSubItem == 0 && (item->mask & LVIF_STATE))
+        set_state(hwnd, state, item->iItem, item->state, item->stateMask);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return TRUE;
+}
+
+LRESULT get_item(const listview_state& state, LVITEM* item) {
+    if (!item || !valid_row(state, item->iItem) || item->iSubItem < 0 || item->iSubItem >= column_count(state))
+        return FALSE;
+    const list_row& row = state.rows[size_t(item->iItem)];
+    if (item->mask & LVIF_TEXT) copy_text(row.texts[size_t(item->iSubItem)], item->pszText, item->cchTextMax);
+    if (item->mask & LVIF_PARAM) item->lParam = row.data;
+    if (item->mask & LVIF_STATE) item->state = row.state & item->stateMask;
+    return TRUE;
+}
+
+LRESULT next_item(const listview_state& state, int start, UINT flags) {
+    for (int row = start + 1; row < int(state.rows.size()); ++row) {
+        UINT s = state.rows[size_t(row)].state;
+        if ((flags & LVNI_SELECTED) && !(s & LVIS_SELECTED)) continue;
+        if ((flags & LVNI_FOCUSED) && !(s & LVIS_FOCUSED)) continue;
+        return row;
+    }
+    return -1;
+}
+
+}  // namespace
+
+LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    listview_state& state = state_of(hwnd);
+    int index = int(wparam);
+    switch (message) {
+        case WM_CREATE:
+            state.header = CreateWindowEx(0, WC_HEADER, "", WS_CHILD | WS_VISIBLE | HDS_BUTTONS, 0, 0, 0, 0, hwnd, 0,
+                                          nullptr, nullptr);
+            place_header(hwnd, state);
+            return 0;
+        case WM_SIZE: place_header(hwnd, state); return 0;
+        case WM_SETFONT:
+            DefWindowProc(hwnd, message, wparam, lparam);
+            SendMessage(state.header, WM_SETFONT, wparam, lparam);
+            place_header(hwnd, state);
+            return 0;
+        case WM_NOTIFY: return SendMessage(GetParent(hwnd), WM_NOTIFY, wparam, lparam);
+        case LVM_GETHEADER: return LRESULT(state.header);
+        case LVM_SETIMAGELIST:
+            if (index < 0 || index > 2) return 0;
+            std::swap(state.image_lists[index], lparam);
+            return lparam;
+        case LVM_GETIMAGELIST: return index >= 0 && index <= 2 ? state.image_lists[index] : 0;
+        case LVM_GETITEMCOUNT: return LRESULT(state.rows.size());
+        case LVM_INSERTCOLUMN: return insert_column(state, index, reinterpret_cast<const LVCOLUMN*>(lparam));
+        case LVM_GETCOLUMN: return lparam ? get_column(state, index, reinterpret_cast<LVCOLUMN*>(lparam)) : FALSE;
+        case LVM_GETCOLUMNWIDTH: {
+            RECT r = column_rect(state, index);
+            return r.right - r.left;
+        }
+        case LVM_SETCOLUMNWIDTH: {
+            HDITEM item;
+            item.mask = HDI_WIDTH;
+            item.cxy = int(lparam);
+            return SendMessage(state.header, HDM_SETITEM, wparam, LPARAM(&item));
+        }
+        case LVM_INSERTITEM: {
+            auto* item = reinterpret_cast<const LVITEM*>(lparam);
+            if (!item || item->iItem < 0 || item->iSubItem != 0) return -1;
+            int row = std::min(item->iItem, int(state.rows.size()));
+            list_row entry;
+            entry.texts.resize(size_t(column_count(state)));
+            state.rows.insert(state.rows.begin() + row, entry);
+            LVITEM stored = *item;
+            stored.iItem = row;
+            if (!entry.texts.empty()) set_item(hwnd, state, &stored);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return row;
+        }
+        case LVM_DELETEITEM:
+            if (!valid_row(state, index)) return FALSE;
+            state.rows.erase(state.rows.begin() + index);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return TRUE;
+        case LVM_DELETEALLITEMS:
+            state.rows.clear();
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return TRUE;
+        case LVM_SETITEM: return set_item(hwnd, state, reinterpret_cast<const LVITEM*>(lparam));
+        case LVM_GETITEM: return get_item(state, reinterpret_cast<LVITEM*>(lparam));
+        case LVM_SETITEMTEXT:
+        case LVM_GETITEMTEXT: {
+            auto* item = reinterpret_cast<LVITEM*>(lparam);
+            if (!item) return FALSE;
+            item->iItem = index;
+            item->mask = LVIF_TEXT;
+            if (message == LVM_SETITEMTEXT) return set_item(hwnd, state, item);
+            return get_item(state, item) ? LRESULT(strlen(item->pszText ? item->pszText : "")) : 0;
+        }
+        case LVM_SETITEMSTATE: {
+            auto* item = reinterpret_cast<const LVITEM*>(lparam);
+            if (!item) return FALSE;
+            if (index == -1) {
+                for (int row = 0; row < int(state.rows.size()); ++row)
+                    set_state(hwnd, state, row, item->state, item->stateMask);
+                return TRUE;
+            }
+            if (!valid_row(state, index)) return FALSE;
+            set_state(hwnd, state, index, item->state, item->stateMask);
+            return TRUE;
+        }
+        case LVM_GETITEMSTATE: return valid_row(state, index) ? LRESULT(state.rows[size_t(index)].state & lparam) : 0;
+        case LVM_GETNEXTITEM: return next_item(state, index, UINT(lparam));
+        case LVM_GETSELECTEDCOUNT:
+            return std::count_if(state.rows.begin(), state.rows.end(),
+                                 [](const list_row& row) { return row.state & LVIS_SELECTED; });
+        case LVM_GETITEMRECT:
+        case LVM_GETSUBITEMRECT: {
+            auto* rect = reinterpret_cast<RECT*>(lparam);
+            int column = message == LVM_GETITEMRECT ? 0 : rect->top;
+            if (!valid_row(state, index) || column < 0 || column >= std::max(1, column_count(state))) return FALSE;
+            int part = rect->left;
+            *rect = column_count(state) ? cell_rect(hwnd, state, index, column, part) : row_rect(hwnd, state, index);
+            return TRUE;
+        }
+        case LVM_HITTEST:
+        case LVM_SUBITEMHITTEST: {
+            auto* info = reinterpret_cast<LVHITTESTINFO*>(lparam);
+            if (!info) return -1;
+            *info = hit_test(hwnd, state, info->pt);
+            return info->iItem;
+        }
+        case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+            DWORD old = state.ex_style;
+            DWORD mask = wparam ? DWORD(wparam) : ~DWORD(0);
+            state.ex_style = (state.ex_style & ~mask) | (DWORD(lparam) & mask);
+            return old;
+        }
+        case LVM_GETEXTENDEDLISTVIEWSTYLE: return state.ex_style;
+        case WM_LBUTTONDOWN: click(hwnd, state, lparam, NM_CLICK); return 0;
+        case WM_LBUTTONDBLCLK: click(hwnd, state, lparam, NM_DBLCLK); return 0;
+        case WM_PAINT: paint(hwnd); return 0;
+        default: return DefWindowProc(hwnd, message, wparam, lparam);
+    }
+}

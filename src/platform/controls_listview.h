@@ -1,0 +1,178 @@
+// The list view ("SysListView32", report view) and the header control ("SysHeader32"):
+// their styles, messages, records and notification codes, and registered messages.
+#pragma once
+
+#include "platform/window.h"
+
+// A message number unique to a name, from 0xC000 up; the same name gives the same number.
+UINT RegisterWindowMessage(LPCSTR name);
+
+// Notifications shared by the common controls (WM_NOTIFY codes).
+enum : UINT { NM_CLICK = UINT(-2), NM_DBLCLK = UINT(-3), NM_CUSTOMDRAW = UINT(-12) };
+
+// Custom drawing: the stages a control asks its parent about and the answers.
+enum : DWORD { CDDS_PREPAINT = 0x1, CDDS_ITEM = 0x10000, CDDS_SUBITEM = 0x20000, CDDS_ITEMPREPAINT = 0x10001 };
+enum : LRESULT {
+    CDRF_DODEFAULT = 0x0,
+    CDRF_SKIPDEFAULT = 0x4,
+    CDRF_NOTIFYITEMDRAW = 0x20,
+    CDRF_NOTIFYSUBITEMDRAW = 0x20,
+};
+struct NMCUSTOMDRAW {
+    NMHDR hdr;
+    DWORD dwDrawStage = 0;
+    HDC hdc = nullptr;
+    RECT rc;
+    DWORD_PTR dwItemSpec = 0;
+    UINT uItemState = 0;
+    LPARAM lItemlParam = 0;
+};
+
+// Header control.
+#define WC_HEADER "SysHeader32"
+enum : DWORD { HDS_BUTTONS = 0x2 };
+enum : UINT {
+    HDM_GETITEMCOUNT = 0x1200,
+    HDM_INSERTITEM = 0x1201,
+    HDM_DELETEITEM = 0x1202,
+    HDM_GETITEM = 0x1203,
+    HDM_SETITEM = 0x1204,
+    HDM_GETITEMRECT = 0x1207,
+    HDM_SETIMAGELIST = 0x1208,
+    HDM_GETIMAGELIST = 0x1209,
+};
+enum : UINT {
+    HDI_WIDTH = 0x1,
+    HDI_TEXT = 0x2,
+    HDI_FORMAT = 0x4,
+    HDI_LPARAM = 0x8,
+    HDI_BITMAP = 0x10,
+    HDI_IMAGE = 0x20,
+};
+enum : int {
+    HDF_LEFT = 0x0,
+    HDF_RIGHT = 0x1,
+    HDF_CENTER = 0x2,
+    HDF_JUSTIFYMASK = 0x3,
+    HDF_IMAGE = 0x800,
+    HDF_BITMAP = 0x2000,
+    HDF_STRING = 0x4000,
+    HDF_OWNERDRAW = 0x8000,
+};
+struct HDITEM {
+    UINT mask = 0;
+    int cxy = 0;
+    char* pszText = nullptr;
+    HBITMAP hbm = nullptr;
+    int cchTextMax = 0;
+    int fmt = 0;
+    LPARAM lParam = 0;
+    int iImage = 0;
+    int iOrder = 0;
+};
+enum : UINT { HDN_ITEMCLICK = UINT(-302) };
+struct NMHEADER {
+    NMHDR hdr;
+    int iItem = -1;
+    int iButton = 0;
+    HDITEM* pitem = nullptr;
+};
+
+// List view (report view).
+#define WC_LISTVIEW "SysListView32"
+enum : DWORD {
+    LVS_ICON = 0x0,
+    LVS_REPORT = 0x1,
+    LVS_SMALLICON = 0x2,
+    LVS_LIST = 0x3,
+    LVS_TYPEMASK = 0x3,
+    LVS_SINGLESEL = 0x4,
+    LVS_SHOWSELALWAYS = 0x8,
+    LVS_EDITLABELS = 0x200,
+    LVS_NOSCROLL = 0x2000,
+};
+enum : DWORD {
+    LVS_EX_GRIDLINES = 0x1,
+    LVS_EX_SUBITEMIMAGES = 0x2,
+    LVS_EX_HEADERDRAGDROP = 0x10,
+    LVS_EX_FULLROWSELECT = 0x20,
+};
+enum : UINT {
+    LVM_FIRST = 0x1000,
+    LVM_GETIMAGELIST = LVM_FIRST + 2,
+    LVM_SETIMAGELIST = LVM_FIRST + 3,
+    LVM_GETITEMCOUNT = LVM_FIRST + 4,
+    LVM_GETITEM = LVM_FIRST + 5,
+    LVM_SETITEM = LVM_FIRST + 6,
+    LVM_INSERTITEM = LVM_FIRST + 7,
+    LVM_DELETEITEM = LVM_FIRST + 8,
+    LVM_DELETEALLITEMS = LVM_FIRST + 9,
+    LVM_GETNEXTITEM = LVM_FIRST + 12,
+    LVM_GETITEMRECT = LVM_FIRST + 14,
+    LVM_HITTEST = LVM_FIRST + 18,
+    LVM_GETCOLUMN = LVM_FIRST + 25,
+    LVM_INSERTCOLUMN = LVM_FIRST + 27,
+    LVM_GETCOLUMNWIDTH = LVM_FIRST + 29,
+    LVM_SETCOLUMNWIDTH = LVM_FIRST + 30,
+    LVM_GETHEADER = LVM_FIRST + 31,
+    LVM_SETITEMSTATE = LVM_FIRST + 43,
+    LVM_GETITEMSTATE = LVM_FIRST + 44,
+    LVM_GETITEMTEXT = LVM_FIRST + 45,
+    LVM_SETITEMTEXT = LVM_FIRST + 46,
+    LVM_GETSELECTEDCOUNT = LVM_FIRST + 50,
+    LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54,
+    LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55,
+    LVM_GETSUBITEMRECT = LVM_FIRST + 56,
+    LVM_SUBITEMHITTEST = LVM_FIRST + 57,
+};
+enum : int { LVSIL_NORMAL = 0, LVSIL_SMALL = 1, LVSIL_STATE = 2 };
+enum : UINT { LVIF_TEXT = 0x1, LVIF_IMAGE = 0x2, LVIF_PARAM = 0x4, LVIF_STATE = 0x8 };
+enum : UINT { LVIS_FOCUSED = 0x1, LVIS_SELECTED = 0x2 };
+enum : UINT { LVNI_ALL = 0x0, LVNI_FOCUSED = 0x1, LVNI_SELECTED = 0x2 };
+enum : int { LVIR_BOUNDS = 0, LVIR_ICON = 1, LVIR_LABEL = 2 };
+enum : UINT { LVCF_FMT = 0x1, LVCF_WIDTH = 0x2, LVCF_TEXT = 0x4, LVCF_SUBITEM = 0x8 };
+enum : int { LVCFMT_LEFT = 0x0, LVCFMT_RIGHT = 0x1, LVCFMT_CENTER = 0x2, LVCFMT_JUSTIFYMASK = 0x3 };
+enum : UINT { LVHT_NOWHERE = 0x1, LVHT_ONITEMLABEL = 0x4, LVHT_ONITEM = 0xE };
+struct LVITEM {
+    UINT mask = 0;
+    int iItem = 0;
+    int iSubItem = 0;
+    UINT state = 0;
+    UINT stateMask = 0;
+    char* pszText = nullptr;
+    int cchTextMax = 0;
+    int iImage = 0;
+    LPARAM lParam = 0;
+};
+struct LVCOLUMN {
+    UINT mask = 0;
+    int fmt = 0;
+    int cx = 0;
+    char* pszText = nullptr;
+    int cchTextMax = 0;
+    int iSubItem = 0;
+};
+struct LVHITTESTINFO {
+    POINT pt;
+    UINT flags = 0;
+    int iItem = -1;
+    int iSubItem = 0;
+};
+enum : UINT { LVN_ITEMCHANGED = UINT(-101) };
+struct NMITEMACTIVATE {
+    NMHDR hdr;
+    int iItem = -1;
+    int iSubItem = 0;
+    UINT uNewState = 0;
+    UINT uOldState = 0;
+    UINT uChanged = 0;
+    POINT ptAction;
+    LPARAM lParam = 0;
+    UINT uKeyFlags = 0;
+};
+struct NMLVCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText = 0;
+    COLORREF clrTextBk = 0;
+    int iSubItem = 0;
+};
