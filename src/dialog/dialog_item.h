@@ -176,6 +176,8 @@ protected:
     BOOL OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
     void OnRButtonUp(UINT flags, CPoint point) override;
     BOOL OnHelpInfo(HELPINFO* help) override;
+    // The window text centred in the face: embossed grey when disabled, else in the colour.
+    void draw_caption(CDC* dc, const CRect& rect, bool disabled, COLORREF text_colour);
 
 private:
     // A button click: OK and Cancel, the command lists, Apply, Reset and retirement.

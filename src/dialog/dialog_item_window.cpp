@@ -601,20 +601,24 @@ void cl_dialog_item::draw_item(DRAWITEMSTRUCT* item) {
     }
     CRect inside(rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2);
     dc->FillSolidRect(&inside, fill);
+    draw_caption(dc, rect, disabled, text_colour);
+    if (focused) dc->DrawFocusRect(&focus_rect);
+}
+
+void cl_dialog_item::draw_caption(CDC* dc, const CRect& rect, bool disabled, COLORREF text_colour) {
     CString caption;
     GetWindowText(caption);
-    if (!caption.IsEmpty()) {
-        dc->SetBkMode(TRANSPARENT);
-        UINT format = DT_CENTER | DT_SINGLELINE | DT_VCENTER;
-        if (disabled) {
-            CRect shifted(rect.left + 1, rect.top + 1, rect.right + 1, rect.bottom + 1);
-            dc->SetTextColor(RGB(255, 255, 255));
-            dc->DrawText(caption, &shifted, format);
-            dc->SetTextColor(0x808080);
-        } else {
-            dc->SetTextColor(text_colour);
-        }
-        dc->DrawText(caption, &rect, format);
+    if (caption.IsEmpty()) return;
+    dc->SetBkMode(TRANSPARENT);
+    UINT format = DT_CENTER | DT_SINGLELINE | DT_VCENTER;
+    CRect text_rect = rect;
+    if (disabled) {
+        CRect shifted(rect.left + 1, rect.top + 1, rect.right + 1, rect.bottom + 1);
+        dc->SetTextColor(RGB(255, 255, 255));
+        dc->DrawText(caption, &shifted, format);
+        dc->SetTextColor(RGB(128, 128, 128));
+    } else {
+        dc->SetTextColor(text_colour);
     }
-    if (focused) dc->DrawFocusRect(&focus_rect);
+    dc->DrawText(caption, &text_rect, format);
 }

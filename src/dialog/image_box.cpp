@@ -136,23 +136,7 @@ void cl_image_box::draw_item(DRAWITEMSTRUCT* item) {
         if (alpha != 0) shown_image.swap_colors(alpha == 2 ? 5 : alpha == 255 ? 6 : 4), restore = true;
         draw_image(item->hDC, target);
     }
-    if (type == ct_image_button || type == ct_icon_button) {
-        CString caption;
-        GetWindowText(caption);
-        if (!caption.IsEmpty()) {
-            dc->SetBkMode(TRANSPARENT);
-            UINT format = DT_CENTER | DT_SINGLELINE | DT_VCENTER;
-            if (disabled) {
-                CRect shifted(rect.left + 1, rect.top + 1, rect.right + 1, rect.bottom + 1);
-                dc->SetTextColor(RGB(255, 255, 255));
-                dc->DrawText(caption, &shifted, format);
-                dc->SetTextColor(RGB(128, 128, 128));
-            } else {
-                dc->SetTextColor(GetSysColor(COLOR_BTNTEXT));
-            }
-            dc->DrawText(caption, &rect, format);
-        }
-    }
+    if (type == ct_image_button || type == ct_icon_button) draw_caption(dc, rect, disabled, GetSysColor(COLOR_BTNTEXT));
     if (restore) {
         shown_image = loaded_image;
         if (!attributes.at(ia_nocolor_swap)) shown_image.swap_colors(0);
