@@ -20,7 +20,15 @@ constexpr COLORREF black = RGB(0, 0, 0);
 constexpr COLORREF white = RGB(255, 255, 255);
 
 // Grid rows by their column-table entry.
-enum : int { ROW_TITLE = 1, ROW_WIDTH = 2, ROW_ALIGN = 3, ROW_FORMAT = 4, ROW_DECIMALS = 5, ROW_BLANK = 7, ROW_TOTAL = 8 };
+enum : int {
+    ROW_TITLE = 1,
+    ROW_WIDTH = 2,
+    ROW_ALIGN = 3,
+    ROW_FORMAT = 4,
+    ROW_DECIMALS = 5,
+    ROW_BLANK = 7,
+    ROW_TOTAL = 8,
+};
 
 std::vector<BYTE> report_format_template() {
     dialog_template t(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT, 0, 0, 0, 420, 200,
