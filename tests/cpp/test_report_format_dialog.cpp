@@ -228,3 +228,24 @@ TEST_F(ReportFormatDialog, RenderedFaceMatchesItsReference) {
     do_modal_dialog(dialog, "Report Format");
     EXPECT_LT(differing_share(rendered, reference, 40), 0.01) << "rendered: " << rendered;
 }
+
+TEST_F(ReportFormatDialog, WithNothingReportedOkStoresTheListUnchanged) {
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    for (cl_report_field& field : app.report_data.fields) {
+        field.allow_report = false;
+        field.allow_view = true;  // still kept in the model
+    }
+    size_t count = app.report_data.fields.size();
+    cl_report_format_dlg dialog(nullptr);
+    add_input_step("Report Format", [&](HWND window) {
+        EXPECT_EQ(dialog.grid.get_column_count(), 1);
+        EXPECT_EQ(dialog.grid.GetItemCount(), 7);
+        user_click(window, IDOK);
+    });
+    EXPECT_EQ(do_modal_dialog(dialog, "Report Format"), IDOK);
+    EXPECT_GT(model_writes(), 0);
+    EXPECT_EQ(app.report_data.fields.size(), count);
+    EXPECT_EQ(stored("width").stitle, "Width");
+    EXPECT_FALSE(stored("width").allow_report);
+    EXPECT_EQ(stored("width").ipos, 1) << "an unreported definition keeps its position";
+}
