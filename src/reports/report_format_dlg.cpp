@@ -1,0 +1,314 @@
+#include "reports/report_format_dlg.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/trace.h"
+#include "core/windows.h"
+#include "core/registry_values.h"
+#include "dialog/dynamic_dialog.h"
+#include "platform/dialog.h"
+#include "platform/gdi.h"
+#include "reports/attribute_list_columns.h"
+#include "reports/quimbelorn_app.h"
+
+namespace {
+
+const char* const rect_key = "Software\\Korvath Systems\\ReportFormatDlg\\";
+constexpr UINT size_minimised = 1;
+constexpr COLORREF black = RGB(0, 0, 0);
+constexpr COLORREF white = RGB(255, 255, 255);
+
+// Grid rows by their column-table entry.
+enum : int {
+    ROW_TITLE = 1,
+    ROW_WIDTH = 2,
+    ROW_ALIGN = 3,
+    ROW_FORMAT = 4,
+    ROW_DECIMALS = 5,
+    ROW_BLANK = 7,
+    ROW_TOTAL = 8,
+};
+
+std::vector<BYTE> report_format_template() {
+    dialog_template t(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT, 0, 0, 0, 420, 200,
+                      "Report Format", 8, "MS Shell Dlg");
+    t.add_item(WS_CHILD | WS_VISIBLE, 0, 4, 4, 300, 10, IDC_REPORT_FORMAT_HINT, "Static",
+               "Drag attribute headers to change report order. ");
+    t.add_item(WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_BORDER | LVS_REPORT, 0, 4, 16, 60, 160,
+               IDC_REPORT_FORMAT_LABELS, "SysListView32", "");
+    t.add_item(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT, 0, 68, 16, 348, 160,
+               IDC_REPORT_FORMAT_GRID, "SysListView32", "");
+    t.add_item(WS_CHILD | WS_TABSTOP, 0, 200, 182, 50, 14, IDC_REPORT_FORMAT_TEST1, "Button", "Test dialog1");
+    t.add_item(WS_CHILD | WS_TABSTOP, 0, 254, 182, 50, 14, IDC_REPORT_FORMAT_TEST2, "Button", "Test dialog2");
+    t.add_item(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 308, 182, 50, 14, IDOK, "Button", "OK");
+    t.add_item(WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 362, 182, 50, 14, IDCANCEL, "Button", "Cancel");
+    const BYTE* bytes = static_cast<const BYTE*>(t.data());
+    return std::vector<BYTE>(bytes, bytes + t.size());
+}
+
+CString trimmed(const CString& text) { return CString(text).Trim(); }
+CString trimmed_lower(const CString& text) { return CString(text).Trim().MakeLower(); }
+
+// The index of the first choice equal to the text when both are lower-cased and trimmed; 0 when none is.
+int matching_choice(const std::vector<CString>& choices, const CString& text) {
+    CString wanted = trimmed_lower(text);
+    for (size_t i = 0; i < choices.size(); ++i)
+        if (trimmed_lower(choices[i]) == wanted) return int(i);
+    return 0;
+}
+
+const std::vector<CString>& choices_of(int entry) {
+    static const std::vector<CString> none;
+    const cl_attribute_list_column& column = attribute_list_columns()[size_t(entry)];
+    return column.choices ? *column.choices : none;
+}
+
+void set_report_view(CXListCtrl& list, DWORD extended) {
+    list.ModifyStyle(LVS_TYPEMASK | LVS_EDITLABELS | LVS_NOSCROLL, LVS_REPORT | WS_HSCROLL | WS_VSCROLL);
+    list.SetExtendedStyle(list.GetExtendedStyle() | extended);
+}
+
+CRect child_rect(CWnd* parent, CWnd* child) {
+    CRect r;
+    child->GetWindowRect(&r);
+    parent->ScreenToClient(&r);
+    return r;
+}
+
+}  // namespace
+
+cl_report_format_dlg::cl_report_format_dlg(CWnd* parent)
+    : CDialog(IDD_REPORT_FORMAT, parent), template_bytes_(report_format_template()) {
+    InitModalIndirect(template_bytes_.data(), parent);
+}
+
+void cl_report_format_dlg::DoDataExchange(CDataExchange* exchange) {
+    if (!grid.m_hWnd) grid.SubclassWindow(exchange->PrepareCtrl(IDC_REPORT_FORMAT_GRID));
+    if (!label_list.m_hWnd) label_list.SubclassWindow(exchange->PrepareCtrl(IDC_REPORT_FORMAT_LABELS));
+}
+
+BOOL cl_report_format_dlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    get_globals();
+    arrange_controls();
+    ShowWindow(SW_SHOW);
+    fill_list_controls();
+    initialised = 1;
+    return TRUE;
+}
+
+// Puts the window where the user left it.
+void cl_report_format_dlg::get_globals() {
+    try {
+        CString path = CString("HKEY_CURRENT_USER\\") + rect_key;
+        int x = get_int_from_registry(path + "X", -1);
+        int y = get_int_from_registry(path + "Y", -1);
+        int w = get_int_from_registry(path + "W", -1);
+        int h = get_int_from_registry(path + "H", -1);
+        if (w > 0 && h > 0) move_window_on_screen(this, RECT{x, y, x + w, y + h});
+    } catch (...) {
+        TRACE(TRACE_REPORT, "ERROR in Move Window");
+    }
+}
+
+void cl_report_format_dlg::fill_list_controls() {
+    format_rows_.clear();
+    for (const cl_attribute_list_column& column : attribute_list_columns())
+        if (column.index > 0 && column.format_row) format_rows_.push_back(column.index);
+    fill_labels();
+    fill_grid();
+}
+
+void cl_report_format_dlg::fill_labels() {
+    set_report_view(label_list, LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES);
+    CRect client;
+    label_list.GetClientRect(&client);
+    label_list.InsertColumn(0, "Attributes", LVCFMT_RIGHT, client.Width() - 4);
+    for (int entry : format_rows_) {
+        CString text;
+        text.Format("%s: ", attribute_list_columns()[size_t(entry)].title.c_str());
+        label_list.insert_item_colored(label_list.GetItemCount(), text, black, GetSysColor(COLOR_BTNFACE));
+    }
+}
+
+void cl_report_format_dlg::fill_grid() {
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    int count = app.get_sorted_report_field_indexes(false);
+    set_report_view(grid, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES);
+    grid.InsertColumn(0, "", LVCFMT_LEFT, 0);
+    for (int i = 1; i <= count; ++i) {
+        const cl_report_field& field = app.report_data.fields[size_t(app.sorted_field_indexes[size_t(i - 1)])];
+        int width = std::max(100, 6 * field.stitle.GetLength());
+        int format = trimmed_lower(field.alignment) == "right" ? LVCFMT_RIGHT : LVCFMT_LEFT;
+        grid.InsertColumn(i, field.sname, format, width);
+    }
+    for (size_t r = 0; r < format_rows_.size(); ++r) {
+        int row = grid.insert_item(int(r), "");
+        int entry = format_rows_[r];
+        for (int i = 1; i <= count; ++i) {
+            const cl_report_field& field = app.report_data.fields[size_t(app.sorted_field_indexes[size_t(i - 1)])];
+            if (entry == ROW_TITLE) {
+                if (field.stitle.Find("XXX") >= 0) TRACE(TRACE_INFO, "FDR_TITLE: %s", field.stitle.c_str());
+                grid.set_item_text(row, i, field.stitle, black, white);
+                grid.set_bold(row, i, true);
+                continue;
+            }
+            if (entry == ROW_WIDTH) {
+                grid.set_item_text(row, i, format_text("%d", field.imin_width), black, white);
+                continue;
+            }
+            const std::vector<CString>& choices = choices_of(entry);
+            CString current = entry == ROW_ALIGN      ? field.alignment
+                              : entry == ROW_FORMAT   ? field.sformat
+                              : entry == ROW_DECIMALS ? format_text("%d", field.idecimals)
+                              : entry == ROW_BLANK    ? CString(field.blank_if_zero ? "true" : "false")
+                                                      : CString(field.show_total ? "true" : "false");
+            grid.set_item_text(row, i, "", black, white);
+            int height = std::max(10, int(choices.size()));
+            grid.set_combo_box(row, i, true, &choices, height, matching_choice(choices, current));
+        }
+    }
+}
+
+BOOL cl_report_format_dlg::OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) {
+    // The grid sees its own notifications first.
+    if (CDialog::OnNotify(wparam, lparam, result)) return TRUE;
+    const NMHDR* header = reinterpret_cast<const NMHDR*>(lparam);
+    if (header && header->idFrom == IDC_REPORT_FORMAT_GRID && header->code == NM_CLICK) {
+        on_grid_click(*reinterpret_cast<const NMITEMACTIVATE*>(lparam));
+        *result = 0;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// The title and width cells are typed in place; the others are chosen from their lists.
+void cl_report_format_dlg::on_grid_click(const NMITEMACTIVATE& click) {
+    int row = -1;
+    for (int r = grid.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = grid.GetNextItem(r, LVNI_SELECTED)) row = r;
+    if (row < 0) {
+        TRACE(TRACE_REPORT, "No items were selected!\n");
+        return;
+    }
+    int column = click.iSubItem;
+    bool valid = column > 0 && column < grid.get_column_count() && row + 1 < attribute_list_column_count;
+    if (valid && attribute_list_columns()[size_t(row + 1)].edit_in_place) {
+        grid.editing_allowed = true;
+        grid.start_edit(row, column);
+    } else {
+        grid.end_edit(true);
+        grid.editing_allowed = false;
+    }
+}
+
+BOOL cl_report_format_dlg::OnCommand(WPARAM wparam, LPARAM lparam) {
+    int id = LOWORD(wparam);
+    if (HIWORD(wparam) == BN_CLICKED && (id == IDC_REPORT_FORMAT_TEST1 || id == IDC_REPORT_FORMAT_TEST2)) {
+        dlg_load_dialog_or_sub(id == IDC_REPORT_FORMAT_TEST1 ? "kvreports_test" : "quimb_select_attributes", this,
+                               "modal", 0, 0, 0, true);
+        return TRUE;
+    }
+    return CDialog::OnCommand(wparam, lparam);
+}
+
+void cl_report_format_dlg::OnOK() {
+    grid.end_edit(true);
+    for (int column = 0; column < grid.get_column_count(); ++column) store_column(column);
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    app.save_report_fields_in_sketchup(app.report_data);
+    EndDialog(IDOK);
+}
+
+// Copies one attribute column back into the definition it shows.
+void cl_report_format_dlg::store_column(int column) {
+    HDITEM item;
+    char title[256] = {};
+    item.mask = HDI_TEXT;
+    item.pszText = title;
+    item.cchTextMax = sizeof title;
+    grid.get_header()->GetItem(column, &item);
+    CString name = trimmed(title);
+    if (name.IsEmpty()) return;
+    cl_report_data& list = get_quimbelorn_app().report_data;
+    auto field = std::find_if(list.fields.begin(), list.fields.end(),
+                              [&](const cl_report_field& f) { return f.sname == name; });
+    if (field == list.fields.end()) return;
+    auto cell = [&](int entry) {
+        auto row = std::find(format_rows_.begin(), format_rows_.end(), entry);
+        return grid.get_item_text(int(row - format_rows_.begin()), column);
+    };
+    // Columns are not reordered here, so the display position is the column's index.
+    field->ipos = column;
+    field->stitle = cell(ROW_TITLE);
+    if (field->stitle.Find("XXX") >= 0) TRACE(TRACE_INFO, "report_field.stitle: %s", field->stitle.c_str());
+    field->imin_width = atoi(cell(ROW_WIDTH).c_str());
+    field->alignment = trimmed(cell(ROW_ALIGN));
+    field->sformat = trimmed(cell(ROW_FORMAT));
+    CString decimals = trimmed(cell(ROW_DECIMALS));
+    field->idecimals = decimals.IsEmpty() || decimals == "All" ? -1 : atoi(decimals.c_str());
+    CString blank = cell(ROW_BLANK);
+    field->blank_if_zero = trimmed_lower(blank) == "true";
+    TRACE(TRACE_INFO, "%d, %s FDR_BLANK_IF_ZERO: %s", column, name.c_str(), blank.c_str());
+    field->show_total = trimmed_lower(cell(ROW_TOTAL)) == "true";
+}
+
+void cl_report_format_dlg::arrange_controls() {
+    CWnd* ok = GetDlgItem(IDOK);
+    CWnd* cancel = GetDlgItem(IDCANCEL);
+    if (!m_hWnd || !ok || !cancel) return;
+    CRect client;
+    GetClientRect(&client);
+    int w = client.Width(), h = client.Height();
+    int button_height = child_rect(this, ok).Height();
+    int y = h - button_height - 4;
+    int x = w - 68 - 12;
+    cancel->MoveWindow(x, y, 68, button_height);
+    for (int id : {int(IDOK), int(IDC_REPORT_FORMAT_TEST2), int(IDC_REPORT_FORMAT_TEST1)}) {
+        x -= 72;
+        if (CWnd* button = GetDlgItem(id)) button->MoveWindow(x, y, 68, button_height);
+    }
+    CWnd* hint = GetDlgItem(IDC_REPORT_FORMAT_HINT);
+    int top = (hint ? child_rect(this, hint).bottom : 0) + 4;
+    int bottom = y - 8;
+    if (label_list.m_hWnd && grid.m_hWnd) {
+        int label_width = child_rect(this, &label_list).Width();
+        label_list.MoveWindow(4, top, label_width, bottom - top);
+        grid.MoveWindow(4 + label_width + 4, top, w - (4 + label_width + 4) - 4, bottom - top);
+        for (CWnd* list : {static_cast<CWnd*>(&label_list), static_cast<CWnd*>(&grid)}) {
+            list->Invalidate();
+            list->ShowWindow(SW_SHOW);
+        }
+    }
+    save_window_rect();
+}
+
+void cl_report_format_dlg::save_window_rect() {
+    if (!initialised || minimised_) return;
+    CRect r;
+    GetWindowRect(&r);
+    if (r.left == 0 && r.top == 0) return;
+    CString path = rect_key;
+    set_registry_int_data(HKEY_CURRENT_USER, path + "X", DWORD(r.left), true);
+    set_registry_int_data(HKEY_CURRENT_USER, path + "Y", DWORD(r.top), true);
+    set_registry_int_data(HKEY_CURRENT_USER, path + "W", DWORD(r.Width()), true);
+    set_registry_int_data(HKEY_CURRENT_USER, path + "H", DWORD(r.Height()), true);
+}
+
+void cl_report_format_dlg::OnSize(UINT type, int cx, int cy) {
+    CDialog::OnSize(type, cx, cy);
+    minimised_ = type == size_minimised;
+    invalidate_size_grip(this);
+    arrange_controls();
+}
+
+void cl_report_format_dlg::OnMove(int x, int y) {
+    CDialog::OnMove(x, y);
+    save_window_rect();
+}
+
+BOOL cl_report_format_dlg::OnEraseBkgnd(CDC* dc) {
+    BOOL erased = CDialog::OnEraseBkgnd(dc);
+    draw_size_grip(this, dc);
+    return erased;
+}
