@@ -267,6 +267,7 @@ void place_header(HWND hwnd, const listview_state& state) {
     RECT client;
     GetClientRect(hwnd, &client);
     MoveWindow(state.header, 0, 0, client.right, header_height(hwnd), TRUE);
+    ShowWindow(state.header, header_hidden(hwnd) ? SW_HIDE : SW_SHOW);
 }
 
 LRESULT insert_column(listview_state& state, int index, const LVCOLUMN* column) {
@@ -331,6 +332,15 @@ LRESULT next_item(const listview_state& state, int start, UINT flags) {
 
 }  // namespace
 
+// The user clicks the middle of the row.
+bool listview_user_choose(HWND hwnd, int row) {
+    listview_state& state = state_of(hwnd);
+    if (!valid_row(state, row)) return false;
+    RECT r = row_rect(hwnd, state, row);
+    SendMessage(hwnd, WM_LBUTTONDOWN, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    return true;
+}
+
 LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     listview_state& state = state_of(hwnd);
     int index = int(wparam);
@@ -354,7 +364,9 @@ LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return lparam;
         case LVM_GETIMAGELIST: return index >= 0 && index <= 2 ? state.image_lists[index] : 0;
         case LVM_GETITEMCOUNT: return LRESULT(state.rows.size());
-        case LVM_INSERTCOLUMN: return insert_column(state, index, reinterpret_cast<const LVCOLUMN*>(lparam));
+        case LVM_INSERTCOLUMN:
+            place_header(hwnd, state);
+            return insert_column(state, index, reinterpret_cast<const LVCOLUMN*>(lparam));
         case LVM_GETCOLUMN: return lparam ? get_column(state, index, reinterpret_cast<LVCOLUMN*>(lparam)) : FALSE;
         case LVM_GETCOLUMNWIDTH: {
             RECT r = column_rect(state, index);
