@@ -189,11 +189,13 @@ void paint_icons(HWND hwnd, HDC hdc, const listview_state& state, bool focused) 
             images->Draw(CDC::FromHandle(hdc), entry.image,
                          POINT{r.left + (r.right - r.left - int(image.cx)) / 2, r.top + 4}, ILD_TRANSPARENT);
         RECT t{r.left + 1, r.bottom - row_height(hwnd), r.right - 1, r.bottom};
-        bool selected = (entry.state & LVIS_SELECTED) && (focused || (GetWindowLong(hwnd, GWL_STYLE) & LVS_SHOWSELALWAYS));
+        bool always = GetWindowLong(hwnd, GWL_STYLE) & LVS_SHOWSELALWAYS;
+        bool selected = (entry.state & LVIS_SELECTED) && (focused || always);
         if (selected) fill_solid(hdc, t, GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
         SetTextColor(hdc, GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         const CString& text = entry.texts[0];
-        DrawText(hdc, text, text.GetLength(), &t, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+        DrawText(hdc, text, text.GetLength(), &t,
+                 DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
 }
 
