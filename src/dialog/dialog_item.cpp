@@ -8,6 +8,7 @@
 #include "dialog/image_box.h"
 #include "dialog/progress_bar.h"
 #include "dialog/selection_list_box.h"
+#include "dialog/thumbnail_box.h"
 #include "dialog/tree_box.h"
 #include "dialog/tab_box.h"
 #include "dialog/value_box.h"
@@ -280,6 +281,7 @@ cl_dialog_item* create_dialog_item(const char* name, int type, cl_dialog_item* p
     case ct_list_tree_nochk: return new cl_tree_ctrl_box(name, type, parent);
     case ct_date_box:
     case ct_time_box: return new cl_date_ctrl_box(name, type, parent);
+    case ct_thumbnail_box: return new cl_thumbnail_box(name, type, parent);
     case ct_selection_list_box: return new dlg_selection_list_box(name, type, parent);
     case ct_value_box:
     case ct_slider: return new cl_value_box(name, type, parent);

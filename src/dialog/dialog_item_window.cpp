@@ -13,6 +13,7 @@
 #include "dialog/image_box.h"
 #include "dialog/progress_bar.h"
 #include "dialog/selection_list_box.h"
+#include "dialog/thumbnail_box.h"
 #include "dialog/tree_box.h"
 #include "dialog/tab_box.h"
 #include "dialog/value_box.h"
@@ -23,17 +24,6 @@
 namespace {
 
 bool is_list_type(int type) { return type == ct_list_box; }
-
-// Types whose control classes this build does not hold: they get the plain window of
-// their class, which may not exist here.
-bool is_plain_stand_in(int type) {
-    switch (type) {
-    case ct_thumbnail_box:
-        return true;
-    default:
-        return false;
-    }
-}
 
 CRect dialog_rect(cl_dynamic_dialog* dialog, int left, int top, int right, int bottom) {
     CRect rect(left, top, right, bottom);
@@ -123,6 +113,10 @@ bool cl_dialog_item::create_control(cl_dynamic_dialog* dialog) {
         if (auto* box = dynamic_cast<cl_date_ctrl_box*>(this)) return box->create_date_box(dialog, control_rect());
         TRACE(TRACE_ERROR, "Cannot load date_ctrl control.");
         return false;
+    case ct_thumbnail_box:
+        if (auto* box = dynamic_cast<cl_thumbnail_box*>(this)) return box->create_thumbnail_box(dialog, control_rect());
+        TRACE(TRACE_ERROR, "Cannot load thumbnail control.");
+        return false;
     case ct_selection_list_box:
         if (auto* box = dynamic_cast<dlg_selection_list_box*>(this))
             return box->create_selection_list(dialog, control_rect());
@@ -137,9 +131,6 @@ bool cl_dialog_item::create_control(cl_dynamic_dialog* dialog) {
         if (auto* box = dynamic_cast<cl_tabs_box*>(this)) return box->create_tab_box(dialog, control);
         break;
     default:
-        if (is_plain_stand_in(type))
-            TRACE(TRACE_REPORT, "Control of type %s shown as a plain %s window: %s", get_control_type_name(type),
-                  class_name.c_str(), describe_item().c_str());
         break;
     }
     CRect rect = dialog_rect(dialog, control.left, control.top, control.right, control.bottom);

@@ -18,6 +18,7 @@ LRESULT header_proc(HWND, UINT, WPARAM, LPARAM);
 void register_tree_view_class();
 void register_date_time_class();
 bool listbox_user_choose(HWND, int);
+bool listview_user_choose(HWND, int);
 bool combobox_user_choose(HWND, int);
 
 void register_standard_controls() {
@@ -45,6 +46,7 @@ bool user_choose_item(HWND control, int index) {
     if (!IsWindowEnabled(control)) return false;
     CString name = get_class_name(control);
     if (name.CompareNoCase("ListBox") == 0) return listbox_user_choose(control, index);
+    if (name.CompareNoCase(WC_LISTVIEW) == 0) return listview_user_choose(control, index);
     if (name.CompareNoCase("ComboBox") == 0) return combobox_user_choose(control, index);
     return false;
 }

@@ -1,10 +1,13 @@
 // List views in report view: rows of texts under a header whose items are the columns,
-// with selection and focus, item data, hit tests and custom drawing by the parent.
+// with selection and focus, item data, hit tests and custom drawing by the parent; a row's
+// image from the small image list stands before its first text. In icon view the rows are
+// cells of the normal image list's image over the text, placed line by line.
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
 
+#include "platform/afx_listctrl.h"
 #include "platform/control_drawing.h"
 #include "platform/controls_listview.h"
 #include "platform/window_internal.h"
@@ -26,6 +29,7 @@ struct list_row {
     std::vector<CString> texts;  // one per column
     UINT state = 0;
     LPARAM data = 0;
+    int image = -1;
 };
 
 struct listview_state : window_extra {
@@ -42,9 +46,40 @@ listview_state& state_of(HWND hwnd) {
 }
 
 int column_count(const listview_state& state) { return int(SendMessage(state.header, HDM_GETITEMCOUNT)); }
+// Every row keeps at least the first text, also in a view without columns.
+int text_count(const listview_state& state) { return std::max(1, column_count(state)); }
 
-int header_height(HWND hwnd) { return control_line_height(hwnd) + 8; }
+bool icon_view(HWND hwnd) { return (GetWindowLong(hwnd, GWL_STYLE) & LVS_TYPEMASK) == LVS_ICON; }
+bool header_hidden(HWND hwnd) { return icon_view(hwnd) || (GetWindowLong(hwnd, GWL_STYLE) & LVS_NOCOLUMNHEADER); }
+
+int header_height(HWND hwnd) { return header_hidden(hwnd) ? 0 : control_line_height(hwnd) + 8; }
 int row_height(HWND hwnd) { return control_line_height(hwnd) + 4; }
+
+const CImageList* image_list(const listview_state& state, int kind) {
+    return reinterpret_cast<const CImageList*>(state.image_lists[kind]);
+}
+
+SIZE image_size(const listview_state& state, int kind) {
+    SIZE size{0, 0};
+    if (const CImageList* images = image_list(state, kind)) images->GetImageSize(&size);
+    return size;
+}
+
+// An icon view's cell: the image with a margin of 4 pixels, then one line of text.
+SIZE icon_cell(HWND hwnd, const listview_state& state) {
+    SIZE image = image_size(state, LVSIL_NORMAL);
+    return SIZE{std::max(int(image.cx), 32) + 8, int(image.cy) + 8 + row_height(hwnd)};
+}
+
+RECT icon_rect(HWND hwnd, const listview_state& state, int row) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    SIZE cell = icon_cell(hwnd, state);
+    int per_line = std::max(1, int(client.right / cell.cx));
+    int left = (row % per_line) * cell.cx;
+    int top = (row / per_line) * cell.cy;
+    return RECT{left, top, left + cell.cx, top + cell.cy};
+}
 
 bool valid_row(const listview_state& state, int row) { return row >= 0 && row < int(state.rows.size()); }
 
@@ -60,6 +95,7 @@ int columns_right(const listview_state& state) {
 }
 
 RECT row_rect(HWND hwnd, const listview_state& state, int row) {
+    if (icon_view(hwnd)) return icon_rect(hwnd, state, row);
     int top = header_height(hwnd) + row * row_height(hwnd);
     return RECT{0, top, columns_right(state), top + row_height(hwnd)};
 }
@@ -67,7 +103,7 @@ RECT row_rect(HWND hwnd, const listview_state& state, int row) {
 // The rectangle of a cell; the first column's bounds are those of the whole row.
 RECT cell_rect(HWND hwnd, const listview_state& state, int row, int column, int part) {
     RECT r = row_rect(hwnd, state, row);
-    if (column == 0 && part == LVIR_BOUNDS) return r;
+    if (icon_view(hwnd) || (column == 0 && part == LVIR_BOUNDS)) return r;
     RECT c = column_rect(state, column);
     return RECT{c.left, r.top, c.right, r.bottom};
 }
@@ -104,6 +140,14 @@ LVHITTESTINFO hit_test(HWND hwnd, const listview_state& state, POINT point) {
     LVHITTESTINFO info;
     info.pt = point;
     info.flags = LVHT_NOWHERE;
+    if (icon_view(hwnd)) {
+        for (int row = 0; row < int(state.rows.size()); ++row) {
+            RECT r = row_rect(hwnd, state, row);
+            if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom)
+                info.iItem = row, info.flags = LVHT_ONITEM;
+        }
+        return info;
+    }
     for (int row = 0; row < int(state.rows.size()); ++row) {
         RECT r = row_rect(hwnd, state, row);
         if (point.y < r.top || point.y >= r.bottom) continue;
@@ -135,6 +179,26 @@ void click(HWND hwnd, listview_state& state, LPARAM lparam, UINT code) {
     notify(hwnd, notice.hdr, code);
 }
 
+void paint_icons(HWND hwnd, HDC hdc, const listview_state& state, bool focused) {
+    const CImageList* images = image_list(state, LVSIL_NORMAL);
+    SIZE image = image_size(state, LVSIL_NORMAL);
+    for (int row = 0; row < int(state.rows.size()); ++row) {
+        RECT r = row_rect(hwnd, state, row);
+        const list_row& entry = state.rows[size_t(row)];
+        if (images)
+            images->Draw(CDC::FromHandle(hdc), entry.image,
+                         POINT{r.left + (r.right - r.left - int(image.cx)) / 2, r.top + 4}, ILD_TRANSPARENT);
+        RECT t{r.left + 1, r.bottom - row_height(hwnd), r.right - 1, r.bottom};
+        bool always = GetWindowLong(hwnd, GWL_STYLE) & LVS_SHOWSELALWAYS;
+        bool selected = (entry.state & LVIS_SELECTED) && (focused || always);
+        if (selected) fill_solid(hdc, t, GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+        SetTextColor(hdc, GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        const CString& text = entry.texts[0];
+        DrawText(hdc, text, text.GetLength(), &t,
+                 DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    }
+}
+
 void paint(HWND hwnd) {
     PAINTSTRUCT paint_info;
     HDC hdc = begin_control_paint(hwnd, paint_info);
@@ -148,6 +212,13 @@ void paint(HWND hwnd) {
     draw.nmcd.rc = client;
     bool ask = notify(hwnd, draw.nmcd.hdr, NM_CUSTOMDRAW) & CDRF_NOTIFYITEMDRAW;
     bool focused = GetFocus() == hwnd;
+    if (icon_view(hwnd)) {
+        paint_icons(hwnd, hdc, state, focused);
+        EndPaint(hwnd, &paint_info);
+        return;
+    }
+    const CImageList* small_images = image_list(state, LVSIL_SMALL);
+    SIZE small = image_size(state, LVSIL_SMALL);
     for (int row = 0; row < int(state.rows.size()); ++row) {
         for (int column = 0; column < column_count(state); ++column) {
             RECT r = cell_rect(hwnd, state, row, column, LVIR_LABEL);
@@ -166,6 +237,11 @@ void paint(HWND hwnd) {
             SetTextColor(hdc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
             const CString& text = state.rows[size_t(row)].texts[size_t(column)];
             RECT t{r.left + 2, r.top, r.right - 2, r.bottom};
+            if (column == 0 && small_images) {
+                small_images->Draw(CDC::FromHandle(hdc), state.rows[size_t(row)].image,
+                                   POINT{t.left, r.top + (r.bottom - r.top - int(small.cy)) / 2}, ILD_TRANSPARENT);
+                t.left += small.cx + 2;
+            }
             DrawText(hdc, text, text.GetLength(), &t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
         }
     }
@@ -193,6 +269,7 @@ void place_header(HWND hwnd, const listview_state& state) {
     RECT client;
     GetClientRect(hwnd, &client);
     MoveWindow(state.header, 0, 0, client.right, header_height(hwnd), TRUE);
+    ShowWindow(state.header, header_hidden(hwnd) ? SW_HIDE : SW_SHOW);
 }
 
 LRESULT insert_column(listview_state& state, int index, const LVCOLUMN* column) {
@@ -204,7 +281,7 @@ LRESULT insert_column(listview_state& state, int index, const LVCOLUMN* column) 
     if (column->mask & LVCF_TEXT) item.mask |= HDI_TEXT, item.pszText = column->pszText;
     index = std::min(index, column_count(state));
     index = int(SendMessage(state.header, HDM_INSERTITEM, WPARAM(index), LPARAM(&item)));
-    if (index >= 0)
+    if (index >= 0 && column_count(state) > 1)
         for (list_row& row : state.rows) row.texts.insert(row.texts.begin() + index, CString());
     return index;
 }
@@ -222,11 +299,12 @@ LRESULT get_column(const listview_state& state, int index, LVCOLUMN* column) {
 }
 
 LRESULT set_item(HWND hwnd, listview_state& state, const LVITEM* item) {
-    if (!item || !valid_row(state, item->iItem) || item->iSubItem < 0 || item->iSubItem >= column_count(state))
+    if (!item || !valid_row(state, item->iItem) || item->iSubItem < 0 || item->iSubItem >= text_count(state))
         return FALSE;
     list_row& row = state.rows[size_t(item->iItem)];
     if (item->mask & LVIF_TEXT) row.texts[size_t(item->iSubItem)] = item->pszText ? item->pszText : "";
     if (item->iSubItem == 0 && (item->mask & LVIF_PARAM)) row.data = item->lParam;
+    if (item->iSubItem == 0 && (item->mask & LVIF_IMAGE)) row.image = item->iImage;
     if (item->iSubItem == 0 && (item->mask & LVIF_STATE))
         set_state(hwnd, state, item->iItem, item->state, item->stateMask);
     InvalidateRect(hwnd, nullptr, TRUE);
@@ -234,11 +312,12 @@ LRESULT set_item(HWND hwnd, listview_state& state, const LVITEM* item) {
 }
 
 LRESULT get_item(const listview_state& state, LVITEM* item) {
-    if (!item || !valid_row(state, item->iItem) || item->iSubItem < 0 || item->iSubItem >= column_count(state))
+    if (!item || !valid_row(state, item->iItem) || item->iSubItem < 0 || item->iSubItem >= text_count(state))
         return FALSE;
     const list_row& row = state.rows[size_t(item->iItem)];
     if (item->mask & LVIF_TEXT) copy_text(row.texts[size_t(item->iSubItem)], item->pszText, item->cchTextMax);
     if (item->mask & LVIF_PARAM) item->lParam = row.data;
+    if (item->mask & LVIF_IMAGE) item->iImage = row.image;
     if (item->mask & LVIF_STATE) item->state = row.state & item->stateMask;
     return TRUE;
 }
@@ -254,6 +333,15 @@ LRESULT next_item(const listview_state& state, int start, UINT flags) {
 }
 
 }  // namespace
+
+// The user clicks the middle of the row.
+bool listview_user_choose(HWND hwnd, int row) {
+    listview_state& state = state_of(hwnd);
+    if (!valid_row(state, row)) return false;
+    RECT r = row_rect(hwnd, state, row);
+    SendMessage(hwnd, WM_LBUTTONDOWN, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    return true;
+}
 
 LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     listview_state& state = state_of(hwnd);
@@ -278,7 +366,9 @@ LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return lparam;
         case LVM_GETIMAGELIST: return index >= 0 && index <= 2 ? state.image_lists[index] : 0;
         case LVM_GETITEMCOUNT: return LRESULT(state.rows.size());
-        case LVM_INSERTCOLUMN: return insert_column(state, index, reinterpret_cast<const LVCOLUMN*>(lparam));
+        case LVM_INSERTCOLUMN:
+            place_header(hwnd, state);
+            return insert_column(state, index, reinterpret_cast<const LVCOLUMN*>(lparam));
         case LVM_GETCOLUMN: return lparam ? get_column(state, index, reinterpret_cast<LVCOLUMN*>(lparam)) : FALSE;
         case LVM_GETCOLUMNWIDTH: {
             RECT r = column_rect(state, index);
@@ -295,11 +385,11 @@ LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             if (!item || item->iItem < 0 || item->iSubItem != 0) return -1;
             int row = std::min(item->iItem, int(state.rows.size()));
             list_row entry;
-            entry.texts.resize(size_t(column_count(state)));
+            entry.texts.resize(size_t(text_count(state)));
             state.rows.insert(state.rows.begin() + row, entry);
             LVITEM stored = *item;
             stored.iItem = row;
-            if (!entry.texts.empty()) set_item(hwnd, state, &stored);
+            set_item(hwnd, state, &stored);
             InvalidateRect(hwnd, nullptr, TRUE);
             return row;
         }
@@ -365,6 +455,7 @@ LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case LVM_GETEXTENDEDLISTVIEWSTYLE: return state.ex_style;
         case WM_LBUTTONDOWN: click(hwnd, state, lparam, NM_CLICK); return 0;
         case WM_LBUTTONDBLCLK: click(hwnd, state, lparam, NM_DBLCLK); return 0;
+        case WM_RBUTTONDOWN: click(hwnd, state, lparam, NM_RCLICK); return 0;
         case WM_PAINT: paint(hwnd); return 0;
         default: return DefWindowProc(hwnd, message, wparam, lparam);
     }

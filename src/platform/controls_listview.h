@@ -8,7 +8,7 @@
 UINT RegisterWindowMessage(LPCSTR name);
 
 // Notifications shared by the common controls (WM_NOTIFY codes).
-enum : UINT { NM_CLICK = UINT(-2), NM_DBLCLK = UINT(-3), NM_CUSTOMDRAW = UINT(-12) };
+enum : UINT { NM_CUSTOMDRAW = UINT(-12) };
 
 // Custom drawing: the stages a control asks its parent about and the answers.
 enum : DWORD { CDDS_PREPAINT = 0x1, CDDS_ITEM = 0x10000, CDDS_SUBITEM = 0x20000, CDDS_ITEMPREPAINT = 0x10001 };
@@ -78,7 +78,7 @@ struct NMHEADER {
     HDITEM* pitem = nullptr;
 };
 
-// List view (report view).
+// List view (report and icon views).
 #define WC_LISTVIEW "SysListView32"
 enum : DWORD {
     LVS_ICON = 0x0,
@@ -88,12 +88,15 @@ enum : DWORD {
     LVS_TYPEMASK = 0x3,
     LVS_SINGLESEL = 0x4,
     LVS_SHOWSELALWAYS = 0x8,
+    LVS_AUTOARRANGE = 0x100,
     LVS_EDITLABELS = 0x200,
     LVS_NOSCROLL = 0x2000,
+    LVS_NOCOLUMNHEADER = 0x4000,
 };
 enum : DWORD {
     LVS_EX_GRIDLINES = 0x1,
     LVS_EX_SUBITEMIMAGES = 0x2,
+    LVS_EX_TRACKSELECT = 0x8,
     LVS_EX_HEADERDRAGDROP = 0x10,
     LVS_EX_FULLROWSELECT = 0x20,
 };

@@ -51,9 +51,6 @@ enum : UINT {
 };
 // Notifications, through WM_NOTIFY to the parent.
 enum : UINT {
-    NM_CLICK = UINT(-2),
-    NM_DBLCLK = UINT(-3),
-    NM_RCLICK = UINT(-5),
     TVN_SELCHANGING = UINT(-401),
     TVN_SELCHANGED = UINT(-402),
     TVN_GETDISPINFO = UINT(-403),

@@ -131,6 +131,8 @@ struct NMHDR {
     UINT_PTR idFrom = 0;
     UINT code = 0;
 };
+// Mouse notifications shared by the common controls.
+enum : UINT { NM_CLICK = UINT(-2), NM_DBLCLK = UINT(-3), NM_RCLICK = UINT(-5) };
 
 // Tooltip text requests, asked of a tool's parent through WM_NOTIFY.
 enum : UINT {

@@ -192,7 +192,7 @@ TEST_F(DialogControls, TreeRunsItsCommandsOnSelectionAndRightClick) {
     EXPECT_TRUE(has_debug_line("uFlags 4"));
 }
 
-TEST_F(DialogControls, RenderedImageBoxAndTreeMatchTheirReference) {
+TEST_F(DialogControls, RenderedImageBoxTreeAndSelectionListMatchTheirReference) {
     std::string rendered = std::string(get_temporary_directory().c_str()) + "quimb_controls.png";
     std::string reference = source_path("tests/fixtures/controls/quimb_controls.png");
     cl_dynamic_dialog* dialog = open("quimb_controls");
@@ -205,6 +205,7 @@ TEST_F(DialogControls, RenderedImageBoxAndTreeMatchTheirReference) {
     tree.Expand(doors, TVE_EXPAND);
     tree.SelectItem(doors);
     dynamic_cast<cl_dlg_progress_bar*>(dialog->get_control("bar"))->set_item_value(60);
+    init_selection_list_box(dialog, dialog->get_control("attrs"), "Attribute");
     render_window_to_png(*dialog, rendered.c_str());
     if (getenv("QUIMBELORN_UPDATE_REFERENCE_IMAGES")) render_window_to_png(*dialog, reference.c_str());
     EXPECT_LT(differing_share(rendered, reference, 40), 0.01) << "rendered: " << rendered;
@@ -253,13 +254,13 @@ TEST_F(DialogControls, SelectionListFillsTogglesAndClears) {
     }
     EXPECT_EQ(set_selection_list_box_value(box, "Width", true), 30);
     EXPECT_TRUE(get_selection_list_box_check(box, 30));
-    EXPECT_EQ(box->list.rows[30].image, 1);
+    EXPECT_EQ(box->list.row_image(30), selection_image_checked);
 
     // Choosing a row runs the list's command, which toggles it and forgets the choice,
     // so choosing it again toggles it back.
     ASSERT_TRUE(user_choose(*dialog, box->id, 5));
     EXPECT_TRUE(get_selection_list_box_check(box, 5));
-    EXPECT_EQ(box->list.rows[5].image, 1);
+    EXPECT_EQ(box->list.row_image(5), selection_image_checked);
     EXPECT_EQ(box->list.selected_row(), -1);
     EXPECT_EQ(box->list.last_selected, -2);
     ASSERT_TRUE(user_choose(*dialog, box->id, 5));
@@ -272,7 +273,7 @@ TEST_F(DialogControls, SelectionListFillsTogglesAndClears) {
     user_click(*dialog, dialog->get_control("clear")->id);
     for (int row = 0; row < get_selection_list_box_count(box); ++row) {
         EXPECT_FALSE(get_selection_list_box_check(box, row)) << row;
-        EXPECT_EQ(box->list.rows[size_t(row)].image, 2) << row;
+        EXPECT_EQ(box->list.row_image(row), selection_image_unchecked) << row;
     }
     EXPECT_EQ(box->list.selected_row(), -1);
 
@@ -290,6 +291,7 @@ TEST_F(DialogControls, SelectionListRunsItsCommandOncePerNewRowOrOnEveryClickWit
     ASSERT_NE(dialog, nullptr);
     auto* box = dynamic_cast<dlg_selection_list_box*>(dialog->get_control("attrs"));
     ASSERT_NE(box, nullptr);
+    box->list.InsertColumn(0, "Attribute", LVCFMT_LEFT, 100);
     for (const char* text : {"A", "B", "C"}) set_selection_list_box_value(box, text, false);
     user_choose(*dialog, box->id, 1);
     user_choose(*dialog, box->id, 1);
