@@ -153,7 +153,7 @@ void set_bar(CWnd* bar, int position, int maximum, int page) {
     info.nPage = UINT(page);
     info.nPos = position;
     ::SetScrollInfo(bar->m_hWnd, SB_CTL, &info, TRUE);
-    bar->EnableWindow(page <= maximum);
+    bar->EnableWindow(page < maximum);
 }
 
 }  // namespace

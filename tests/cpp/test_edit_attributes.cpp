@@ -2,18 +2,24 @@
 // loads cleanly, and that texts from the model stay inside their strings.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
 #include "bridge/skp_dll_app.h"
 #include "core/folders.h"
+#include "core/trace.h"
 #include "dialog/dcl_dump.h"
 #include "dialog/dcl_loader.h"
 #include "dialog/dialog_commands.h"
 #include "reports/attribute_definitions.h"
 #include "reports/edit_attributes_dlg.h"
+#include "platform/input_script.h"
+#include "platform/win_messages.h"
+#include "temp_folder.h"
 #include "testkit.h"
 
 namespace {
@@ -76,6 +82,8 @@ class EditAttributes : public ::testing::Test {
 protected:
     void SetUp() override {
         testkit::install_capture();
+        testkit::reset_tracing();
+        trace_settings().show_traces_in_release = true;
         testkit::clear_captures();
         // The folder with the common controls that every load reads.
         saved_folder_ = get_skp_dll_app().application_folder;
@@ -151,6 +159,59 @@ TEST_F(EditAttributes, TextsFromTheModelStayInTheirStrings) {
         EXPECT_EQ(dump.Find("command:", dump.Find("command:") + 1), -1) << dump.str();
         EXPECT_NE(dump.Find(CString("label = \"") + c.read + "\"\n"), -1) << dump.str();
     }
+}
+
+TEST_F(EditAttributes, AFileThatCannotBeCreatedIsReported) {
+    temp_folder temporary;
+    setenv("QUIMBELORN_TEMP", temporary.path.c_str(), 1);
+    std::filesystem::create_directories((get_temporary_directory() + "tmp_edit_blocked.dcl").str());
+    EXPECT_EQ(save_temp_attr_edit_dialog_file("tmp_edit_blocked", 1), -1);
+    unsetenv("QUIMBELORN_TEMP");
+    bool traced = false;
+    for (const CString& line : testkit::debug_lines()) traced = traced || line.Find("Could not create file: ") >= 0;
+    EXPECT_TRUE(traced);
+}
+
+// Runs the window on a sub-dialog of the definition and lets the step act on it.
+void run_edit_window(const char* definition, std::function<void(HWND, cl_kv_edit_attributes_dlg&)> step) {
+    temp_folder temporary;
+    setenv("QUIMBELORN_TEMP", temporary.path.c_str(), 1);
+    std::ofstream((get_temporary_directory() + "tmp_edit_attributes.dcl").c_str()) << definition;
+    clear_input_script();
+    add_input_step("Edit  Attributes", [step](HWND w) {
+        step(w, *dynamic_cast<cl_kv_edit_attributes_dlg*>(CWnd::FromHandlePermanent(w)));
+        user_click(w, IDCANCEL);
+    });
+    cl_kv_edit_attributes_dlg dialog(nullptr);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(pending_input_steps(), 0);
+    unsetenv("QUIMBELORN_TEMP");
+}
+
+TEST_F(EditAttributes, PagesScrollTenPercentUpToTheLastPage) {
+    run_edit_window("tmp_edit_attributes : dialog { modeless = true; fixed_location = true; sub_dialog_scroll = true;"
+                    " edit_box { label = \"Wide\"; global = \"swide_test\"; width = 400; } }\n",
+                    [](HWND w, cl_kv_edit_attributes_dlg& dialog) {
+                        ASSERT_NE(dialog.sub_dialog, nullptr);
+                        ASSERT_LT(dialog.h_page, 90);
+                        user_scroll_bar(w, IDC_EDIT_ATTRIBUTES_HSCROLL, SB_PAGERIGHT, 0);
+                        EXPECT_EQ(dialog.h_position, 10);
+                        for (int k = 0; k < 12; ++k) user_scroll_bar(w, IDC_EDIT_ATTRIBUTES_HSCROLL, SB_PAGERIGHT, 0);
+                        EXPECT_EQ(dialog.h_position, 100 - dialog.h_page);
+                        user_scroll_bar(w, IDC_EDIT_ATTRIBUTES_HSCROLL, SB_LINELEFT, 0);
+                        EXPECT_EQ(dialog.h_position, 99 - dialog.h_page);
+                    });
+}
+
+TEST_F(EditAttributes, ASmallSubDialogCannotScroll) {
+    run_edit_window("tmp_edit_attributes : dialog { modeless = true; fixed_location = true; sub_dialog_scroll = true;"
+                    " edit_box { label = \"A\"; global = \"snarrow_test\"; width = 5; } }\n",
+                    [](HWND, cl_kv_edit_attributes_dlg& dialog) {
+                        EXPECT_EQ(dialog.h_page, 100);
+                        EXPECT_EQ(dialog.v_page, 100);
+                        EXPECT_FALSE(dialog.GetDlgItem(IDC_EDIT_ATTRIBUTES_HSCROLL)->IsWindowEnabled());
+                        EXPECT_FALSE(dialog.GetDlgItem(IDC_EDIT_ATTRIBUTES_VSCROLL)->IsWindowEnabled());
+                    });
 }
 
 }  // namespace

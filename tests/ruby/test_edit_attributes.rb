@@ -3,8 +3,10 @@
 require 'tmpdir'
 require 'fileutils'
 ENV['QUIMBELORN_REGISTRY_DIR'] = Dir.mktmpdir('quimbelorn-registry')
+# A temporary folder of this test's own: the dialog's definition file is written there.
+ENV['QUIMBELORN_TEMP'] = Dir.mktmpdir('quimbelorn-temp')
 require 'test_helper'
-Minitest.after_run { FileUtils.rm_rf(ENV['QUIMBELORN_REGISTRY_DIR']) }
+Minitest.after_run { FileUtils.rm_rf([ENV['QUIMBELORN_REGISTRY_DIR'], ENV['QUIMBELORN_TEMP']]) }
 
 # The scripts' two halves of an edit: selection to variables before the dialog, variables
 # to selection after it.
