@@ -138,7 +138,9 @@ CRect child_rect(CWnd* parent, CWnd* child) {
     return r;
 }
 
-int window_value(const char* name) { return get_int_from_registry(CString("HKEY_CURRENT_USER\\") + window_key + name, 0); }
+int window_value(const char* name) {
+    return get_int_from_registry(CString("HKEY_CURRENT_USER\\") + window_key + name, 0);
+}
 
 void set_window_value(const char* name, int value) {
     set_registry_int_data(HKEY_CURRENT_USER, CString(window_key) + name, DWORD(value), true);
@@ -322,8 +324,7 @@ void cl_kv_edit_attributes_dlg::position_sub_dialog() {
     sub_dialog->ShowWindow(SW_SHOW);
 }
 
-int cl_kv_edit_attributes_dlg::scrolled_position(UINT code, UINT pos, int position, int maximum, int page,
-                                                 bool horizontal) const {
+int cl_kv_edit_attributes_dlg::scrolled_position(UINT code, UINT pos, int position, int maximum, int page) const {
     int p = position;
     switch (code) {
     case SB_LINEUP: p -= 1; break;
@@ -334,10 +335,7 @@ int cl_kv_edit_attributes_dlg::scrolled_position(UINT code, UINT pos, int positi
     case SB_THUMBTRACK: p = int(pos); break;
     case SB_TOP:
     case SB_BOTTOM: break;
-    case SB_ENDSCROLL: return -1;
-    default:
-        if (horizontal) TRACE(TRACE_REPORT, "Unknown (yet) value!!!: %d", pos);
-        return -1;
+    default: return -1;
     }
     return std::max(0, std::min(p, maximum - page));
 }
@@ -353,13 +351,13 @@ void cl_kv_edit_attributes_dlg::scroll_to(int& position, int new_position, UINT 
 }
 
 void cl_kv_edit_attributes_dlg::OnVScroll(UINT code, UINT pos, CScrollBar*) {
-    scroll_to(v_position, scrolled_position(code, pos, v_position, v_maximum, v_page, false),
+    scroll_to(v_position, scrolled_position(code, pos, v_position, v_maximum, v_page),
               IDC_EDIT_ATTRIBUTES_VSCROLL);
 }
 
 void cl_kv_edit_attributes_dlg::OnHScroll(UINT code, UINT pos, CScrollBar*) {
-    scroll_to(h_position, scrolled_position(code, pos, h_position, h_maximum, h_page, true),
-              IDC_EDIT_ATTRIBUTES_HSCROLL);
+    if (code > SB_ENDSCROLL) TRACE(TRACE_REPORT, "Unknown (yet) value!!!: %d", pos);
+    scroll_to(h_position, scrolled_position(code, pos, h_position, h_maximum, h_page), IDC_EDIT_ATTRIBUTES_HSCROLL);
 }
 
 void cl_kv_edit_attributes_dlg::OnSize(UINT type, int cx, int cy) {

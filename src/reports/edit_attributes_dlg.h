@@ -63,7 +63,7 @@ private:
     void restore_window_rect();
     void save_window_rect();
     // The new position of a scroll request, or -1 when the request changes nothing.
-    int scrolled_position(UINT code, UINT pos, int position, int maximum, int page, bool horizontal) const;
+    int scrolled_position(UINT code, UINT pos, int position, int maximum, int page) const;
     void scroll_to(int& position, int new_position, UINT bar_id);
     bool minimised_ = false;
     std::vector<BYTE> template_bytes_;

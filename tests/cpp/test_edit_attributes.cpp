@@ -140,7 +140,8 @@ TEST_F(EditAttributes, TextsFromTheModelStayInTheirStrings) {
         const char* read;
     } cases[] = {
         {"Evil\"); rb_evil(\"x", "Evil\\\"); rb_evil(\\\"x", "Evil\"); rb_evil(\"x"},
-        {"Evil\"; command = rb_evil(); \"x", "Evil\\\"; command = rb_evil(); \\\"x", "Evil\"; command = rb_evil(); \"x"},
+        {"Evil\"; command = rb_evil(); \"x", "Evil\\\"; command = rb_evil(); \\\"x",
+         "Evil\"; command = rb_evil(); \"x"},
         {"Ends in a backslash\\", "Ends in a backslash", "Ends in a backslash"},
         {"Two\r\nlines", "Two  lines", "Two  lines"},
     };
