@@ -108,3 +108,4 @@ module Sketchup
 end
 
 require 'sketchup_model_data'
+require 'sketchup_selection'

@@ -8,6 +8,7 @@
 #include "globals/global_array.h"
 #include "globals/settings_file.h"
 #include "reports/attribute_definitions.h"
+#include "reports/edit_attributes_dlg.h"
 #include "reports/quimbelorn_app.h"
 #include "reports/report_model.h"
 
@@ -103,6 +104,16 @@ VALUE dll_call_create_report(VALUE) {
     });
 }
 
+VALUE dll_call_quimb_edit_attributes(VALUE, VALUE mode) {
+    return dll_frame(PRODUCT_PLACE(dll_call_quimb_edit_attributes), [&] {
+        CWnd* parent = get_quimbelorn_app().get_sketchup_window();
+        int mode_number = cl_ruby::value_to_int(mode);
+        if (save_temp_attr_edit_dialog_file("tmp_edit_attributes", mode_number) == -1) return Qnil;
+        cl_kv_edit_attributes_dlg dialog(parent);
+        return dialog.DoModal() == IDCANCEL ? Qfalse : Qtrue;
+    });
+}
+
 }  // namespace
 
 REGISTER_DLL_METHOD(dll_call_set_client, dll_call_set_client);
@@ -114,3 +125,4 @@ REGISTER_DLL_METHOD(dll_call_add_report_row, dll_call_add_report_row);
 REGISTER_DLL_METHOD(dll_call_quimb_get_attribute_settings, dll_call_quimb_get_attribute_settings);
 REGISTER_DLL_METHOD(dll_call_load_default_settings, dll_call_load_default_settings);
 REGISTER_DLL_METHOD(dll_call_create_report, dll_call_create_report);
+REGISTER_DLL_METHOD(dll_call_quimb_edit_attributes, dll_call_quimb_edit_attributes);
