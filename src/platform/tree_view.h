@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/afx_wnd.h"
+#include "platform/controls_listview.h"
 #include "platform/win_messages.h"
 
 #define WC_TREEVIEW "SysTreeView32"
@@ -51,8 +52,6 @@ enum : UINT {
 };
 // Notifications, through WM_NOTIFY to the parent.
 enum : UINT {
-    NM_CLICK = UINT(-2),
-    NM_DBLCLK = UINT(-3),
     NM_RCLICK = UINT(-5),
     TVN_SELCHANGING = UINT(-401),
     TVN_SELCHANGED = UINT(-402),
