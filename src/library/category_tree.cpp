@@ -238,14 +238,8 @@ void cl_skp_lib_select_dlg::select_by_part_number(const CString& t) {
         text.Format(language.translate_format("No Part No. matches found for: %s*").c_str(), s.c_str());
         do_message_box(text.c_str(), language.translate("Item search").c_str(), MB_OK, m_hWnd);
     } else if (select_category_by_index(tree.GetRootItem(), category)) {
+        // The list shows every row, so the part with that number is in view once filled.
         fill_parts(category);
-        const std::vector<cl_component_parts_data>& parts = component_data->parts_data;
-        for (size_t i = 0; i < parts.size(); ++i) {
-            if (parts[i].part_number == t) {
-                parts_list.SetItemState(int(i), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-                break;
-            }
-        }
     }
     parts_list.Invalidate();
 }

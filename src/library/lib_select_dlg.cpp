@@ -94,7 +94,9 @@ void display_open_browser() {
 }  // namespace
 
 CString component_part_path(const CString& component_folder, const CString& folder, const CString& file_name) {
-    if (folder.GetLength() > 1 && folder[1] == ':') return folder + "\\" + file_name;
+    // A drive letter or a leading separator makes the folder absolute.
+    const bool absolute = (folder.GetLength() > 1 && folder[1] == ':') || folder.Left(1) == "/" || folder.Left(1) == "\\";
+    if (absolute) return folder + "\\" + file_name;
     return component_folder + "\\" + folder + "\\" + file_name;
 }
 
