@@ -16,6 +16,7 @@
 #include "library/opengl_imager.h"
 #include "platform/controls.h"
 #include "platform/input_script.h"
+#include "platform/processes.h"
 #include "platform/render_png.h"
 #include "png_compare.h"
 #include "reports/quimbelorn_app.h"
@@ -182,6 +183,48 @@ TEST_F(library_browser, the_scripts_last_part_is_selected_and_the_window_place_i
     EXPECT_NE(second, dialog);
     second->OnCancel();
     get_quimbelorn_app().library_dialog = dialog;
+}
+
+// Records what would be opened.
+class recording_opener : public shell_opener {
+public:
+    bool open(const CString& target, process_handle*) override {
+        opened.push_back(target.str());
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+TEST_F(library_browser, messages_for_an_unknown_part_and_an_empty_search_and_the_rebuilt_list) {
+    store.set_global_String("sff_skp_spartno", "Z-9");
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    HWND window = dialog->m_hWnd;
+    bool reported = false;
+    for (const shown_window& shown : shown_windows())
+        reported |= shown.text == "No Part No. matches found for: Z-9*" && shown.title == "Item search";
+    EXPECT_TRUE(reported);
+
+    recording_opener opener;
+    set_shell_opener(&opener);
+    user_set_text(window, IDC_LIB_SEARCH_TEXT, "   ");
+    user_click(window, IDC_LIB_WEB_SEARCH);
+    EXPECT_EQ(shown_windows().back().text, "No Search Field entered.");
+    EXPECT_TRUE(opener.opened.empty());
+    user_set_text(window, IDC_LIB_SEARCH_TEXT, " oak chair ");
+    user_click(window, IDC_LIB_WEB_SEARCH);
+    set_shell_opener(nullptr);
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_NE(opener.opened[0].find("/3dwarehouse/search?q=oak chair&btnG=Search&styp=m"), std::string::npos);
+
+    // A refresh (answered OK) scans the folders again and shows the new part.
+    write_text(root + "/Lib/chair_teak.skp", "");
+    user_click(window, IDC_LIB_REFRESH);
+    EXPECT_EQ(shown_windows().back().title, "Refresh List");
+    HTREEITEM chair = child_named(dialog->tree, dialog->tree.GetRootItem(), "Chair");
+    ASSERT_NE(chair, nullptr);
+    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, chair, false));
+    EXPECT_EQ(dialog->parts_list.GetItemCount(), 3);
 }
 
 }  // namespace
