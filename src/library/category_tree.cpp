@@ -203,16 +203,10 @@ bool cl_skp_lib_select_dlg::OnPartListCheckbox(int index, int) {
     UpdateData(FALSE);
 
     if (!GetDlgItem(IDC_LIB_PREVIEW)) return true;
-    cl_quimbelorn_app& app = get_quimbelorn_app();
-    if (app.preview_imager) {
-        app.preview_imager->make_current();
-        delete app.preview_imager;
-    }
-    app.preview_imager = new cl_opengl_imager;
-    app.preview_imager->reset(false);
+    prepare_imager();
     run_ruby_command("rb_get_component_geometry");
     display_preview();
-    if (!app.preview_image)
+    if (!get_quimbelorn_app().preview_image)
         TRACE(TRACE_ERROR, "Could not make opengl bitmap for SketchUp Component:\n %s.\n hbmp: %d", path.c_str(),
               0);
     return true;

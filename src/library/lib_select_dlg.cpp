@@ -12,10 +12,12 @@
 #include "core/message_box.h"
 #include "core/registry_values.h"
 #include "core/trace.h"
+#include "core/windows.h"
 #include "globals/global_array.h"
 #include "library/component_list_file.h"
 #include "library/library_display.h"
 #include "library/opengl_imager.h"
+#include "library/preview_camera.h"
 #include "library/window_box.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -380,12 +382,40 @@ void cl_skp_lib_select_dlg::set_view(int flag) {
 }
 
 void cl_skp_lib_select_dlg::place() {
-    UpdateData(TRUE);
+    CString name = full_path.Mid(std::max(full_path.ReverseFind('\\'), full_path.ReverseFind('/')) + 1);
+    if (name.ReverseFind('.') >= 0) name = name.Left(name.ReverseFind('.'));
+    cl_global_variable_array& globals = get_global_variables();
+    globals.set_global_String("sff_skp_spartno", part_number.c_str());
+    globals.set_global_String("sff_skp_desc", description.c_str());
+    globals.set_global_String("sff_skp_fullpath", full_path.c_str());
+    globals.set_global_String("sff_skp_scomponent", name.c_str());
     run_ruby_command("rb_lib_select_place");
+    set_focus_to_app_window();
+}
+
+void cl_skp_lib_select_dlg::prepare_imager() {
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    const fpt direction = view_direction_from_angles(app.azimuth, app.elevation);
+    const RECT rect = child_rect(m_hWnd, IDC_LIB_PREVIEW);
+    const int side = std::min(width_of(rect), height_of(rect));
+    if (app.preview_imager) {
+        app.preview_imager->make_current();
+        delete app.preview_imager;
+    }
+    delete app.preview_image;
+    app.preview_image = nullptr;
+    app.preview_imager = new cl_opengl_imager;
+    app.preview_imager->set_light(0.7, 0.5);
+    app.preview_imager->set_size(2 * side, 2 * side);
+    app.preview_imager->set_view_direction(direction);
+    app.preview_imager->set_background(1, 1, 1);
+    app.preview_imager->reset(false);
 }
 
 void cl_skp_lib_select_dlg::display_preview() {
-    if (!preview || !preview->m_hWnd) return;
+    cl_opengl_imager* imager = get_quimbelorn_app().preview_imager;
+    if (!imager || !preview || !preview->m_hWnd) return;
+    imager->position_component_around_selection_set();
     preview->refresh(true);
     if (CWnd* place_button = GetDlgItem(IDC_LIB_PLACE))
         place_button->EnableWindow(get_quimbelorn_app().preview_image != nullptr);

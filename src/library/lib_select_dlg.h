@@ -66,6 +66,8 @@ public:
 
     // Place: hands the chosen part to the scripts.
     void place();
+    // A new imager for the next part's geometry, facing the preview's angles.
+    void prepare_imager();
     // Renders the preview again from the imager's geometry.
     void display_preview();
 

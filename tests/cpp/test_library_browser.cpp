@@ -142,7 +142,10 @@ TEST_F(library_browser, choosing_a_category_and_a_part_hands_its_names_to_the_sc
     ruby_eval("QuimbScripts.reset");
     ASSERT_TRUE(IsWindowEnabled(GetDlgItem(window, IDC_LIB_PLACE)));
     user_click(window, IDC_LIB_PLACE);
-    EXPECT_EQ(calls(), "rb_lib_select_place") << last_ruby_command().str();
+    EXPECT_EQ(calls(), "rb_lib_select_place");
+    EXPECT_EQ(global("sff_skp_spartno"), "C-1003");
+    EXPECT_EQ(global("sff_skp_desc"), " Chair pine");
+    EXPECT_EQ(global("sff_skp_scomponent"), "chair_pine");
 
     // A category without parts empties the list.
     ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, lib, false));
