@@ -286,6 +286,24 @@ void cl_skp_lib_select_dlg::position_buttons() {
     const int compass_x = std::min(x3 + (s - L) / 2, x3 + s - bh - 2 - L);
     move_control(IDC_LIB_COMPASS, std::max(x3, compass_x), G + 2 + P + 24, L, L);
 
+    // The preview's state buttons, downwards beside the compass while the wizard is open.
+    struct state_button {
+        int id;
+        int shown_below;  // shown when this many button steps fit into the compass side
+    };
+    const state_button state_buttons[] = {{31056, 1}, {31057, 2}, {31052, 0}, {31053, 4}, {31054, 3},
+                                          {31068, 3}, {31069, 3}, {31070, 3}, {31071, 3}};
+    int state_y = G + 2 + P + 24 + 4;
+    for (const state_button& button : state_buttons) {
+        CWnd* control = GetDlgItem(button.id);
+        if (!control) continue;
+        const bool shown = wizard && (button.shown_below == 0 || button.shown_below * (bh + 2) < L);
+        control->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+        if (!shown) continue;
+        control->MoveWindow(x3 + s - bh - 2, state_y, bh, bh, TRUE);
+        state_y += bh + 2;
+    }
+
     Invalidate();
     save_position();
 }

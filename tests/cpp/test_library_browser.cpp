@@ -174,6 +174,25 @@ TEST_F(library_browser, the_scripts_last_part_is_selected_and_the_window_place_i
     MoveWindow(window, 0, 0, 700, 320, TRUE);
     EXPECT_EQ(saved("X"), 120) << "the top-left corner is not saved";
 
+    // Low windows move the tree buttons, then the search controls, below the visible area.
+    struct case_ {
+        int height;
+        bool tree_buttons_shown;
+        bool search_shown;
+    };
+    for (const case_& c : {case_{320, true, true}, case_{190, true, false}, case_{140, false, false}}) {
+        MoveWindow(window, 120, 90, 700, c.height, TRUE);
+        RECT client, expand, search;
+        GetClientRect(window, &client);
+        GetWindowRect(GetDlgItem(window, IDC_LIB_EXPAND), &expand);
+        GetWindowRect(GetDlgItem(window, IDC_LIB_SEARCH_TEXT), &search);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&expand), 2);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&search), 2);
+        EXPECT_EQ(expand.top < client.bottom, c.tree_buttons_shown) << c.height;
+        EXPECT_EQ(search.top < client.bottom, c.search_shown) << c.height;
+    }
+    MoveWindow(window, 120, 90, 700, 320, TRUE);
+
     std::string rendered = std::string(get_temporary_directory().c_str()) + "quimb_library_browser.png";
     std::string reference = source_path("tests/fixtures/library/library_browser.png");
     SetFocus(nullptr);
