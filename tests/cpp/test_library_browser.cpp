@@ -207,6 +207,16 @@ TEST_F(library_browser, the_scripts_last_part_is_selected_and_the_window_place_i
     get_quimbelorn_app().library_dialog = dialog;
 }
 
+TEST_F(library_browser, a_parts_list_created_directly_accepts_dropped_files) {
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    CMyListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, RECT{0, 0, 100, 100}, dialog, 4001));
+    EXPECT_TRUE(GetWindowLong(list.m_hWnd, GWL_EXSTYLE) & 0x10);
+    EXPECT_FALSE(GetWindowLong(dialog->parts_list.m_hWnd, GWL_EXSTYLE) & 0x10) << "the browser's list is subclassed";
+    list.DestroyWindow();
+}
+
 // Records what would be opened.
 class recording_opener : public shell_opener {
 public:
