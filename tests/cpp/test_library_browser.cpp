@@ -132,6 +132,10 @@ TEST_F(library_browser, choosing_a_category_and_a_part_hands_its_names_to_the_sc
     EXPECT_EQ(dialog->part_label, " Part No. C-1003");
 
     // Re-selecting the same category keeps the list; the thumbnail view keeps the part.
+    ruby_eval("QuimbScripts.reset");
+    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, chair, false));
+    EXPECT_EQ(calls(), "");
+    EXPECT_EQ(dialog->parts_list.GetItemState(1, LVIS_SELECTED), UINT(LVIS_SELECTED));
     user_click(window, IDC_LIB_THUMBNAIL_VIEW);
     EXPECT_EQ(dialog->thumbnail_flag, 1);
     EXPECT_EQ(dialog->parts_list.GetItemText(1, 0), "");
