@@ -1,6 +1,7 @@
 // The library browser's category tree and parts list: filling them from the component
 // data, showing the chosen part and finding parts by number.
 #include <algorithm>
+#include <memory>
 
 #include "bridge/ruby_commands.h"
 #include "core/application_data.h"
@@ -9,6 +10,8 @@
 #include "core/message_box.h"
 #include "core/trace.h"
 #include "globals/global_array.h"
+#include "image/model_thumbnails.h"
+#include "image/ximage.h"
 #include "library/component_list_file.h"
 #include "library/lib_select_dlg.h"
 #include "library/opengl_imager.h"
@@ -23,7 +26,65 @@ const char* const model_folder = "(in SKP Model)";
 // The host's online model warehouse.
 const char* const warehouse_search = "http://warehouse.example.com/3dwarehouse/search?q=%s&btnG=Search&styp=m";
 
+const int thumbnail_side = 66;
+// A mask colour no pixel has: every pixel of a thumbnail is drawn.
+const COLORREF no_mask = 0xFFFFFFFF;
+
+// The part's picture: a model part's from the file the scripts save, else the shell's.
+bool load_part_picture(kit_image& picture, const cl_component_parts_data& part, const CString& path) {
+    if (path.Find(model_folder) >= 0) {
+        TRACE(TRACE_INFO, "%s", path.c_str());
+        cl_global_variable_array& globals = get_global_variables();
+        globals.set_global_String("sff_skp_scomponent", part_name_without_skp(part.file_name).c_str());
+        run_ruby_command("rb_lib_select_save_thumbnail");
+        const CString file = globals.get_global_String("sff_skp_temp_thumbnail");
+        if (file.IsEmpty() || !does_file_exist(file.c_str(), "Thumbnail", true)) return false;
+        const int dot = file.ReverseFind('.');
+        return picture.Load(file.c_str(), get_ximage_type(dot >= 0 ? file.Mid(dot + 1).c_str() : "")) &&
+               picture.IsValid();
+    }
+    return get_skp_thumbnail(picture, path.c_str(), thumbnail_side, thumbnail_side) && picture.IsValid();
+}
+
+// A white square with the picture scaled into it, keeping its aspect.
+CBitmap* thumbnail_bitmap(const kit_image& picture) {
+    HBITMAP bitmap = create_bitmap(thumbnail_side, thumbnail_side);
+    BITMAP_PIXELS pixels;
+    if (!bitmap || !get_bitmap_pixels(bitmap, &pixels)) return nullptr;
+    for (int y = 0; y < pixels.height; ++y) std::fill_n(pixels.bits + y * pixels.stride, pixels.width * 4, BYTE(255));
+    if (picture.IsValid() && picture.GetWidth() > 0 && picture.GetHeight() > 0) {
+        const double ratio = double(picture.GetHeight()) / picture.GetWidth();
+        const int w = ratio > 1 ? int(thumbnail_side / ratio) : thumbnail_side;
+        const int h = ratio > 1 ? thumbnail_side : int(ratio * thumbnail_side);
+        const int left = (thumbnail_side - w) / 2, top = (thumbnail_side - h) / 2;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                // Image rows run bottom-up.
+                const int source_y = picture.GetHeight() - 1 - y * picture.GetHeight() / h;
+                const kit_rgbquad colour = picture.GetPixelColor(x * picture.GetWidth() / w, source_y);
+                BYTE* pixel = pixels.bits + (top + y) * pixels.stride + (left + x) * 4;
+                pixel[0] = colour.blue, pixel[1] = colour.green, pixel[2] = colour.red;
+            }
+        }
+    }
+    CBitmap* result = new CBitmap;
+    result->m_hObject = bitmap;
+    return result;
+}
+
 }  // namespace
+
+void cl_skp_lib_select_dlg::draw_thumbnails() {
+    const std::vector<cl_component_parts_data>& parts = component_data->parts_data;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const cl_component_parts_data& part = parts[i];
+        const CString path = component_part_path(component_data->component_folder, part.folder, part.file_name);
+        kit_image picture;
+        if (!load_part_picture(picture, part, path)) picture.Destroy();
+        std::unique_ptr<CBitmap> square(thumbnail_bitmap(picture));
+        if (square) thumbnail_images.Add(square.get(), no_mask);
+    }
+}
 
 HTREEITEM cl_skp_lib_select_dlg::insert_category(const char* name, HTREEITEM parent, int index) {
     TVINSERTSTRUCT insert;
@@ -117,6 +178,7 @@ void cl_skp_lib_select_dlg::fill_parts(int category) {
 void cl_skp_lib_select_dlg::FillMyListCtrl() {
     list_ready = false;
     parts_list.ModifyStyle(LVS_TYPEMASK, thumbnail_flag ? LVS_ICON : LVS_REPORT);
+    thumbnail_images.Create(thumbnail_side, thumbnail_side, 0x18, 0, 1);
     parts_list.DeleteAllItems();
     parts_list.item_texts.clear();
     if (!thumbnail_flag) {
@@ -145,6 +207,7 @@ void cl_skp_lib_select_dlg::FillMyListCtrl() {
         noted = 0;
     }
     parts_list.Invalidate();
+    if (thumbnail_flag) draw_thumbnails();
 
     selected_index = noted;
     if (parts.empty()) {

@@ -100,6 +100,8 @@ protected:
 private:
     void on_tree_selection(const NMTREEVIEW* notice);
     void on_part_changed(int index);
+    // One picture per part into the thumbnail images, at the part's index.
+    void draw_thumbnails();
     void set_view(int flag);
     void move_control(int id, int x, int y, int width, int height);
     void clear_preview();

@@ -12,6 +12,7 @@
 #include "core/registry_values.h"
 #include "globals/global_array.h"
 #include "library/component_data.h"
+#include "library/component_list_file.h"
 #include "library/lib_select_dlg.h"
 #include "library/opengl_imager.h"
 #include "platform/controls.h"
@@ -219,6 +220,31 @@ TEST_F(library_browser, a_parts_list_created_directly_accepts_dropped_files) {
     EXPECT_TRUE(GetWindowLong(list.m_hWnd, GWL_EXSTYLE) & 0x10);
     EXPECT_FALSE(GetWindowLong(dialog->parts_list.m_hWnd, GWL_EXSTYLE) & 0x10) << "the browser's list is subclassed";
     list.DestroyWindow();
+}
+
+TEST_F(library_browser, thumbnails_of_model_parts_come_from_the_file_the_scripts_save) {
+    write_text(get_skp_files_csv_name().str(),
+               "Lev_1,P/N,Desc,Folder,Name,\r\n"
+               "Model,\r\n"
+               "\"   \",M-1,Bench,(in SKP Model),bench.skp,\r\n"
+               "\"   \",T-1,Table," + root + "/Lib,table.skp,\r\n");
+    const std::string picture = source_path("tests/fixtures/library/library_browser.png");
+    ruby_eval("def QuimbScripts.rb_lib_select_save_thumbnail; @calls << ['rb_lib_select_save_thumbnail', "
+              "Quimbelorn.new.dll_call_get_global_String('sff_skp_scomponent')]; "
+              "Quimbelorn.new.dll_call_set_global_String('sff_skp_temp_thumbnail', '" + picture + "'); nil; end");
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    user_click(dialog->m_hWnd, IDC_LIB_THUMBNAIL_VIEW);
+    ruby_eval("QuimbScripts.reset");
+    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, dialog->tree.GetRootItem(), false));
+    ASSERT_EQ(dialog->parts_list.GetItemCount(), 2);
+    EXPECT_EQ(dialog->thumbnail_images.GetImageCount(), 2) << "a white square for the file without a picture";
+    VALUE saved = ruby_eval("QuimbScripts.calls.select { |c| c[0] == 'rb_lib_select_save_thumbnail' }.inspect");
+    EXPECT_EQ(std::string(RSTRING_PTR(saved), RSTRING_LEN(saved)), "[[\"rb_lib_select_save_thumbnail\", \"bench\"]]");
+    // The model part has no file to check and an empty path.
+    EXPECT_EQ(dialog->full_path, "");
+    EXPECT_EQ(global("sff_skp_fullpath"), "");
+    ruby_eval("class << QuimbScripts; remove_method :rb_lib_select_save_thumbnail; end");
 }
 
 // Records what would be opened.
