@@ -5,11 +5,6 @@
 #include <algorithm>
 
 #include "bridge/ruby_commands.h"
-#include "bridge/skp_dll_app.h"
-#include "core/application_data.h"
-#include "core/folders.h"
-#include "core/language.h"
-#include "core/message_box.h"
 #include "core/registry_values.h"
 #include "core/trace.h"
 #include "core/windows.h"
@@ -21,8 +16,6 @@
 #include "library/window_box.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
-#include "platform/message_box_window.h"
-#include "platform/processes.h"
 #include "platform/registry.h"
 #include "platform/screen.h"
 #include "reports/quimbelorn_app.h"
