@@ -1,0 +1,118 @@
+// cl_skp_lib_select_dlg: the modeless library browser "Select Component to Place". A
+// category tree, the parts of the chosen category, a 3D preview of the chosen part and the
+// commands to place it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "library/component_data.h"
+#include "library/parts_list_ctrl.h"
+#include "platform/afx_dialog.h"
+#include "platform/tree_view.h"
+
+class cl_d1_window_box;
+
+enum : int {
+    IDD_LIB_SELECT = 31022,
+    IDC_LIB_PLACE_FRAME = 31003,
+    IDC_LIB_LIST_VIEW = 31004,
+    IDC_LIB_THUMBNAIL_VIEW = 31005,
+    IDC_LIB_EXPAND = 31007,
+    IDC_LIB_PREVIEW = 31008,
+    IDC_LIB_TREE = 31009,
+    IDC_LIB_COLLAPSE = 31010,
+    IDC_LIB_PARTS = 31013,
+    IDC_LIB_ADVANCED_SEARCH = 31014,
+    IDC_LIB_WEB_SEARCH = 31015,
+    IDC_LIB_DESCRIPTION = 31016,
+    IDC_LIB_PART_LABEL = 31018,
+    IDC_LIB_PLACE = 31020,
+    IDC_LIB_PLACE_ADJACENT = 31021,
+    IDC_LIB_SEARCH_TEXT = 31028,
+    IDC_LIB_REFRESH = 31037,
+    IDC_LIB_COMPASS = 31039,
+    IDC_LIB_VIEW_FRAME = 31043,
+    IDC_LIB_NOTES = 31044,
+    IDC_LIB_SPRAY = 31065,
+};
+
+class cl_skp_lib_select_dlg : public CDialog {
+public:
+    explicit cl_skp_lib_select_dlg(CWnd* parent);
+    ~cl_skp_lib_select_dlg() override;
+
+    // Creates the modeless window.
+    BOOL create();
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* exchange) override;
+    void OnCancel() override;
+
+    void position_buttons();
+    void save_position();
+
+    // The tree and the list.
+    void show_libtree();
+    void fill_parts(int category);
+    void FillMyListCtrl();
+    bool OnPartListCheckbox(int index, int unused);
+    void select_by_part_number(const CString& part_number);
+    bool select_category_by_index(HTREEITEM start, int category);
+    void expand();
+    void collapse();
+    void refresh_list_file();
+    void web_search();
+
+    // Place: hands the chosen part to the scripts.
+    void place();
+    // A new imager for the next part's geometry, facing the preview's angles.
+    void prepare_imager();
+    // Renders the preview again from the imager's geometry.
+    void display_preview();
+
+    CTreeCtrl tree;
+    CMyListCtrl parts_list;
+    cl_d1_window_box* preview = nullptr;
+    cl_skp_component_data* component_data = nullptr;
+    int selected_index = -1;
+    CString remembered_text;
+    int thumbnail_flag = 0;
+    CImageList thumbnail_images;
+    bool list_ready = false;
+    bool busy = false;
+    bool wizard = false;
+    bool save_position_allowed = false;
+    CString part_number;
+    CString description;
+    CString full_path;
+    CString component_name;
+    CString part_label;
+    CString search_text;
+
+protected:
+    BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
+    BOOL OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnMove(int x, int y) override;
+    void OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
+
+private:
+    void on_tree_selection(const NMTREEVIEW* notice);
+    void on_part_changed(int index);
+    // One picture per part into the thumbnail images, at the part's index.
+    void draw_thumbnails();
+    void set_view(int flag);
+    void move_control(int id, int x, int y, int width, int height);
+    void clear_preview();
+    HTREEITEM insert_category(const char* name, HTREEITEM parent, int index);
+    int tree_item_data(HTREEITEM item) const;
+
+    std::vector<BYTE> template_bytes_;
+    CImageList tree_images_;
+};
+
+// The full path of a part: its folder when absolute, else below the component folder.
+CString component_part_path(const CString& component_folder, const CString& folder, const CString& file_name);
+// The file name without ".skp" (compared case-insensitively).
+CString part_name_without_skp(const CString& file_name);

@@ -1,0 +1,292 @@
+// The library browser opened from Ruby over a small component tree: choosing a category
+// and a part, the names handed to the scripts, placing, and the window's remembered place.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/application_data.h"
+#include "bridge/ruby_commands.h"
+#include "bridge/skp_dll_app.h"
+#include "core/folders.h"
+#include "core/registry_values.h"
+#include "globals/global_array.h"
+#include "library/component_data.h"
+#include "library/component_list_file.h"
+#include "library/lib_select_dlg.h"
+#include "library/opengl_imager.h"
+#include "platform/controls.h"
+#include "platform/input_script.h"
+#include "platform/processes.h"
+#include "platform/render_png.h"
+#include "png_compare.h"
+#include "reports/quimbelorn_app.h"
+#include "ruby_test_support.h"
+#include "temp_folder.h"
+#include "testkit.h"
+
+namespace {
+
+const char* const position_key = "HKEY_CURRENT_USER\\Software\\Korvath Systems\\SkpLibSelectDlg\\";
+
+// The scripts' geometry walk for every part: one triangle.
+const char* const geometry_script = R"(
+def QuimbScripts.rb_get_component_geometry
+  @calls << ['rb_get_component_geometry']
+  q = Quimbelorn.new
+  q.dll_call_start_new_mesh
+  q.dll_call_start_new_face(0)
+  q.dll_call_add_vertex_full(0, 0, 0, 0, 0, 1)
+  q.dll_call_add_vertex_full(10, 0, 0, 0, 0, 1)
+  q.dll_call_add_vertex_full(0, 10, 0, 0, 0, 1)
+  q.dll_call_add_face(0x3060c0)
+  nil
+end
+)";
+
+class library_browser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testkit::install_capture();
+        testkit::clear_captures();
+        home.use_as_home();
+        root = std::filesystem::canonical(home.path).string();
+        for (const char* file : {"Lib/table.skp", "Lib/chair_oak.skp", "Lib/chair_pine.skp"}) {
+            std::filesystem::create_directories(std::filesystem::path(root + "/" + file).parent_path());
+            write_text(root + "/" + file, "");
+        }
+        std::filesystem::create_directories(root + "/Components");
+        store.set_global_String("sff_skp_component_path", (root + "/Components").c_str());
+        store.set_global_String("skvreports_selection_folder", (root + "/Lib").c_str());
+        store.set_global_bool("bkvreports_use_sketchup_components", false);
+        store.set_global_String("skvreports_selection_title", "");
+        store.set_global_String("sff_skp_spartno", "");
+        store.set_global_String("sff_skp_fullpath", "");
+        get_quimbelorn_app().component_data.reset();
+        get_skp_dll_app().ruby_command_prefix = "QuimbScripts.";
+        ruby_eval("QuimbScripts.reset");
+        ruby_eval(geometry_script);
+    }
+    void TearDown() override {
+        while (cl_skp_lib_select_dlg* dialog = get_quimbelorn_app().library_dialog) dialog->OnCancel();
+        ruby_eval("class << QuimbScripts; remove_method :rb_get_component_geometry; end");
+        get_quimbelorn_app().component_data.reset();
+        get_skp_dll_app().ruby_command_prefix.Empty();
+    }
+
+    static cl_skp_lib_select_dlg* open_browser() {
+        EXPECT_EQ(ruby_eval("Quimbelorn.new.dll_call_select_component"), Qtrue);
+        return get_quimbelorn_app().library_dialog;
+    }
+
+    static HTREEITEM child_named(CTreeCtrl& tree, HTREEITEM parent, const char* name) {
+        for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
+            if (tree.GetItemText(item) == name) return item;
+        return nullptr;
+    }
+
+    static std::string calls() {
+        VALUE text = ruby_eval("QuimbScripts.calls.map(&:first).join(',')");
+        return std::string(RSTRING_PTR(text), RSTRING_LEN(text));
+    }
+
+    std::string global(const char* name) { return store.get_global_String(name).str(); }
+
+    temp_folder home;
+    std::string root;
+    cl_global_variable_array& store = get_global_variables();
+};
+
+TEST_F(library_browser, choosing_a_category_and_a_part_hands_its_names_to_the_scripts_and_place_runs) {
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    HWND window = dialog->m_hWnd;
+    char title[64] = {};
+    GetWindowText(window, title, sizeof title);
+    EXPECT_STREQ(title, "Select Component to Place");
+    EXPECT_EQ(store.get_global_int("istart_with_catalog"), 1);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_LIB_PLACE)));
+
+    HTREEITEM lib = dialog->tree.GetRootItem();
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(dialog->tree.GetItemText(lib), "Lib");
+    HTREEITEM chair = child_named(dialog->tree, lib, "Chair");
+    ASSERT_NE(chair, nullptr);
+
+    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, chair, false));
+    ASSERT_EQ(dialog->parts_list.GetItemCount(), 2);
+    EXPECT_EQ(dialog->parts_list.GetItemText(0, 0), "chair_oak");
+    EXPECT_EQ(dialog->parts_list.GetItemText(1, 0), "chair_pine");
+    EXPECT_EQ(dialog->parts_list.item_texts.size(), 2u);
+    // The first part is shown at once.
+    EXPECT_EQ(global("sff_skp_scomponent"), "chair_oak");
+    EXPECT_EQ(dialog->part_number, "C-1002");
+    EXPECT_EQ(calls(), "rb_get_component_geometry");
+    ASSERT_NE(get_quimbelorn_app().preview_imager, nullptr);
+    EXPECT_TRUE(get_quimbelorn_app().preview_imager->has_geometry());
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, IDC_LIB_PLACE))) << "the preview was rendered";
+
+    dialog->parts_list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(global("sff_skp_scomponent"), "chair_pine");
+    EXPECT_EQ(global("sff_skp_fullpath"), root + "/Lib\\chair_pine.skp");
+    EXPECT_EQ(dialog->remembered_text, "C-1003 - Chair pine");
+    EXPECT_EQ(dialog->part_label, " Part No. C-1003");
+
+    // Re-selecting the same category keeps the list; the thumbnail view keeps the part.
+    ruby_eval("QuimbScripts.reset");
+    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, chair, false));
+    EXPECT_EQ(calls(), "");
+    EXPECT_EQ(dialog->parts_list.GetItemState(1, LVIS_SELECTED), UINT(LVIS_SELECTED));
+    user_click(window, IDC_LIB_THUMBNAIL_VIEW);
+    EXPECT_EQ(dialog->thumbnail_flag, 1);
+    EXPECT_EQ(dialog->parts_list.GetItemText(1, 0), "");
+    EXPECT_EQ(dialog->parts_list.GetItemState(1, LVIS_SELECTED), UINT(LVIS_SELECTED));
+    EXPECT_EQ(get_int_from_registry((std::string(position_key) + "Thumbnails").c_str(), 0), 1);
+    user_click(window, IDC_LIB_LIST_VIEW);
+
+    ruby_eval("QuimbScripts.reset");
+    ASSERT_TRUE(IsWindowEnabled(GetDlgItem(window, IDC_LIB_PLACE)));
+    user_click(window, IDC_LIB_PLACE);
+    EXPECT_EQ(calls(), "rb_lib_select_place");
+    EXPECT_EQ(global("sff_skp_spartno"), "C-1003");
+    EXPECT_EQ(global("sff_skp_desc"), " Chair pine");
+    EXPECT_EQ(global("sff_skp_scomponent"), "chair_pine");
+
+    // A category without parts empties the list.
+    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, lib, false));
+    EXPECT_EQ(dialog->parts_list.GetItemCount(), 1) << "Lib holds the table";
+
+    user_click(window, IDCANCEL);
+    EXPECT_EQ(get_quimbelorn_app().library_dialog, nullptr);
+    EXPECT_EQ(get_quimbelorn_app().preview_imager, nullptr);
+}
+
+TEST_F(library_browser, the_scripts_last_part_is_selected_and_the_window_place_is_remembered) {
+    store.set_global_String("sff_skp_spartno", "C-1003-9");
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    // No part has C-1003-9: it is found without its last dash.
+    EXPECT_EQ(dialog->tree.GetItemText(dialog->tree.GetSelectedItem()), "Chair");
+    EXPECT_EQ(global("sff_skp_scomponent"), "chair_oak") << "the category's first part is shown";
+
+    HWND window = dialog->m_hWnd;
+    MoveWindow(window, 120, 90, 700, 320, TRUE);
+    auto saved = [](const char* name) { return get_int_from_registry((std::string(position_key) + name).c_str(), -1); };
+    EXPECT_EQ(saved("X"), 120);
+    EXPECT_EQ(saved("Y"), 90);
+    EXPECT_EQ(saved("W"), 700);
+    EXPECT_EQ(saved("H"), 320);
+    MoveWindow(window, 0, 0, 700, 320, TRUE);
+    EXPECT_EQ(saved("X"), 120) << "the top-left corner is not saved";
+
+    // Low windows move the tree buttons, then the search controls, below the visible area.
+    struct case_ {
+        int height;
+        bool tree_buttons_shown;
+        bool search_shown;
+    };
+    for (const case_& c : {case_{320, true, true}, case_{190, true, false}, case_{140, false, false}}) {
+        MoveWindow(window, 120, 90, 700, c.height, TRUE);
+        RECT client, expand, search;
+        GetClientRect(window, &client);
+        GetWindowRect(GetDlgItem(window, IDC_LIB_EXPAND), &expand);
+        GetWindowRect(GetDlgItem(window, IDC_LIB_SEARCH_TEXT), &search);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&expand), 2);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&search), 2);
+        EXPECT_EQ(expand.top < client.bottom, c.tree_buttons_shown) << c.height;
+        EXPECT_EQ(search.top < client.bottom, c.search_shown) << c.height;
+    }
+    MoveWindow(window, 120, 90, 700, 320, TRUE);
+
+    std::string rendered = std::string(get_temporary_directory().c_str()) + "quimb_library_browser.png";
+    std::string reference = source_path("tests/fixtures/library/library_browser.png");
+    SetFocus(nullptr);
+    render_window_to_png(window, rendered.c_str());
+    if (getenv("QUIMBELORN_UPDATE_REFERENCE_IMAGES")) render_window_to_png(window, reference.c_str());
+    EXPECT_LT(differing_share(rendered, reference, 40), 0.01) << "rendered: " << rendered;
+
+    // A second browser opens beside the first; the application object names the newer.
+    cl_skp_lib_select_dlg* second = open_browser();
+    EXPECT_NE(second, dialog);
+    second->OnCancel();
+    get_quimbelorn_app().library_dialog = dialog;
+}
+
+TEST_F(library_browser, a_parts_list_created_directly_accepts_dropped_files) {
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    CMyListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, RECT{0, 0, 100, 100}, dialog, 4001));
+    EXPECT_TRUE(GetWindowLong(list.m_hWnd, GWL_EXSTYLE) & 0x10);
+    EXPECT_FALSE(GetWindowLong(dialog->parts_list.m_hWnd, GWL_EXSTYLE) & 0x10) << "the browser's list is subclassed";
+    list.DestroyWindow();
+}
+
+TEST_F(library_browser, thumbnails_of_model_parts_come_from_the_file_the_scripts_save) {
+    write_text(get_skp_files_csv_name().str(),
+               "Lev_1,P/N,Desc,Folder,Name,\r\n"
+               "Model,\r\n"
+               "\"   \",M-1,Bench,(in SKP Model),bench.skp,\r\n"
+               "\"   \",T-1,Table," + root + "/Lib,table.skp,\r\n");
+    const std::string picture = source_path("tests/fixtures/library/library_browser.png");
+    ruby_eval("def QuimbScripts.rb_lib_select_save_thumbnail; @calls << ['rb_lib_select_save_thumbnail', "
+              "Quimbelorn.new.dll_call_get_global_String('sff_skp_scomponent')]; "
+              "Quimbelorn.new.dll_call_set_global_String('sff_skp_temp_thumbnail', '" + picture + "'); nil; end");
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    user_click(dialog->m_hWnd, IDC_LIB_THUMBNAIL_VIEW);
+    ruby_eval("QuimbScripts.reset");
+    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, dialog->tree.GetRootItem(), false));
+    ASSERT_EQ(dialog->parts_list.GetItemCount(), 2);
+    EXPECT_EQ(dialog->thumbnail_images.GetImageCount(), 2) << "a white square for the file without a picture";
+    VALUE saved = ruby_eval("QuimbScripts.calls.select { |c| c[0] == 'rb_lib_select_save_thumbnail' }.inspect");
+    EXPECT_EQ(std::string(RSTRING_PTR(saved), RSTRING_LEN(saved)), "[[\"rb_lib_select_save_thumbnail\", \"bench\"]]");
+    // The model part has no file to check and an empty path.
+    EXPECT_EQ(dialog->full_path, "");
+    EXPECT_EQ(global("sff_skp_fullpath"), "");
+    ruby_eval("class << QuimbScripts; remove_method :rb_lib_select_save_thumbnail; end");
+}
+
+// Records what would be opened.
+class recording_opener : public shell_opener {
+public:
+    bool open(const CString& target, process_handle*) override {
+        opened.push_back(target.str());
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+TEST_F(library_browser, messages_for_an_unknown_part_and_an_empty_search_and_the_rebuilt_list) {
+    store.set_global_String("sff_skp_spartno", "Z-9");
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    HWND window = dialog->m_hWnd;
+    bool reported = false;
+    for (const shown_window& shown : shown_windows())
+        reported |= shown.text == "No Part No. matches found for: Z-9*" && shown.title == "Item search";
+    EXPECT_TRUE(reported);
+
+    recording_opener opener;
+    set_shell_opener(&opener);
+    user_set_text(window, IDC_LIB_SEARCH_TEXT, "   ");
+    user_click(window, IDC_LIB_WEB_SEARCH);
+    EXPECT_EQ(shown_windows().back().text, "No Search Field entered.");
+    EXPECT_TRUE(opener.opened.empty());
+    user_set_text(window, IDC_LIB_SEARCH_TEXT, " oak chair ");
+    user_click(window, IDC_LIB_WEB_SEARCH);
+    set_shell_opener(nullptr);
+    ASSERT_EQ(opener.opened.size(), 1u);
+    EXPECT_NE(opener.opened[0].find("/3dwarehouse/search?q=oak chair&btnG=Search&styp=m"), std::string::npos);
+
+    // A refresh (answered OK) scans the folders again and shows the new part.
+    write_text(root + "/Lib/chair_teak.skp", "");
+    user_click(window, IDC_LIB_REFRESH);
+    EXPECT_EQ(shown_windows().back().title, "Refresh List");
+    HTREEITEM chair = child_named(dialog->tree, dialog->tree.GetRootItem(), "Chair");
+    ASSERT_NE(chair, nullptr);
+    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, chair, false));
+    EXPECT_EQ(dialog->parts_list.GetItemCount(), 3);
+}
+
+}  // namespace
