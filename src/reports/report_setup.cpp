@@ -1,6 +1,8 @@
 // The actions of the report setup command, one function each, chosen by name.
 #include "reports/report_setup.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/folders.h"
@@ -16,9 +18,11 @@
 #include "dialog/image_box.h"
 #include "dialog/text_box.h"
 #include "globals/global_array.h"
+#include "platform/font_dialog.h"
 #include "globals/settings_file.h"
 #include "reports/attribute_definitions.h"
 #include "reports/quimbelorn_app.h"
+#include "reports/report_fonts.h"
 #include "reports/report_format_dlg.h"
 
 namespace {
@@ -221,7 +225,44 @@ int edit_text(cl_dynamic_dialog* dialog, const CString& text_name, const CString
     CString sid = text_name + "_text";
     if (!dialog) return 1;
     cl_text_box box(parent, dialog->get_item_text(sid), title);
-    if (box.DoModal() == IDOK) dialog->set_item_text(sid, box.text);
+    if (box.modal_result == IDOK) dialog->set_item_text(sid, box.text);
+    return 1;
+}
+
+// The screen's vertical resolution: the window model draws at 96 pixels per inch.
+constexpr double screen_pixels_per_inch = 96.0;
+
+int report_font_of(const CString& name) {
+    static const char* const names[] = {"title", "heading", "intro", "caption", "body", "trailer", "header", "field"};
+    for (int i = 0; i < REPORT_FONT_COUNT; ++i)
+        if (name == names[i]) return i;
+    return -1;
+}
+
+// Edits one report font in the font dialog; the arrays take the choice on OK.
+int choose_report_font(cl_dynamic_dialog* dialog, const CString& name) {
+    int i = report_font_of(name);
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    if (i < 0 || size_t(i) >= app.font_faces.size()) return 1;
+    LOGFONT font;
+    font.lfHeight = -std::lround(atof(app.font_heights[i].c_str()) * screen_pixels_per_inch / 72.0);
+    font.lfWeight = app.font_weights[i];
+    font.lfItalic = BYTE(app.font_italics[i]);
+    font.lfUnderline = BYTE(app.font_underlines[i]);
+    font.lfStrikeOut = BYTE(app.font_strikeouts[i]);
+    font.lfCharSet = 1;
+    snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", app.font_faces[i].c_str());
+    CFontDialog chooser(&font, CF_SCREENFONTS | CF_EFFECTS | CF_NOVECTORFONTS | CF_TTONLY, nullptr, dialog);
+    chooser.m_cf.rgbColors = app.font_colours[i];
+    if (chooser.DoModal() != IDOK) return 1;
+    LOGFONT chosen;
+    chooser.GetCurrentFont(&chosen);
+    app.font_faces[i] = chooser.GetFaceName();
+    app.font_colours[i] = chooser.GetColor();
+    long points = std::lround(std::fabs(chosen.lfHeight * 72.0 / screen_pixels_per_inch));
+    app.font_heights[i] = format_text("%ld", points);
+    app.font_weights[i] = chooser.GetWeight();
+    app.font_italics[i] = chooser.IsItalic() ? 1 : 0;
     return 1;
 }
 
@@ -257,6 +298,7 @@ int run_action(cl_dialog_command& command) {
         return refresh_logo(dialog, "", "squimb_logo_image_file", "attribute_logo_file");
     }
     if (action == "image") return browse_logo(dialog, command);
+    if (action == "font") return choose_report_font(dialog, without_suffix(command.get_parameter_string(2, "")));
     if (action == "edit") {
         CString name = without_suffix(command.get_parameter_string(2, ""));
         return edit_text(dialog, name, title_of_text(name), find_open_dialog("quimb_report_tabs"));

@@ -13,6 +13,9 @@
 #include "dialog/dynamic_dialog.h"
 #include "dialog/image_box.h"
 #include "globals/global_array.h"
+#include "dialog/text_box.h"
+#include "platform/dialog.h"
+#include "platform/font_dialog.h"
 #include "platform/input_script.h"
 #include "reports/quimbelorn_app.h"
 #include "temp_folder.h"
@@ -220,6 +223,70 @@ TEST_F(ReportSetup, TheLogoShowsTheChosenFileOrTheBlankImage) {
     EXPECT_TRUE(click("clear"));
     EXPECT_EQ(globals().get_global_String("squimb_logo_image_file", false), "no_logo_image");
     EXPECT_EQ(box->shown_image.GetWidth(), 16);
+}
+
+TEST_F(ReportSetup, AFontIsEditedInTheFontDialogAndATextInTheTextBox) {
+    cl_quimbelorn_app saved_fonts;
+    cl_quimbelorn_app& fonts = app();
+    std::swap(saved_fonts.font_faces, fonts.font_faces);
+    std::swap(saved_fonts.font_heights, fonts.font_heights);
+    std::swap(saved_fonts.font_weights, fonts.font_weights);
+    std::swap(saved_fonts.font_italics, fonts.font_italics);
+    std::swap(saved_fonts.font_underlines, fonts.font_underlines);
+    std::swap(saved_fonts.font_strikeouts, fonts.font_strikeouts);
+    std::swap(saved_fonts.font_colours, fonts.font_colours);
+    fonts.font_faces.assign(8, "Arial");
+    fonts.font_heights.assign(8, "12");
+    fonts.font_weights.assign(8, 400);
+    fonts.font_italics.assign(8, 0);
+    fonts.font_underlines.assign(8, 1);
+    fonts.font_strikeouts.assign(8, 0);
+    fonts.font_colours.assign(8, 0);
+    fonts.font_colours[6] = 255;
+    CString shown_size, shown_colour;
+    add_input_step("Font", [&](HWND w) {
+        char text[64] = {};
+        GetDlgItemText(w, IDC_FONT_SIZE, text, sizeof text);
+        shown_size = text;
+        GetDlgItemText(w, IDC_FONT_COLOUR, text, sizeof text);
+        shown_colour = text;
+        user_set_text(w, IDC_FONT_FACE, "Courier New");
+        user_set_text(w, IDC_FONT_SIZE, "18");
+        user_set_text(w, IDC_FONT_COLOUR, "65280");
+        user_click(w, IDC_FONT_BOLD);
+        user_click(w, IDC_FONT_ITALIC);
+        user_click(w, IDOK);
+    });
+    EXPECT_TRUE(click("font"));
+    EXPECT_EQ(shown_size, "12");
+    EXPECT_EQ(shown_colour, "255");
+    EXPECT_EQ(fonts.font_faces[6], "Courier New");
+    EXPECT_EQ(fonts.font_heights[6], "18");
+    EXPECT_EQ(fonts.font_weights[6], 700);
+    EXPECT_EQ(fonts.font_italics[6], 1);
+    EXPECT_EQ(fonts.font_colours[6], COLORREF(65280));
+    EXPECT_EQ(fonts.font_underlines[6], 1);
+    EXPECT_EQ(fonts.font_faces[5], "Arial");
+    std::swap(saved_fonts.font_faces, fonts.font_faces);
+    std::swap(saved_fonts.font_heights, fonts.font_heights);
+    std::swap(saved_fonts.font_weights, fonts.font_weights);
+    std::swap(saved_fonts.font_italics, fonts.font_italics);
+    std::swap(saved_fonts.font_underlines, fonts.font_underlines);
+    std::swap(saved_fonts.font_strikeouts, fonts.font_strikeouts);
+    std::swap(saved_fonts.font_colours, fonts.font_colours);
+
+    dialog->set_item_text("body_text", "old words");
+    CString shown;
+    add_input_step("Body Text", [&](HWND w) {
+        char text[64] = {};
+        GetDlgItemText(w, IDC_TEXT_BOX_TEXT, text, sizeof text);
+        shown = text;
+        user_set_text(w, IDC_TEXT_BOX_TEXT, "new words");
+        user_click(w, IDOK);
+    });
+    EXPECT_TRUE(click("edit"));
+    EXPECT_EQ(shown, "old words");
+    EXPECT_EQ(dialog->get_item_text("body_text"), "new words");
 }
 
 TEST_F(ReportSetup, AnUnknownActionIsReported) {
