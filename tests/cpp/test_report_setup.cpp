@@ -15,6 +15,7 @@
 #include "globals/global_array.h"
 #include "dialog/text_box.h"
 #include "platform/dialog.h"
+#include "platform/file_dialogs.h"
 #include "platform/font_dialog.h"
 #include "platform/input_script.h"
 #include "reports/quimbelorn_app.h"
@@ -220,6 +221,14 @@ TEST_F(ReportSetup, TheLogoShowsTheChosenFileOrTheBlankImage) {
     globals().set_global_String("squimb_logo_image_file", logo.c_str());
     EXPECT_TRUE(click("init"));
     EXPECT_EQ(box->shown_image.GetWidth(), 16);
+    add_input_step("Logo", [&](HWND w) {
+        user_set_text(w, IDC_PICKER_NAME, (images / "chosen.png").c_str());
+        user_click(w, IDOK);
+    });
+    std::filesystem::copy_file(source_path("tests/fixtures/setup/logo.png"), images / "chosen.png");
+    EXPECT_TRUE(click("logo"));
+    EXPECT_EQ(globals().get_global_String("squimb_logo_image_file", false), CString((images / "chosen.png").c_str()));
+    EXPECT_EQ(box->shown_image.GetWidth(), 12);
     EXPECT_TRUE(click("clear"));
     EXPECT_EQ(globals().get_global_String("squimb_logo_image_file", false), "no_logo_image");
     EXPECT_EQ(box->shown_image.GetWidth(), 16);
@@ -287,6 +296,13 @@ TEST_F(ReportSetup, AFontIsEditedInTheFontDialogAndATextInTheTextBox) {
     EXPECT_TRUE(click("edit"));
     EXPECT_EQ(shown, "old words");
     EXPECT_EQ(dialog->get_item_text("body_text"), "new words");
+}
+
+TEST_F(ReportSetup, TheDocumentPropertiesOpenOverTheDialog) {
+    globals().set_global_String("skv_add_attr_extend_from", "cost");
+    add_input_step("Doc Tab", [](HWND w) { user_click(w, IDCANCEL); });
+    EXPECT_TRUE(click("pdf"));
+    EXPECT_EQ(globals().get_global_String("skv_add_attr_extend_from", false), "");
 }
 
 TEST_F(ReportSetup, AnUnknownActionIsReported) {
