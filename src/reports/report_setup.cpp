@@ -66,8 +66,9 @@ int choose_project(cl_dynamic_dialog* dialog) {
     if (!browse_for_folder(dialog, "Project folder", globals.get_global_String("scomm_project_folder", true), folder))
         return 1;
     bool is_new = !does_file_exist(folder + "/Settings/", "Project Settings", true);
-    CString text = is_new ? "Create new Project - " + folder + ".\n\nand save attribute definitions and current settings?"
-                          : "Load Project - " + folder + ".\n\nLoad attribute definitions and current settings?";
+    CString text = is_new
+                       ? "Create new Project - " + folder + ".\n\nand save attribute definitions and current settings?"
+                       : "Load Project - " + folder + ".\n\nLoad attribute definitions and current settings?";
     CString caption = get_language_handler().translate(is_new ? "New Project" : "Load Project");
     int answer = do_message_box(text, caption, MB_YESNOCANCEL, window_of(dialog));
     if (answer != IDCANCEL) {
@@ -145,7 +146,8 @@ int enable_format_controls(cl_dynamic_dialog* dialog) {
 
 int fill_attribute_combo(cl_dynamic_dialog* dialog, const cl_dialog_command& command, bool instances) {
     CString excluded_global = command.get_parameter_string(4, "");
-    CString excluded = excluded_global.IsEmpty() ? CString() : get_global_variables().get_global_String(excluded_global);
+    CString excluded;
+    if (!excluded_global.IsEmpty()) excluded = get_global_variables().get_global_String(excluded_global);
     cl_dialog_item* item = dialog ? dialog->get_control(command.get_parameter_string(2, "")) : nullptr;
     if (!item) return 1;
     item->clear_values();
@@ -269,7 +271,9 @@ int choose_report_font(cl_dynamic_dialog* dialog, const CString& name) {
 // The name before a five-character suffix such as "_font" or "_edit".
 CString without_suffix(const CString& text) { return text.GetLength() > 5 ? text.Left(text.GetLength() - 5) : ""; }
 
-int run_action(cl_dialog_command& command) {
+}  // namespace
+
+int dc_report_setup(cl_dialog_command& command) {
     cl_dynamic_dialog* dialog = command_dialog(command);
     CString page = command.get_parameter_string(1, "");
     CString action = command.get_parameter_string(3, "");
@@ -313,7 +317,3 @@ int run_action(cl_dialog_command& command) {
     TRACE(TRACE_ERROR, "dc_report_setup command not known: %s", action.c_str());
     return -1;
 }
-
-}  // namespace
-
-int dc_report_setup(cl_dialog_command& command) { return run_action(command); }
