@@ -8,6 +8,8 @@
 #include "bridge/ruby_values.h"
 #include "bridge/skp_dll_app.h"
 #include "dialog/dialog_commands.h"
+#include "dialog/dialog_item.h"
+#include "dialog/dynamic_dialog.h"
 #include "globals/global_array.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -39,6 +41,14 @@ void press_cell(CXListCtrl& grid, int row, int column) {
     CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     grid.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(at.x, at.y));
     grid.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+}
+
+// Clicks a control of a definition-file dialog by its sid.
+void click_sid(HWND window, const char* sid) {
+    auto* dialog = dynamic_cast<cl_dynamic_dialog*>(CWnd::FromHandlePermanent(window));
+    cl_dialog_item* item = dialog ? dialog->get_control(sid) : nullptr;
+    ASSERT_NE(item, nullptr) << sid;
+    user_click(window, item->id);
 }
 
 int row_named(CXListCtrl& grid, const char* name) {
@@ -80,13 +90,13 @@ protected:
             ruby_eval("Sketchup.active_model.operations.count { |op| op[0] == :set_attribute }"));
     }
     // The add/edit dialog step: the user types a name and leaves with a navigation request.
-    static void name_step(const char* window, const char* name, int navigate, int button = IDOK) {
+    static void name_step(const char* window, const char* name, int navigate, const char* button = "IDOK") {
         add_input_step(window, [=](HWND w) {
             cl_global_variable_array& globals = get_global_variables();
             if (name) globals.set_global_String("skv_add_attr_sname", name, 0);
             globals.set_global_bool("bkv_add_attr_allow_report", true, 0);
             globals.set_global_int("iquimb_navigate", navigate, 0);
-            user_click(w, button);
+            click_sid(w, button);
         });
     }
 
@@ -133,13 +143,13 @@ TEST_F(DefineAttributes, AnAddedNameIsLowerCasedStoredAndOpenedForEditing) {
     name_step("Add Attribute", "Price", 0);
     add_input_step("Edit Attribute", [&](HWND w) {
         edited = get_global_variables().get_global_String("skv_add_attr_sname", true, 0);
-        user_click(w, IDCANCEL);
+        click_sid(w, "IDCANCEL");
     });
     // A second one of the same name, whatever its case, is refused and the add dialog shown again.
     add_input_step(title, [](HWND w) { user_click(w, IDC_DEFINE_ATTRIBUTES_ADD); });
     name_step("Add Attribute", "PRICE", 0);
     add_input_step("Report Attribute", [](HWND w) { user_click(w, IDOK); });
-    name_step("Add Attribute", nullptr, 0, IDCANCEL);
+    name_step("Add Attribute", nullptr, 0, "IDCANCEL");
     add_input_step(title, [&](HWND w) {
         EXPECT_GE(row_named(dialog.grid, "price"), 0);
         user_click(w, IDCANCEL);
@@ -178,7 +188,7 @@ TEST_F(DefineAttributes, EditingTheLastDefinitionAndAskingForTheNextWrapsToTheFi
         add_input_step("Edit Attribute", [&, step](HWND w) {
             names.push_back(get_global_variables().get_global_String("skv_add_attr_sname", true, 0));
             get_global_variables().set_global_int("iquimb_navigate", step == 0 ? 1 : 0, 0);
-            user_click(w, IDOK);
+            click_sid(w, "IDOK");
         });
     add_input_step(title, [](HWND w) { user_click(w, IDCANCEL); });
     dialog.DoModal();
