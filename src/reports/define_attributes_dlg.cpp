@@ -12,6 +12,7 @@
 #include "core/trace.h"
 #include "core/windows.h"
 #include "dialog/dynamic_dialog.h"
+#include "dialog/text_box.h"
 #include "globals/global_array.h"
 #include "platform/afx_gdi.h"
 #include "platform/dialog.h"
@@ -535,4 +536,17 @@ BOOL cl_define_attributes_dlg::OnEraseBkgnd(CDC* dc) {
     BOOL erased = CDialog::OnEraseBkgnd(dc);
     draw_size_grip(this, dc);
     return erased;
+}
+
+LRESULT cl_define_attributes_dlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_SYSCOMMAND && wparam >= IDM_SHOW_MODEL_ATTRIBUTES_FIRST &&
+        wparam <= IDM_SHOW_MODEL_ATTRIBUTES_LAST)
+        show_model_attributes(this);
+    return CDialog::WindowProc(message, wparam, lparam);
+}
+
+void cl_define_attributes_dlg::show_model_attributes(CWnd* owner) {
+    run_ruby_command("show_attributes_for_model");
+    CString text = get_global_variables().get_global_String("squimb_model_attributes", true, 0);
+    cl_text_box box(owner, text, "Query");
 }

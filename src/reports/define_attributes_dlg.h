@@ -18,6 +18,9 @@ enum : UINT {
     IDC_DEFINE_ATTRIBUTES_LOAD = 4004,
     IDC_DEFINE_ATTRIBUTES_SAVE = 5,
     IDC_DEFINE_ATTRIBUTES_REPORT = 3,
+    // System commands that show the model's attributes.
+    IDM_SHOW_MODEL_ATTRIBUTES_FIRST = 112,
+    IDM_SHOW_MODEL_ATTRIBUTES_LAST = 127,
 };
 
 class cl_define_attributes_dlg : public CDialog {
@@ -29,6 +32,8 @@ public:
     // 0 when the add/edit dialog was cancelled or failed, 1 when it ended, -1 when the
     // definition to edit is not in the list.
     int add_or_edit_attribute(bool edit, const CString& name, CWnd* owner);
+    // The scripts' account of the model's attributes, in the text box.
+    static void show_model_attributes(CWnd* owner);
 
     CXListCtrl grid;
     int initialised = 0;
@@ -43,6 +48,7 @@ protected:
     void OnSize(UINT type, int cx, int cy) override;
     void OnMove(int x, int y) override;
     BOOL OnEraseBkgnd(CDC* dc) override;
+    LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
 private:
     void restore_window_rect();

@@ -10,6 +10,7 @@
 #include "dialog/dialog_commands.h"
 #include "dialog/dialog_item.h"
 #include "dialog/dynamic_dialog.h"
+#include "dialog/text_box.h"
 #include "globals/global_array.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -246,4 +247,46 @@ TEST_F(DefineAttributes, AnAttributeFileSavedAndLoadedThroughThePickers) {
     EXPECT_FALSE(before) << "a new model has no finish";
     ASSERT_NE(stored().find("finish"), nullptr);
     EXPECT_EQ(stored().find("finish")->stitle, "Finish");
+}
+
+TEST_F(DefineAttributes, ADynamicComponentRowHasNoEditCheckAndStaysUnedited) {
+    cl_report_data list = stored();
+    cl_report_field dc = reported("DC: lenx", "Length");
+    dc.allow_edit = true;
+    list.fields.push_back(dc);
+    get_quimbelorn_app().save_report_fields_in_sketchup(list);
+    cl_define_attributes_dlg dialog(nullptr);
+    int check = 0;
+    add_input_step(title, [&](HWND w) {
+        int row = row_named(dialog.grid, "DC: lenx");
+        ASSERT_GE(row, 0);
+        check = dialog.grid.get_checkbox(row, COL_EDIT);
+        EXPECT_EQ(dialog.grid.get_item_text(row, COL_EDIT), " ");
+        user_click(w, IDOK);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(check, -1) << "a greyed cell has no check box";
+    ASSERT_NE(stored().find("DC: lenx"), nullptr);
+    EXPECT_FALSE(stored().find("DC: lenx")->allow_edit);
+}
+
+TEST_F(DefineAttributes, TheModelAttributeCommandShowsTheScriptsTextInTheTextBox) {
+    get_global_variables().set_global_String("squimb_model_attributes", "width = 600", 0);
+    cl_define_attributes_dlg dialog(nullptr);
+    CString shown;
+    add_input_step(title, [](HWND w) { SendMessage(w, WM_SYSCOMMAND, IDM_SHOW_MODEL_ATTRIBUTES_FIRST, 0); });
+    add_input_step("Query", [&](HWND w) {
+        char text[64] = {};
+        GetWindowText(GetDlgItem(w, IDC_TEXT_BOX_TEXT), text, sizeof text);
+        shown = text;
+        user_click(w, IDCANCEL);
+    });
+    add_input_step(title, [](HWND w) { user_click(w, IDCANCEL); });
+    dialog.DoModal();
+    EXPECT_EQ(shown, "width = 600");
+}
+
+TEST_F(DefineAttributes, TheRubyMethodRunsTheDialogAndAnswersTrue) {
+    add_input_step(title, [](HWND w) { user_click(w, IDCANCEL); });
+    EXPECT_EQ(ruby_eval("Quimbelorn.new.dll_call_quimb_define_attributes"), Qtrue);
 }
