@@ -46,12 +46,18 @@ struct check_column {
     bool cl_report_field::*flag;
 };
 const check_column check_columns[] = {
-    {6, &cl_report_field::multi_line},      {7, &cl_report_field::blank_if_zero},
-    {8, &cl_report_field::show_total},      {10, &cl_report_field::allow_view},
-    {11, &cl_report_field::allow_edit},     {12, &cl_report_field::allow_report},
-    {13, &cl_report_field::suppress_from_report}, {14, &cl_report_field::do_substitutions},
-    {15, &cl_report_field::on_instance},    {16, &cl_report_field::skip_if},
-    {17, &cl_report_field::no_drill},       {18, &cl_report_field::is_list},
+    {6, &cl_report_field::multi_line},
+    {7, &cl_report_field::blank_if_zero},
+    {8, &cl_report_field::show_total},
+    {10, &cl_report_field::allow_view},
+    {11, &cl_report_field::allow_edit},
+    {12, &cl_report_field::allow_report},
+    {13, &cl_report_field::suppress_from_report},
+    {14, &cl_report_field::do_substitutions},
+    {15, &cl_report_field::on_instance},
+    {16, &cl_report_field::skip_if},
+    {17, &cl_report_field::no_drill},
+    {18, &cl_report_field::is_list},
 };
 
 std::vector<BYTE> define_attributes_template() {
@@ -441,7 +447,8 @@ void cl_define_attributes_dlg::on_delete() {
     } else if (do_message_box(CString("Delete attribute: ") + name + "?", title, MB_OKCANCEL, m_hWnd) == IDOK) {
         cl_quimbelorn_app& app = get_quimbelorn_app();
         int index = -1;
-        if (first_named(app.report_data, name, &index)) app.report_data.fields.erase(app.report_data.fields.begin() + index);
+        std::vector<cl_report_field>& fields = app.report_data.fields;
+        if (first_named(app.report_data, name, &index)) fields.erase(fields.begin() + index);
         app.save_report_fields_in_sketchup(app.report_data);
         reload_and_redisplay_attributes();
     }

@@ -11,6 +11,7 @@
 #include "dialog/dialog_item.h"
 #include "dialog/dynamic_dialog.h"
 #include "dialog/text_box.h"
+#include "core/error_report.h"
 #include "globals/global_array.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -289,4 +290,25 @@ TEST_F(DefineAttributes, TheModelAttributeCommandShowsTheScriptsTextInTheTextBox
 TEST_F(DefineAttributes, TheRubyMethodRunsTheDialogAndAnswersTrue) {
     add_input_step(title, [](HWND w) { user_click(w, IDCANCEL); });
     EXPECT_EQ(ruby_eval("Quimbelorn.new.dll_call_quimb_define_attributes"), Qtrue);
+}
+
+TEST_F(DefineAttributes, WhatCannotBeDeletedOrEditedIsRefusedWithItsMessage) {
+    cl_define_attributes_dlg dialog(nullptr);
+    add_input_step(title, [&](HWND w) {
+        user_click(w, IDC_DEFINE_ATTRIBUTES_EDIT);  // nothing selected yet
+        press_cell(dialog.grid, row_named(dialog.grid, "$count"), 0);
+        user_click(w, IDC_DEFINE_ATTRIBUTES_DELETE);
+    });
+    add_input_step("Delete Attribute", [](HWND w) { user_click(w, IDOK); });
+    add_input_step(title, [](HWND w) { user_click(w, IDCANCEL); });
+    dialog.DoModal();
+    bool refused_edit = false;
+    for (const error_report& report : testkit::error_reports())
+        refused_edit |= report.message.Find("No item to edit was selected. Please select an attribute.") >= 0;
+    EXPECT_TRUE(refused_edit);
+    CString box;
+    for (const shown_window& shown : shown_windows())
+        if (shown.title == "Delete Attribute") box = shown.text;
+    EXPECT_EQ(box, "Cannot delete Count attribute: $count");
+    EXPECT_NE(stored().find("$count"), nullptr);
 }
