@@ -8,6 +8,7 @@
 #include "globals/global_array.h"
 #include "globals/settings_file.h"
 #include "reports/attribute_definitions.h"
+#include "reports/define_attributes_dlg.h"
 #include "reports/edit_attributes_dlg.h"
 #include "reports/quimbelorn_app.h"
 #include "reports/report_model.h"
@@ -114,6 +115,14 @@ VALUE dll_call_quimb_edit_attributes(VALUE, VALUE mode) {
     });
 }
 
+VALUE dll_call_quimb_define_attributes(VALUE) {
+    return dll_frame(PRODUCT_PLACE(dll_call_quimb_define_attributes), [&] {
+        cl_define_attributes_dlg dialog(get_quimbelorn_app().get_sketchup_window());
+        dialog.DoModal();
+        return Qtrue;
+    });
+}
+
 }  // namespace
 
 REGISTER_DLL_METHOD(dll_call_set_client, dll_call_set_client);
@@ -126,3 +135,4 @@ REGISTER_DLL_METHOD(dll_call_quimb_get_attribute_settings, dll_call_quimb_get_at
 REGISTER_DLL_METHOD(dll_call_load_default_settings, dll_call_load_default_settings);
 REGISTER_DLL_METHOD(dll_call_create_report, dll_call_create_report);
 REGISTER_DLL_METHOD(dll_call_quimb_edit_attributes, dll_call_quimb_edit_attributes);
+REGISTER_DLL_METHOD(dll_call_quimb_define_attributes, dll_call_quimb_define_attributes);

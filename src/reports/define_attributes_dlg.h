@@ -1,0 +1,68 @@
+// The define attributes dialog: one grid row per attribute definition and one column per
+// attribute-list column, typed, checked and chosen in place; buttons add, edit and delete
+// one definition, load and save an attribute file, and run the report.
+#pragma once
+
+#include <vector>
+
+#include "dialog/list_control_kit.h"
+#include "platform/afx_dialog.h"
+
+enum : UINT {
+    IDD_DEFINE_ATTRIBUTES = 31030,
+    IDC_DEFINE_ATTRIBUTES_GRID = 4000,
+    IDC_DEFINE_ATTRIBUTES_HIDDEN = 4003,
+    IDC_DEFINE_ATTRIBUTES_ADD = 11000,
+    IDC_DEFINE_ATTRIBUTES_EDIT = 4007,
+    IDC_DEFINE_ATTRIBUTES_DELETE = 4008,
+    IDC_DEFINE_ATTRIBUTES_LOAD = 4004,
+    IDC_DEFINE_ATTRIBUTES_SAVE = 5,
+    IDC_DEFINE_ATTRIBUTES_REPORT = 3,
+    // System commands that show the model's attributes.
+    IDM_SHOW_MODEL_ATTRIBUTES_FIRST = 112,
+    IDM_SHOW_MODEL_ATTRIBUTES_LAST = 127,
+};
+
+class cl_define_attributes_dlg : public CDialog {
+public:
+    explicit cl_define_attributes_dlg(CWnd* parent);
+
+    void reload_and_redisplay_attributes();
+    void get_data_from_dialog(bool store);
+    // 0 when the add/edit dialog was cancelled or failed, 1 when it ended, -1 when the
+    // definition to edit is not in the list.
+    int add_or_edit_attribute(bool edit, const CString& name, CWnd* owner);
+    // The scripts' account of the model's attributes, in the text box.
+    static void show_model_attributes(CWnd* owner);
+
+    CXListCtrl grid;
+    int initialised = 0;
+    int row_count = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* exchange) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
+    BOOL OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) override;
+    void OnSize(UINT type, int cx, int cy) override;
+    void OnMove(int x, int y) override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
+    LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+private:
+    void restore_window_rect();
+    void redraw_list_controls();
+    void fill_row(int row, const class cl_report_field& field);
+    void on_grid_click(const NMITEMACTIVATE& click);
+    int last_selected_row();
+    void on_edit();
+    void on_delete();
+    void on_load();
+    void on_save();
+    CString attributes_start_path();
+    void arrange_controls();
+    void save_window_rect();
+    std::vector<BYTE> template_bytes_;
+    bool minimised_ = false;
+};
