@@ -153,7 +153,7 @@ void store_report_columns(bool create_report) {
 }
 
 void save_or_load_settings(cl_dialog_command& command, bool save) {
-    CString folder = get_project_folder() + "\\Settings\\";
+    CString folder = get_project_folder() + "/Settings/";
     if (!is_directory(folder)) make_folder(folder, "Settings");
     cl_global_variable_array& globals = get_global_variables();
     CString start = globals.get_global_String("squimb_last_settings_file");
