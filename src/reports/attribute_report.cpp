@@ -7,6 +7,7 @@
 
 #include "bridge/ruby_commands.h"
 #include "core/folders.h"
+#include "core/windows.h"
 #include "core/pickers.h"
 #include "core/trace.h"
 #include "dialog/builtin_commands.h"
@@ -15,8 +16,11 @@
 #include "dialog/selection_list_box.h"
 #include "globals/global_array.h"
 #include "globals/settings_file.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
 #include "reports/quimbelorn_app.h"
 #include "reports/report_fonts.h"
+#include "reports/report_format_dlg.h"
 
 namespace {
 
@@ -189,4 +193,88 @@ int dc_attribute_report(cl_dialog_command& command) {
         save_or_load_settings(command, action == "Save");
     }
     return 1;
+}
+
+namespace {
+
+std::vector<BYTE> template_bytes(const dialog_template& t) {
+    const BYTE* bytes = static_cast<const BYTE*>(t.data());
+    return std::vector<BYTE>(bytes, bytes + t.size());
+}
+
+std::vector<BYTE> test_dialog_template() {
+    dialog_template t(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 0, 0, 0, 226, 218, "Test Dialog",
+                      8, "MS Shell Dlg");
+    t.add_item(WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 108, 197, 50, 14, IDOK, "Button", "OK");
+    t.add_item(WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 169, 197, 50, 14, IDCANCEL, "Button", "Cancel");
+    t.add_item(WS_CHILD | WS_VISIBLE, 0, 7, 7, 212, 184, IDC_TEST_PLACEHOLDER, "Static", "");
+    return template_bytes(t);
+}
+
+std::vector<BYTE> test_subdlg_template() {
+    dialog_template t(WS_CHILD | DS_SETFONT, 0, 0, 0, 239, 227, "", 8, "MS Shell Dlg");
+    struct button {
+        WORD id;
+        short x, y;
+        const char* title;
+    };
+    const button buttons[] = {{IDOK, 129, 206, "OK"},          {IDCANCEL, 182, 206, "Cancel"},
+                              {IDC_TEST_FORMAT, 7, 7, "Test Format"}, {11003, 7, 78, "Button2"},
+                              {11004, 7, 114, "Button2"},      {11005, 127, 101, "Button2"},
+                              {11006, 173, 145, "Button2"},    {11008, 82, 44, "Button2"},
+                              {11009, 35, 26, "Button2"},      {11010, 7, 62, "Button2"},
+                              {11011, 7, 150, "Button2"},      {11012, 7, 186, "Button2"},
+                              {11013, 7, 169, "Button2"},      {11014, 7, 206, "Button2"},
+                              {11015, 182, 7, "Button2"}};
+    for (const button& b : buttons)
+        t.add_item(WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, b.x, b.y, 50, 14, b.id, "Button", b.title);
+    return template_bytes(t);
+}
+
+}  // namespace
+
+cl_test_dialog::cl_test_dialog(CWnd* parent)
+    : CDialog(IDD_TEST_DIALOG, parent), template_bytes_(test_dialog_template()) {
+    InitModalIndirect(template_bytes_.data(), parent);
+}
+
+cl_test_dialog::~cl_test_dialog() {
+    if (test_subdlg && test_subdlg->m_hWnd) test_subdlg->DestroyWindow();
+    if (scroll_dialog && scroll_dialog->m_hWnd) scroll_dialog->DestroyWindow();
+}
+
+BOOL cl_test_dialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+    CWnd* placeholder = GetDlgItem(IDC_TEST_PLACEHOLDER);
+    if (!placeholder) return TRUE;
+    placeholder->GetClientRect(&placeholder_rect);
+    scroll_dialog = std::make_unique<cl_scroll_dialog>();
+    scroll_dialog->create(placeholder);
+    scroll_dialog->MoveWindow(placeholder_rect.left, placeholder_rect.top, placeholder_rect.Width(),
+                              placeholder_rect.Height());
+    scroll_dialog->layout_controls();
+    CWnd* frame = scroll_dialog->GetDlgItem(IDC_SCROLL_FRAME);
+    if (!frame) return TRUE;
+    auto subdlg = std::make_unique<cl_test_subdlg>();
+    subdlg->create(frame);
+    CRect full;
+    subdlg->GetWindowRect(&full);
+    full_width = full.Width();
+    full_height = full.Height();
+    scroll_dialog->set_sub_dialog(subdlg.get(), full_width, full_height);
+    test_subdlg = std::move(subdlg);
+    return TRUE;
+}
+
+cl_test_subdlg::cl_test_subdlg() : CDialog(IDD_TEST_SUBDLG, nullptr), template_bytes_(test_subdlg_template()) {}
+
+BOOL cl_test_subdlg::create(CWnd* parent) { return CreateIndirect(template_bytes_.data(), parent); }
+
+BOOL cl_test_subdlg::OnCommand(WPARAM wparam, LPARAM lparam) {
+    if (HIWORD(wparam) == BN_CLICKED && LOWORD(wparam) == IDC_TEST_FORMAT) {
+        cl_report_format_dlg dialog(get_app_window());
+        do_modal_dialog(dialog, "Report Format");
+        return TRUE;
+    }
+    return CDialog::OnCommand(wparam, lparam);
 }

@@ -15,6 +15,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/input_script.h"
 #include "png_compare.h"
+#include "reports/attribute_report.h"
 #include "reports/quimbelorn_app.h"
 #include "ruby_test_support.h"
 #include "temp_folder.h"
@@ -175,5 +176,25 @@ TEST_F(AttributeReport, SettingsAreSavedToTheSettingsFolderAndLoadedBack) {
     add_input_step("Settings File", [](HWND w) { user_click(w, IDOK); });  // starts at the last file
     press("load");
     EXPECT_EQ(globals.get_global_String("squimb_job_name"), "Kitchen");
+    EXPECT_EQ(pending_input_steps(), 0);
+}
+
+TEST_F(AttributeReport, TestDialogScrollsItsSubDialogAndOpensTheReportFormat) {
+    cl_test_dialog dialog(nullptr);
+    bool format_seen = false;
+    add_input_step("Test Dialog", [&](HWND) {
+        ASSERT_NE(dialog.scroll_dialog, nullptr);
+        ASSERT_NE(dialog.test_subdlg, nullptr);
+        EXPECT_EQ(dialog.scroll_dialog->sub_dialog, dialog.test_subdlg.get());
+        EXPECT_GT(dialog.full_width, dialog.scroll_dialog->visible_width);
+        user_click(*dialog.test_subdlg, IDC_TEST_FORMAT);
+    });
+    add_input_step("Report Format", [&](HWND w) {
+        format_seen = true;
+        user_click(w, IDCANCEL);
+    });
+    add_input_step("Test Dialog", [](HWND w) { user_click(w, IDCANCEL); });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(format_seen);
     EXPECT_EQ(pending_input_steps(), 0);
 }
