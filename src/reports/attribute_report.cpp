@@ -7,9 +7,9 @@
 
 #include "bridge/ruby_commands.h"
 #include "core/folders.h"
-#include "core/windows.h"
 #include "core/pickers.h"
 #include "core/trace.h"
+#include "core/windows.h"
 #include "dialog/builtin_commands.h"
 #include "dialog/dialog_commands.h"
 #include "dialog/dynamic_dialog.h"
@@ -218,14 +218,14 @@ std::vector<BYTE> test_subdlg_template() {
         short x, y;
         const char* title;
     };
-    const button buttons[] = {{IDOK, 129, 206, "OK"},          {IDCANCEL, 182, 206, "Cancel"},
-                              {IDC_TEST_FORMAT, 7, 7, "Test Format"}, {11003, 7, 78, "Button2"},
-                              {11004, 7, 114, "Button2"},      {11005, 127, 101, "Button2"},
-                              {11006, 173, 145, "Button2"},    {11008, 82, 44, "Button2"},
-                              {11009, 35, 26, "Button2"},      {11010, 7, 62, "Button2"},
-                              {11011, 7, 150, "Button2"},      {11012, 7, 186, "Button2"},
-                              {11013, 7, 169, "Button2"},      {11014, 7, 206, "Button2"},
-                              {11015, 182, 7, "Button2"}};
+    // The twelve "Button2" buttons only give the sub-dialog its size.
+    const button buttons[] = {
+        {IDOK, 129, 206, "OK"},      {IDCANCEL, 182, 206, "Cancel"}, {IDC_TEST_FORMAT, 7, 7, "Test Format"},
+        {11003, 7, 78, "Button2"},   {11004, 7, 114, "Button2"},     {11005, 127, 101, "Button2"},
+        {11006, 173, 145, "Button2"}, {11008, 82, 44, "Button2"},    {11009, 35, 26, "Button2"},
+        {11010, 7, 62, "Button2"},   {11011, 7, 150, "Button2"},     {11012, 7, 186, "Button2"},
+        {11013, 7, 169, "Button2"},  {11014, 7, 206, "Button2"},     {11015, 182, 7, "Button2"},
+    };
     for (const button& b : buttons)
         t.add_item(WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, b.x, b.y, 50, 14, b.id, "Button", b.title);
     return template_bytes(t);
