@@ -3,11 +3,14 @@
 #include "bridge/method_frame.h"
 #include "bridge/method_table.h"
 #include "bridge/ruby_values.h"
+#include "bridge/skp_dll_app.h"
 #include "core/trace.h"
+#include "core/windows.h"
 #include "dialog/dynamic_dialog.h"
 #include "dialog/image_box.h"
 #include "dialog/progress_bar.h"
 #include "dialog/selection_list_box.h"
+#include "reports/attribute_report.h"
 
 namespace {
 
@@ -50,7 +53,8 @@ VALUE dll_call_selection_list_box(VALUE, VALUE name, VALUE sid, VALUE command, V
         CString control = text_of(sid);
         CString action = text_of(command);
         if (action == "test") {
-            TRACE(TRACE_REPORT, "Selection list test dialog not available in this build");
+            cl_test_dialog dialog(get_skp_dll_app().get_sketchup_window());
+            do_modal_dialog(dialog, "Test Dialog");
             return cl_ruby::int_to_value(0);
         }
         cl_dynamic_dialog* dialog = cl_dynamic_dialog::find_open(dialog_name);

@@ -10,6 +10,7 @@
 #include "dialog/dialog_item.h"
 #include "dialog/selection_list_box.h"
 #include "dialog/tab_box.h"
+#include "reports/attribute_report.h"
 #include "reports/report_setup.h"
 
 namespace {
@@ -57,7 +58,7 @@ const command_row command_rows[] = {
     {2, "dc_launch_file", "s", 1, dc_launch_file},
     {0, "dc_run_rb_auto", "", 0, dc_run_rb_auto},
     {2, "dc_selection_list_box", "ssssi", 3, dc_selection_list_box},
-    {2, "dc_attribute_report", "ssssi", 3, dc_not_available},
+    {2, "dc_attribute_report", "ssssi", 3, dc_attribute_report},
     {2, "dc_report_setup", "ssssi", 3, dc_report_setup},
     {2, "dc_test_command", "", 0, dc_test_command},
     {2, "dc_help", "", 0, dc_no_effect},

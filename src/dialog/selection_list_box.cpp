@@ -15,9 +15,11 @@ dlg_selection_list_box* as_selection_list(cl_dialog_item* item) {
     return box;
 }
 
+}  // namespace
+
 // The row images of the library, 16 by 16 pixels on magenta: none, a ticked box and an
 // empty box.
-void load_row_images(CImageList& images) {
+void load_selection_row_images(CImageList& images) {
     const int size = 16;
     const COLORREF key = RGB(255, 0, 255);
     CDC dc;
@@ -39,7 +41,6 @@ void load_row_images(CImageList& images) {
     images.Add(&strip, key);
 }
 
-}  // namespace
 
 int dlg_selection_ctrl::insert_row(int index, const CString& text, int image, bool checked) {
     LVITEM item;
@@ -135,7 +136,7 @@ void init_selection_list_box(cl_dynamic_dialog*, cl_dialog_item* item, const CSt
     if (!box || !box->list.m_hWnd) return;
     dlg_selection_ctrl& list = box->list;
     box->initialised = true;
-    load_row_images(list.images);
+    load_selection_row_images(list.images);
     list.ModifyStyle(0, LVS_NOCOLUMNHEADER);
     list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_TRACKSELECT);
     list.SetImageList(&list.images, LVSIL_SMALL);

@@ -51,6 +51,8 @@ public:
     bool initialised = false;
 };
 
+// The row images, 16 by 16 pixels on magenta: none, a ticked box and an empty box.
+void load_selection_row_images(CImageList& images);
 // Row operations on an item; another kind of item is traced and gives the neutral result.
 int set_selection_list_box_value(cl_dialog_item* item, const CString& text, bool checked);
 bool get_selection_list_box_check(cl_dialog_item* item, int row);

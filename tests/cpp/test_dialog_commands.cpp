@@ -135,7 +135,7 @@ TEST_F(DialogCommands, FailuresAreReportedAndEndTheList) {
 }
 
 TEST_F(DialogCommands, CommandsNotBuiltHereStopTheList) {
-    add_line("dc_attribute_report", {"a"});
+    add_line("dc_replace_tab_dialog", {"a", "b"});
     add_line("dc_t_record");
     EXPECT_EQ(run_commands(list_, dialog_.get(), control_), -1);
     EXPECT_TRUE(ran().empty());
