@@ -356,6 +356,7 @@ BOOL cl_skp_lib_select_dlg::OnCommand(WPARAM wparam, LPARAM lparam) {
         case IDC_LIB_COLLAPSE: collapse(); return TRUE;
         case IDC_LIB_REFRESH: refresh_list_file(); return TRUE;
         case IDC_LIB_WEB_SEARCH: web_search(); return TRUE;
+        case IDC_LIB_ADVANCED_SEARCH: OnStnClickedPsearch(); return TRUE;
         case IDC_LIB_PLACE: place(); return TRUE;
         case IDC_LIB_LIST_VIEW: set_view(0); return TRUE;
         case IDC_LIB_THUMBNAIL_VIEW: set_view(1); return TRUE;

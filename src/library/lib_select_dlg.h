@@ -63,6 +63,8 @@ public:
     void collapse();
     void refresh_list_file();
     void web_search();
+    // Adv: the part search dialog; the accepted match is selected here.
+    void OnStnClickedPsearch();
 
     // Place: hands the chosen part to the scripts.
     void place();
