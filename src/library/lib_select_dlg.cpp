@@ -360,7 +360,8 @@ BOOL cl_skp_lib_select_dlg::OnCommand(WPARAM wparam, LPARAM lparam) {
         case IDC_LIB_PLACE: place(); return TRUE;
         case IDC_LIB_LIST_VIEW: set_view(0); return TRUE;
         case IDC_LIB_THUMBNAIL_VIEW: set_view(1); return TRUE;
-        default: return CDialog::OnCommand(wparam, lparam);
+        case IDC_LIB_SPRAY: spray(); return TRUE;
+        default: return placement_command(LOWORD(wparam)) ? TRUE : CDialog::OnCommand(wparam, lparam);
     }
 }
 
@@ -394,6 +395,12 @@ void cl_skp_lib_select_dlg::set_view(int flag) {
 }
 
 void cl_skp_lib_select_dlg::place() {
+    set_part_globals();
+    run_ruby_command("rb_lib_select_place");
+    set_focus_to_app_window();
+}
+
+void cl_skp_lib_select_dlg::set_part_globals() {
     CString name = full_path.Mid(std::max(full_path.ReverseFind('\\'), full_path.ReverseFind('/')) + 1);
     if (name.ReverseFind('.') >= 0) name = name.Left(name.ReverseFind('.'));
     cl_global_variable_array& globals = get_global_variables();
@@ -401,8 +408,6 @@ void cl_skp_lib_select_dlg::place() {
     globals.set_global_String("sff_skp_desc", description.c_str());
     globals.set_global_String("sff_skp_fullpath", full_path.c_str());
     globals.set_global_String("sff_skp_scomponent", name.c_str());
-    run_ruby_command("rb_lib_select_place");
-    set_focus_to_app_window();
 }
 
 void cl_skp_lib_select_dlg::prepare_imager() {

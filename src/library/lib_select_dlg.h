@@ -35,6 +35,9 @@ enum : int {
     IDC_LIB_VIEW_FRAME = 31043,
     IDC_LIB_NOTES = 31044,
     IDC_LIB_SPRAY = 31065,
+    IDC_LIB_DISPLAY_TOGGLE = 31051,
+    IDC_LIB_SECOND_PREVIEW = 31056,
+    IDC_LIB_VERTICAL_FIRST = 31068,
 };
 
 class cl_skp_lib_select_dlg : public CDialog {
@@ -68,6 +71,14 @@ public:
 
     // Place: hands the chosen part to the scripts.
     void place();
+    // Component Spray: the same names to the scripts' spray tool.
+    void spray();
+    // Stores the side of the selection to place at; only while a preview imager exists.
+    void set_place_adjacent_direction(int direction);
+    // View presets, vertical modes and the display toggle; false for other commands.
+    bool placement_command(int id);
+    void refresh_preview();
+    void repaint_control(int id);
     // A new imager for the next part's geometry, facing the preview's angles.
     void prepare_imager();
     // Renders the preview again from the imager's geometry.
@@ -100,6 +111,8 @@ protected:
     void OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
 
 private:
+    // The chosen part's names for the scripts.
+    void set_part_globals();
     void on_tree_selection(const NMTREEVIEW* notice);
     void on_part_changed(int index);
     // One picture per part into the thumbnail images, at the part's index.

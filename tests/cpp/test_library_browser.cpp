@@ -289,4 +289,61 @@ TEST_F(library_browser, messages_for_an_unknown_part_and_an_empty_search_and_the
     EXPECT_EQ(dialog->parts_list.GetItemCount(), 3);
 }
 
+TEST_F(library_browser, spray_view_presets_vertical_modes_and_the_adjacent_direction) {
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    HWND window = dialog->m_hWnd;
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    auto command = [&](int id) { SendMessage(window, WM_COMMAND, WPARAM(id), 0); };
+
+    // Without an imager the direction is not even stored.
+    store.set_global_String("sff_adjacent_cmd", "unchanged");
+    ASSERT_EQ(app.preview_imager, nullptr);
+    dialog->set_place_adjacent_direction(3);
+    EXPECT_EQ(global("sff_adjacent_cmd"), "unchanged");
+
+    HTREEITEM chair = child_named(dialog->tree, dialog->tree.GetRootItem(), "Chair");
+    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, chair, false));
+    ASSERT_NE(app.preview_imager, nullptr);
+    for (auto [direction, text] : {std::pair{3, "place-r-xp"}, std::pair{8, "place-top"}, std::pair{0, "place-l-yn"},
+                                   std::pair{12, "place-l-yn"}}) {
+        dialog->set_place_adjacent_direction(direction);
+        EXPECT_EQ(global("sff_adjacent_cmd"), text) << direction;
+    }
+
+    // A host of version 8 refuses the spray; later ones run it with the part's names.
+    ruby_eval("QuimbScripts.reset; Sketchup.version = '8.0.1'");
+    command(IDC_LIB_SPRAY);
+    EXPECT_EQ(shown_windows().back().text, "Component Spray tool not yet implemented for SketchUp 8");
+    EXPECT_EQ(shown_windows().back().title, "Component Spray");
+    EXPECT_EQ(calls(), "");
+    store.set_global_String("sff_skp_spartno", "");
+    ruby_eval("Sketchup.version = '18.0.1'");
+    command(IDC_LIB_SPRAY);
+    ruby_eval("Sketchup.version = '8.0.16846'");
+    EXPECT_EQ(calls(), "rb_lib_select_spray");
+    EXPECT_EQ(global("sff_skp_spartno"), "C-1002");
+    EXPECT_EQ(global("sff_skp_scomponent"), "chair_oak");
+
+    struct preset {
+        int id, azimuth, elevation;
+    };
+    for (const preset& p : {preset{31046, 45, -45}, preset{31045, -45, -45}, preset{31047, 0, -90},
+                            preset{31050, 90, 0}, preset{31048, -90, 0}, preset{31042, 0, 0}, preset{31049, 180, 0}}) {
+        command(p.id);
+        EXPECT_EQ(app.azimuth, p.azimuth) << p.id;
+        EXPECT_EQ(app.elevation, p.elevation) << p.id;
+    }
+    for (int mode = 0; mode < 4; ++mode) {
+        command(IDC_LIB_VERTICAL_FIRST + mode);
+        EXPECT_EQ(app.vertical_mode, mode);
+    }
+    const bool second = app.second_preview_switch;
+    command(IDC_LIB_DISPLAY_TOGGLE);
+    EXPECT_NE(app.second_preview_switch, second);
+    command(IDC_LIB_DISPLAY_TOGGLE);
+    EXPECT_EQ(app.second_preview_switch, second);
+    app.azimuth = -45, app.elevation = -45, app.vertical_mode = 2, app.place_adjacent_direction = 0;
+}
+
 }  // namespace

@@ -1,0 +1,80 @@
+// The browser's placement commands besides Place: Component Spray, the Place Adjacent
+// direction, the preview's view presets, the vertical modes and the display toggle.
+#include <iterator>
+
+#include "bridge/ruby_commands.h"
+#include "bridge/ruby_values.h"
+#include "core/message_box.h"
+#include "core/windows.h"
+#include "globals/global_array.h"
+#include "library/lib_select_dlg.h"
+#include "library/window_box.h"
+#include "reports/quimbelorn_app.h"
+
+namespace {
+
+struct view_preset {
+    int id;
+    int azimuth;
+    int elevation;
+};
+
+const view_preset view_presets[] = {
+    {31046, 45, -45}, {31045, -45, -45}, {31047, 0, -90}, {31050, 90, 0},
+    {31048, -90, 0},  {31042, 0, 0},     {31049, 180, 0},
+};
+
+const char* const direction_commands[] = {"place-l-yn", "place-r-yn", "place-l-xp", "place-r-xp", "place-l-yp",
+                                          "place-r-yp", "place-l-xn", "place-r-xn", "place-top"};
+
+}  // namespace
+
+void cl_skp_lib_select_dlg::spray() {
+    if (cl_ruby::get_sketchup_version().Left(1) == "8") {
+        do_message_box("Component Spray tool not yet implemented for SketchUp 8", "Component Spray", MB_OK, m_hWnd);
+        return;
+    }
+    set_part_globals();
+    run_ruby_command("rb_lib_select_spray");
+    set_focus_to_app_window();
+}
+
+void cl_skp_lib_select_dlg::set_place_adjacent_direction(int direction) {
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    if (!app.preview_imager) return;
+    app.place_adjacent_direction = direction;
+    const bool known = direction >= 0 && direction < int(std::size(direction_commands));
+    get_global_variables().set_global_String("sff_adjacent_cmd", direction_commands[known ? direction : 0], 0);
+}
+
+bool cl_skp_lib_select_dlg::placement_command(int id) {
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    for (const view_preset& preset : view_presets) {
+        if (preset.id != id) continue;
+        app.azimuth = preset.azimuth;
+        app.elevation = preset.elevation;
+        refresh_preview();
+        return true;
+    }
+    if (id >= IDC_LIB_VERTICAL_FIRST && id < IDC_LIB_VERTICAL_FIRST + 4) {
+        app.vertical_mode = id - IDC_LIB_VERTICAL_FIRST;
+        if (app.preview_imager) display_preview();
+        for (int button = IDC_LIB_VERTICAL_FIRST; button < IDC_LIB_VERTICAL_FIRST + 4; ++button) repaint_control(button);
+        return true;
+    }
+    if (id == IDC_LIB_DISPLAY_TOGGLE) {
+        app.second_preview_switch = !app.second_preview_switch;
+        if (app.preview_imager) display_preview();
+        repaint_control(IDC_LIB_SECOND_PREVIEW);
+        return true;
+    }
+    return false;
+}
+
+void cl_skp_lib_select_dlg::refresh_preview() {
+    if (preview && preview->m_hWnd) preview->refresh(true);
+}
+
+void cl_skp_lib_select_dlg::repaint_control(int id) {
+    if (CWnd* control = GetDlgItem(id)) control->Invalidate();
+}
