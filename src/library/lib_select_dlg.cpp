@@ -104,6 +104,7 @@ CString part_name_without_skp(const CString& file_name) {
 cl_skp_lib_select_dlg::cl_skp_lib_select_dlg(CWnd* parent)
     : CDialog(IDD_LIB_SELECT, parent), template_bytes_(lib_select_template()) {
     wizard = get_quimbelorn_app().place_adjacent_mode;
+    set_place_adjacent_direction(get_quimbelorn_app().place_adjacent_direction);
     set_library_display_step(display_open_browser);
 }
 
@@ -361,6 +362,7 @@ BOOL cl_skp_lib_select_dlg::OnCommand(WPARAM wparam, LPARAM lparam) {
         case IDC_LIB_LIST_VIEW: set_view(0); return TRUE;
         case IDC_LIB_THUMBNAIL_VIEW: set_view(1); return TRUE;
         case IDC_LIB_SPRAY: spray(); return TRUE;
+        case IDC_LIB_COMPASS: compass_click(); return TRUE;
         default: return placement_command(LOWORD(wparam)) ? TRUE : CDialog::OnCommand(wparam, lparam);
     }
 }

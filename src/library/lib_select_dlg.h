@@ -77,6 +77,8 @@ public:
     void set_place_adjacent_direction(int direction);
     // View presets, vertical modes and the display toggle; false for other commands.
     bool placement_command(int id);
+    // A click on the compass chooses the side of the selection under the cursor.
+    void compass_click();
     void refresh_preview();
     void repaint_control(int id);
     // A new imager for the next part's geometry, facing the preview's angles.
@@ -95,6 +97,9 @@ public:
     bool list_ready = false;
     bool busy = false;
     bool wizard = false;
+    bool compass_used = false;
+    // Half-extents of the selection footprint the compass drew last; 0 until drawn.
+    double compass_footprint[2] = {0, 0};
     bool save_position_allowed = false;
     CString part_number;
     CString description;
@@ -129,5 +134,8 @@ private:
 
 // The full path of a part: its folder when absolute, else below the component folder.
 CString component_part_path(const CString& component_folder, const CString& folder, const CString& file_name);
+// The compass sector (a Place Adjacent direction 0 to 7) of a click at (dx, dy) from the
+// compass centre, y downwards, for the preview's X-axis angle and the drawn footprint.
+int compass_sector(double dx, double dy, double axis_angle, double hx, double hy);
 // The file name without ".skp" (compared case-insensitively).
 CString part_name_without_skp(const CString& file_name);

@@ -1,5 +1,6 @@
 // The browser's placement commands besides Place: Component Spray, the Place Adjacent
 // direction, the preview's view presets, the vertical modes and the display toggle.
+#include <cmath>
 #include <iterator>
 
 #include "bridge/ruby_commands.h"
@@ -7,7 +8,9 @@
 #include "core/message_box.h"
 #include "core/windows.h"
 #include "globals/global_array.h"
+#include "platform/cursor.h"
 #include "library/lib_select_dlg.h"
+#include "library/opengl_imager.h"
 #include "library/window_box.h"
 #include "reports/quimbelorn_app.h"
 
@@ -27,7 +30,27 @@ const view_preset view_presets[] = {
 const char* const direction_commands[] = {"place-l-yn", "place-r-yn", "place-l-xp", "place-r-xp", "place-l-yp",
                                           "place-r-yp", "place-l-xn", "place-r-xn", "place-top"};
 
+constexpr double degrees_per_radian = 57.29577951308232;
+
+double into_full_turn(double angle) {
+    while (angle < 0) angle += 360;
+    while (angle >= 360) angle -= 360;
+    return angle;
+}
+
 }  // namespace
+
+int compass_sector(double dx, double dy, double axis_angle, double hx, double hy) {
+    const double a = 180 - std::atan2(dy, dx) * degrees_per_radian;
+    if (hx == 0 || hy == 0) return int(into_full_turn(a - axis_angle - 45) / 45);
+    const double phi = std::atan2(hy, hx) * degrees_per_radian;
+    const double g = into_full_turn(a - axis_angle);
+    const double bounds[] = {phi, 90, 180 - phi, 180, 180 + phi, 270, 360 - phi};
+    const int sectors[] = {7, 0, 1, 2, 3, 4, 5};
+    for (int i = 0; i < 7; ++i)
+        if (g < bounds[i]) return sectors[i];
+    return 6;
+}
 
 void cl_skp_lib_select_dlg::spray() {
     if (cl_ruby::get_sketchup_version().Left(1) == "8") {
@@ -77,4 +100,25 @@ void cl_skp_lib_select_dlg::refresh_preview() {
 
 void cl_skp_lib_select_dlg::repaint_control(int id) {
     if (CWnd* control = GetDlgItem(id)) control->Invalidate();
+}
+
+void cl_skp_lib_select_dlg::compass_click() {
+    CWnd* compass = GetDlgItem(IDC_LIB_COMPASS);
+    if (!compass) return;
+    POINT cursor;
+    GetCursorPos(&cursor);
+    compass->ScreenToClient(&cursor);
+    RECT rect;
+    compass->GetClientRect(&rect);
+    const int dx = cursor.x - (rect.left + rect.right) / 2, dy = cursor.y - (rect.top + rect.bottom) / 2;
+    const double distance = std::sqrt(double(dx) * dx + double(dy) * dy);
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    if (distance > (rect.right - rect.left) / 2.0 || distance < 13 || !app.preview_imager) return;
+    const int sector =
+        compass_sector(dx, dy, app.preview_imager->x_axis_screen_angle, compass_footprint[0], compass_footprint[1]);
+    compass_used = true;
+    if (sector == app.place_adjacent_direction) return;
+    set_place_adjacent_direction(sector);
+    app.place_adjacent_mode = true;
+    display_preview();
 }

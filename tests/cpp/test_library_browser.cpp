@@ -16,6 +16,7 @@
 #include "library/lib_select_dlg.h"
 #include "library/opengl_imager.h"
 #include "platform/controls.h"
+#include "platform/cursor.h"
 #include "platform/input_script.h"
 #include "platform/processes.h"
 #include "platform/render_png.h"
@@ -344,6 +345,45 @@ TEST_F(library_browser, spray_view_presets_vertical_modes_and_the_adjacent_direc
     command(IDC_LIB_DISPLAY_TOGGLE);
     EXPECT_EQ(app.second_preview_switch, second);
     app.azimuth = -45, app.elevation = -45, app.vertical_mode = 2, app.place_adjacent_direction = 0;
+}
+
+TEST(compass, a_click_picks_the_side_of_the_footprint_it_lies_in) {
+    struct case_ {
+        double dx, dy, axis, hx, hy;
+        int sector;
+    };
+    // Above, right and below the centre, with and without a drawn footprint; a turned axis.
+    for (const case_& c : {case_{0, -20, 0, 0, 0, 5}, case_{0, -20, 0, 11, 13, 5}, case_{20, 0, 0, 0, 0, 3},
+                           case_{20, 0, 0, 11, 13, 3}, case_{0, 20, 0, 0, 0, 1}, case_{0, 20, 0, 11, 17, 1},
+                           case_{-20, 0, 0, 11, 13, 7}, case_{-20, -1, 0, 11, 13, 6}, case_{-10, 17, 0, 11, 13, 0}, case_{20, 0, 90, 0, 0, 1}})
+        EXPECT_EQ(compass_sector(c.dx, c.dy, c.axis, c.hx, c.hy), c.sector) << c.dx << "," << c.dy << " " << c.axis;
+}
+
+TEST_F(library_browser, a_compass_click_sets_the_direction_beyond_thirteen_pixels) {
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    HTREEITEM chair = child_named(dialog->tree, dialog->tree.GetRootItem(), "Chair");
+    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, chair, false));
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    ASSERT_NE(app.preview_imager, nullptr);
+    app.preview_imager->x_axis_screen_angle = 0;
+    HWND compass = GetDlgItem(dialog->m_hWnd, IDC_LIB_COMPASS);
+    MoveWindow(compass, 10, 10, 60, 60, FALSE);
+    auto click_at = [&](int x, int y) {
+        POINT point{x, y};
+        ClientToScreen(compass, &point);
+        SetCursorPos(point.x, point.y);
+        SendMessage(dialog->m_hWnd, WM_COMMAND, WPARAM(IDC_LIB_COMPASS), 0);
+    };
+    click_at(30, 30 - 12);
+    EXPECT_FALSE(dialog->compass_used) << "12 pixels from the centre";
+    EXPECT_EQ(app.place_adjacent_direction, 0);
+    click_at(30, 30 - 13);
+    EXPECT_TRUE(dialog->compass_used);
+    EXPECT_EQ(app.place_adjacent_direction, 5);
+    EXPECT_TRUE(app.place_adjacent_mode);
+    EXPECT_EQ(global("sff_adjacent_cmd"), "place-r-yp");
+    app.place_adjacent_direction = 0, app.place_adjacent_mode = false;
 }
 
 }  // namespace
