@@ -153,6 +153,7 @@ BOOL cl_skp_lib_select_dlg::OnInitDialog() {
     description.Empty();
 
     ShowWindow(SW_SHOW);
+    take_view_angles();
     component_data = &app.component_data;
     get_global_variables().set_global_int("istart_with_catalog", 1);
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/fpt.h"
 #include "library/component_data.h"
 #include "library/parts_list_ctrl.h"
 #include "platform/afx_dialog.h"
@@ -79,6 +80,8 @@ public:
     bool placement_command(int id);
     // A click on the compass chooses the side of the selection under the cursor.
     void compass_click();
+    // The preview's angles from the host's active view.
+    void take_view_angles();
     void refresh_preview();
     void repaint_control(int id);
     // A new imager for the next part's geometry, facing the preview's angles.
@@ -137,5 +140,8 @@ CString component_part_path(const CString& component_folder, const CString& fold
 // The compass sector (a Place Adjacent direction 0 to 7) of a click at (dx, dy) from the
 // compass centre, y downwards, for the preview's X-axis angle and the drawn footprint.
 int compass_sector(double dx, double dy, double axis_angle, double hx, double hy);
+// Whole-degree preview angles for a view direction and up vector; the elevation below 90
+// and at least -270, the azimuth in -180..179.
+void preview_angles_from_view(const fpt& direction, const fpt& up, int& azimuth, int& elevation);
 // The file name without ".skp" (compared case-insensitively).
 CString part_name_without_skp(const CString& file_name);

@@ -122,3 +122,26 @@ void cl_skp_lib_select_dlg::compass_click() {
     app.place_adjacent_mode = true;
     display_preview();
 }
+
+void preview_angles_from_view(const fpt& direction, const fpt& up, int& azimuth, int& elevation) {
+    double a, e;
+    if (direction.x != 0 || direction.y != 0) {
+        a = std::atan2(direction.y, direction.x) * degrees_per_radian - 90;
+        e = std::atan2(direction.z, std::sqrt(direction.x * direction.x + direction.y * direction.y)) *
+            degrees_per_radian;
+    } else {
+        a = std::atan2(up.y, up.x) * degrees_per_radian - 90;
+        e = -90;
+    }
+    elevation = int(e);
+    while (elevation >= 90) elevation -= 360;
+    while (elevation < -270) elevation += 360;
+    azimuth = int(a);
+    while (azimuth >= 180) azimuth -= 360;
+    while (azimuth < -180) azimuth += 360;
+}
+
+void cl_skp_lib_select_dlg::take_view_angles() {
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    preview_angles_from_view(cl_ruby::get_camera_direction(), cl_ruby::get_camera_up(), app.azimuth, app.elevation);
+}

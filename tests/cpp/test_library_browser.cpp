@@ -67,10 +67,13 @@ protected:
         get_skp_dll_app().ruby_command_prefix = "QuimbScripts.";
         ruby_eval("QuimbScripts.reset");
         ruby_eval(geometry_script);
+        // The host looks down at the model from the front left: preview angles -45, -45.
+        ruby_eval("Sketchup.active_model.active_view.camera.direction = Geom::Vector3d.new(1, 0.99, -1.43)");
     }
     void TearDown() override {
         while (cl_skp_lib_select_dlg* dialog = get_quimbelorn_app().library_dialog) dialog->OnCancel();
         ruby_eval("class << QuimbScripts; remove_method :rb_get_component_geometry; end");
+        ruby_eval("Sketchup.active_model.active_view.camera.direction = Geom::Vector3d.new(0, 1, 0)");
         get_quimbelorn_app().component_data.reset();
         get_skp_dll_app().ruby_command_prefix.Empty();
     }
@@ -384,6 +387,21 @@ TEST_F(library_browser, a_compass_click_sets_the_direction_beyond_thirteen_pixel
     EXPECT_TRUE(app.place_adjacent_mode);
     EXPECT_EQ(global("sff_adjacent_cmd"), "place-r-yp");
     app.place_adjacent_direction = 0, app.place_adjacent_mode = false;
+}
+
+TEST(preview_angles, come_from_the_host_view_in_whole_degrees) {
+    struct case_ {
+        fpt direction, up;
+        int azimuth, elevation;
+    };
+    for (const case_& c : {case_{fpt(0, 1, 0), fpt(0, 0, 1), 0, 0}, case_{fpt(1, 0.99, -1.43), fpt(0, 0, 1), -45, -45},
+                           case_{fpt(0, -1, 0), fpt(0, 0, 1), -180, 0}, case_{fpt(-1, 0, 0), fpt(0, 0, 1), 90, 0},
+                           case_{fpt(0, 0, -1), fpt(0, 1, 0), 0, -90}, case_{fpt(0, 0, -1), fpt(-1, 0, 0), 90, -90}}) {
+        int azimuth = 1, elevation = 1;
+        preview_angles_from_view(c.direction, c.up, azimuth, elevation);
+        EXPECT_EQ(azimuth, c.azimuth) << c.direction.x << "," << c.direction.y << "," << c.direction.z;
+        EXPECT_EQ(elevation, c.elevation) << c.direction.x << "," << c.direction.y << "," << c.direction.z;
+    }
 }
 
 }  // namespace
