@@ -277,7 +277,7 @@ void cl_skp_lib_select_dlg::position_buttons() {
     }
     move_control(IDC_LIB_PREVIEW, x3, G + 2, s, P);
     if (preview && preview->m_hWnd) preview->MoveWindow(x3, G + 2, s, P, TRUE);
-    move_control(31025, x3, G + 2 + P, s, 24);
+    move_control(IDC_LIB_WIZARD, x3, G + 2 + P, s, 24);
     const int compass_x = std::min(x3 + (s - L) / 2, x3 + s - bh - 2 - L);
     move_control(IDC_LIB_COMPASS, std::max(x3, compass_x), G + 2 + P + 24, L, L);
 
@@ -364,6 +364,7 @@ BOOL cl_skp_lib_select_dlg::OnCommand(WPARAM wparam, LPARAM lparam) {
         case IDC_LIB_THUMBNAIL_VIEW: set_view(1); return TRUE;
         case IDC_LIB_SPRAY: spray(); return TRUE;
         case IDC_LIB_COMPASS: compass_click(); return TRUE;
+        case IDC_LIB_WIZARD: wizard_click(); return TRUE;
         default: return placement_command(LOWORD(wparam)) ? TRUE : CDialog::OnCommand(wparam, lparam);
     }
 }

@@ -38,6 +38,8 @@ enum : int {
     IDC_LIB_SPRAY = 31065,
     IDC_LIB_DISPLAY_TOGGLE = 31051,
     IDC_LIB_SECOND_PREVIEW = 31056,
+    IDC_LIB_THIRD_PREVIEW = 31057,
+    IDC_LIB_WIZARD = 31025,
     IDC_LIB_VERTICAL_FIRST = 31068,
 };
 
@@ -80,6 +82,8 @@ public:
     bool placement_command(int id);
     // A click on the compass chooses the side of the selection under the cursor.
     void compass_click();
+    // The wizard caption bar: opens the wizard, or closes it by its close box.
+    void wizard_click();
     // The preview's angles from the host's active view.
     void take_view_angles();
     void refresh_preview();

@@ -145,3 +145,38 @@ void cl_skp_lib_select_dlg::take_view_angles() {
     cl_quimbelorn_app& app = get_quimbelorn_app();
     preview_angles_from_view(cl_ruby::get_camera_direction(), cl_ruby::get_camera_up(), app.azimuth, app.elevation);
 }
+
+void cl_skp_lib_select_dlg::wizard_click() {
+    run_ruby_command("check_selection_set");
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    if (wizard) {
+        CWnd* bar = GetDlgItem(IDC_LIB_WIZARD);
+        if (!bar) return;
+        POINT cursor;
+        GetCursorPos(&cursor);
+        bar->ScreenToClient(&cursor);
+        RECT rect;
+        bar->GetClientRect(&rect);
+        // Only the close box at the bar's top right ends the wizard.
+        if (cursor.y - rect.top > 23 || rect.right - cursor.x > 29) return;
+        wizard = false;
+        if (app.preview_imager) {
+            app.place_adjacent_mode = false;
+            display_preview();
+        }
+        position_buttons();
+        run_ruby_command("clear_place_adjacent_observers");
+        return;
+    }
+    run_ruby_command("rb_lib_select_stop");
+    wizard = true;
+    position_buttons();
+    if (app.preview_imager) {
+        set_place_adjacent_direction(app.place_adjacent_direction);
+        app.place_adjacent_mode = true;
+        display_preview();
+    }
+    repaint_control(IDC_LIB_SECOND_PREVIEW);
+    repaint_control(IDC_LIB_THIRD_PREVIEW);
+    run_ruby_command("set_place_adjacent_observers");
+}

@@ -404,4 +404,49 @@ TEST(preview_angles, come_from_the_host_view_in_whole_degrees) {
     }
 }
 
+TEST_F(library_browser, the_wizard_bar_opens_the_wizard_and_its_close_box_ends_it) {
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    HTREEITEM chair = child_named(dialog->tree, dialog->tree.GetRootItem(), "Chair");
+    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, chair, false));
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    ASSERT_FALSE(dialog->wizard);
+    CWnd bar;
+    ASSERT_TRUE(bar.Create("Static", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 24}, dialog, IDC_LIB_WIZARD));
+    auto client_width_of = [](HWND window) {
+        RECT r;
+        GetClientRect(window, &r);
+        return int(r.right);
+    };
+    auto click_at = [&](int x, int y) {
+        POINT point{x, y};
+        ClientToScreen(bar.m_hWnd, &point);
+        SetCursorPos(point.x, point.y);
+        SendMessage(dialog->m_hWnd, WM_COMMAND, WPARAM(IDC_LIB_WIZARD), 0);
+    };
+
+    const char* const procedures[] = {"check_selection_set", "set_place_adjacent_observers",
+                                      "clear_place_adjacent_observers"};
+    for (const char* name : procedures)
+        ruby_eval((std::string("def QuimbScripts.") + name + "; @calls << ['" + name + "']; nil; end").c_str());
+    ruby_eval("QuimbScripts.reset");
+    click_at(10, 10);
+    EXPECT_TRUE(dialog->wizard);
+    EXPECT_TRUE(app.place_adjacent_mode);
+    EXPECT_EQ(calls(), "check_selection_set,rb_lib_select_stop,set_place_adjacent_observers");
+
+    ruby_eval("QuimbScripts.reset");
+    click_at(client_width_of(bar.m_hWnd) - 40, 10);
+    EXPECT_TRUE(dialog->wizard) << "outside the close box";
+    RECT client;
+    GetClientRect(bar.m_hWnd, &client);
+    click_at(client.right - 10, 10);
+    EXPECT_FALSE(dialog->wizard);
+    EXPECT_FALSE(app.place_adjacent_mode);
+    EXPECT_EQ(calls(), "check_selection_set,check_selection_set,clear_place_adjacent_observers");
+    bar.DestroyWindow();
+    for (const char* name : procedures)
+        ruby_eval((std::string("class << QuimbScripts; remove_method :") + name + "; end").c_str());
+}
+
 }  // namespace
