@@ -333,6 +333,10 @@ void cl_skp_lib_select_dlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
         dc.Detach();
         return;
     }
+    if (id == IDC_LIB_COMPASS) {
+        draw_compass(item);
+        return;
+    }
     CDialog::OnDrawItem(id, item);
 }
 

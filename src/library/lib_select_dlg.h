@@ -84,6 +84,8 @@ public:
     void compass_click();
     // The wizard caption bar: opens the wizard, or closes it by its close box.
     void wizard_click();
+    // The compass face; measures the selection footprint its clicks are read against.
+    void draw_compass(DRAWITEMSTRUCT* item);
     // The preview's angles from the host's active view.
     void take_view_angles();
     void refresh_preview();
@@ -147,5 +149,8 @@ int compass_sector(double dx, double dy, double axis_angle, double hx, double hy
 // Whole-degree preview angles for a view direction and up vector; the elevation below 90
 // and at least -270, the azimuth in -180..179.
 void preview_angles_from_view(const fpt& direction, const fpt& up, int& azimuth, int& elevation);
+// The half-extents of the compass footprint for a compass circle of the radius and a
+// model of x and y size mx, my.
+void compass_footprint_for(int radius, double mx, double my, double& hx, double& hy);
 // The file name without ".skp" (compared case-insensitively).
 CString part_name_without_skp(const CString& file_name);

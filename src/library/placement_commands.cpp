@@ -9,6 +9,8 @@
 #include "core/windows.h"
 #include "globals/global_array.h"
 #include "platform/cursor.h"
+#include "platform/afx_gdi.h"
+#include "platform/gdi.h"
 #include "library/lib_select_dlg.h"
 #include "library/opengl_imager.h"
 #include "library/window_box.h"
@@ -39,6 +41,20 @@ double into_full_turn(double angle) {
 }
 
 }  // namespace
+
+void compass_footprint_for(int radius, double mx, double my, double& hx, double& hy) {
+    const int u = radius / 3, s = 2 * u / 5, cap = 7 * u / 4;
+    const double k = mx == 0 ? 3 : my / mx;
+    if (k > 1) {
+        hx = u, hy = k * u;
+    } else {
+        hx = u / k, hy = u;
+    }
+    if (hx > cap) hx = cap, hy = k * cap;
+    if (hy > cap) hy = cap, hx = cap / k;
+    if (hx < 2 * s + 3) hx = 2 * s + 3;
+    if (hy < 2 * s + 3) hy = 2 * s + 5;
+}
 
 int compass_sector(double dx, double dy, double axis_angle, double hx, double hy) {
     const double a = 180 - std::atan2(dy, dx) * degrees_per_radian;
@@ -179,4 +195,25 @@ void cl_skp_lib_select_dlg::wizard_click() {
     repaint_control(IDC_LIB_SECOND_PREVIEW);
     repaint_control(IDC_LIB_THIRD_PREVIEW);
     run_ruby_command("set_place_adjacent_observers");
+}
+
+void cl_skp_lib_select_dlg::draw_compass(DRAWITEMSTRUCT* item) {
+    HDC dc = item->hDC;
+    RECT square = item->rcItem;
+    square.right = square.left + (square.bottom - square.top);
+    CDC::FromHandle(dc)->FillSolidRect(&square, GetSysColor(COLOR_BTNFACE));
+    RECT circle{square.left + 6, square.top + 6, square.right - 6, square.bottom - 6};
+    HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 255));
+    HGDIOBJ old_pen = ::SelectObject(dc, pen);
+    HGDIOBJ old_brush = ::SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Ellipse(dc, circle.left, circle.top, circle.right, circle.bottom);
+    ::SelectObject(dc, old_brush);
+    ::SelectObject(dc, old_pen);
+    DeleteObject(pen);
+
+    const cl_opengl_imager* imager = get_quimbelorn_app().preview_imager;
+    if (!imager || !imager->has_geometry()) return;
+    const int radius = (circle.left + circle.right) / 2 - circle.left;
+    compass_footprint_for(radius, imager->model_size.x, imager->model_size.y, compass_footprint[0],
+                          compass_footprint[1]);
 }

@@ -362,6 +362,18 @@ TEST(compass, a_click_picks_the_side_of_the_footprint_it_lies_in) {
         EXPECT_EQ(compass_sector(c.dx, c.dy, c.axis, c.hx, c.hy), c.sector) << c.dx << "," << c.dy << " " << c.axis;
 }
 
+TEST(compass, the_footprint_is_capped_and_floored_for_a_circle_of_radius_30) {
+    struct case_ {
+        double mx, my, hx, hy;
+    };
+    for (const case_& c : {case_{0, 5, 11, 17}, case_{4, 4, 11, 13}, case_{10, 1, 17, 13}}) {
+        double hx = 0, hy = 0;
+        compass_footprint_for(30, c.mx, c.my, hx, hy);
+        EXPECT_DOUBLE_EQ(hx, c.hx) << c.mx << "," << c.my;
+        EXPECT_DOUBLE_EQ(hy, c.hy) << c.mx << "," << c.my;
+    }
+}
+
 TEST_F(library_browser, a_compass_click_sets_the_direction_beyond_thirteen_pixels) {
     cl_skp_lib_select_dlg* dialog = open_browser();
     ASSERT_NE(dialog, nullptr);
@@ -378,6 +390,10 @@ TEST_F(library_browser, a_compass_click_sets_the_direction_beyond_thirteen_pixel
         SetCursorPos(point.x, point.y);
         SendMessage(dialog->m_hWnd, WM_COMMAND, WPARAM(IDC_LIB_COMPASS), 0);
     };
+    ShowWindow(compass, SW_SHOW);
+    render_window_to_png(dialog->m_hWnd, (std::string(get_temporary_directory().c_str()) + "quimb_compass.png").c_str());
+    EXPECT_GT(dialog->compass_footprint[0], 0) << "the drawn compass measured the footprint";
+    EXPECT_GT(dialog->compass_footprint[1], 0);
     click_at(30, 30 - 12);
     EXPECT_FALSE(dialog->compass_used) << "12 pixels from the centre";
     EXPECT_EQ(app.place_adjacent_direction, 0);
