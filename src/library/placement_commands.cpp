@@ -98,7 +98,8 @@ bool cl_skp_lib_select_dlg::placement_command(int id) {
     if (id >= IDC_LIB_VERTICAL_FIRST && id < IDC_LIB_VERTICAL_FIRST + 4) {
         app.vertical_mode = id - IDC_LIB_VERTICAL_FIRST;
         if (app.preview_imager) display_preview();
-        for (int button = IDC_LIB_VERTICAL_FIRST; button < IDC_LIB_VERTICAL_FIRST + 4; ++button) repaint_control(button);
+        for (int button = IDC_LIB_VERTICAL_FIRST; button < IDC_LIB_VERTICAL_FIRST + 4; ++button)
+            repaint_control(button);
         return true;
     }
     if (id == IDC_LIB_DISPLAY_TOGGLE) {

@@ -358,7 +358,8 @@ TEST(compass, a_click_picks_the_side_of_the_footprint_it_lies_in) {
     // Above, right and below the centre, with and without a drawn footprint; a turned axis.
     for (const case_& c : {case_{0, -20, 0, 0, 0, 5}, case_{0, -20, 0, 11, 13, 5}, case_{20, 0, 0, 0, 0, 3},
                            case_{20, 0, 0, 11, 13, 3}, case_{0, 20, 0, 0, 0, 1}, case_{0, 20, 0, 11, 17, 1},
-                           case_{-20, 0, 0, 11, 13, 7}, case_{-20, -1, 0, 11, 13, 6}, case_{-10, 17, 0, 11, 13, 0}, case_{20, 0, 90, 0, 0, 1}})
+                           case_{-20, 0, 0, 11, 13, 7}, case_{-20, -1, 0, 11, 13, 6}, case_{-10, 17, 0, 11, 13, 0},
+                           case_{20, 0, 90, 0, 0, 1}})
         EXPECT_EQ(compass_sector(c.dx, c.dy, c.axis, c.hx, c.hy), c.sector) << c.dx << "," << c.dy << " " << c.axis;
 }
 
@@ -391,7 +392,8 @@ TEST_F(library_browser, a_compass_click_sets_the_direction_beyond_thirteen_pixel
         SendMessage(dialog->m_hWnd, WM_COMMAND, WPARAM(IDC_LIB_COMPASS), 0);
     };
     ShowWindow(compass, SW_SHOW);
-    render_window_to_png(dialog->m_hWnd, (std::string(get_temporary_directory().c_str()) + "quimb_compass.png").c_str());
+    const std::string painted = std::string(get_temporary_directory().c_str()) + "quimb_compass.png";
+    render_window_to_png(dialog->m_hWnd, painted.c_str());
     EXPECT_GT(dialog->compass_footprint[0], 0) << "the drawn compass measured the footprint";
     EXPECT_GT(dialog->compass_footprint[1], 0);
     click_at(30, 30 - 12);

@@ -74,7 +74,9 @@ protected:
         SendMessage(GetDlgItem(dialog, IDC_SEARCH_RESULTS), LB_GETTEXT, WPARAM(index), LPARAM(text));
         return text;
     }
-    static int list_count(HWND dialog) { return int(SendMessage(GetDlgItem(dialog, IDC_SEARCH_RESULTS), LB_GETCOUNT, 0, 0)); }
+    static int list_count(HWND dialog) {
+        return int(SendMessage(GetDlgItem(dialog, IDC_SEARCH_RESULTS), LB_GETCOUNT, 0, 0));
+    }
     std::string selected_category() { return browser->tree.GetItemText(browser->tree.GetSelectedItem()).str(); }
     std::string global(const char* name) { return store.get_global_String(name).str(); }
 
