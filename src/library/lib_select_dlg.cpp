@@ -104,6 +104,7 @@ CString part_name_without_skp(const CString& file_name) {
 cl_skp_lib_select_dlg::cl_skp_lib_select_dlg(CWnd* parent)
     : CDialog(IDD_LIB_SELECT, parent), template_bytes_(lib_select_template()) {
     wizard = get_quimbelorn_app().place_adjacent_mode;
+    set_place_adjacent_direction(get_quimbelorn_app().place_adjacent_direction);
     set_library_display_step(display_open_browser);
 }
 
@@ -152,6 +153,7 @@ BOOL cl_skp_lib_select_dlg::OnInitDialog() {
     description.Empty();
 
     ShowWindow(SW_SHOW);
+    take_view_angles();
     component_data = &app.component_data;
     get_global_variables().set_global_int("istart_with_catalog", 1);
 
@@ -275,7 +277,7 @@ void cl_skp_lib_select_dlg::position_buttons() {
     }
     move_control(IDC_LIB_PREVIEW, x3, G + 2, s, P);
     if (preview && preview->m_hWnd) preview->MoveWindow(x3, G + 2, s, P, TRUE);
-    move_control(31025, x3, G + 2 + P, s, 24);
+    move_control(IDC_LIB_WIZARD, x3, G + 2 + P, s, 24);
     const int compass_x = std::min(x3 + (s - L) / 2, x3 + s - bh - 2 - L);
     move_control(IDC_LIB_COMPASS, std::max(x3, compass_x), G + 2 + P + 24, L, L);
 
@@ -331,6 +333,10 @@ void cl_skp_lib_select_dlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
         dc.Detach();
         return;
     }
+    if (id == IDC_LIB_COMPASS) {
+        draw_compass(item);
+        return;
+    }
     CDialog::OnDrawItem(id, item);
 }
 
@@ -356,10 +362,14 @@ BOOL cl_skp_lib_select_dlg::OnCommand(WPARAM wparam, LPARAM lparam) {
         case IDC_LIB_COLLAPSE: collapse(); return TRUE;
         case IDC_LIB_REFRESH: refresh_list_file(); return TRUE;
         case IDC_LIB_WEB_SEARCH: web_search(); return TRUE;
+        case IDC_LIB_ADVANCED_SEARCH: OnStnClickedPsearch(); return TRUE;
         case IDC_LIB_PLACE: place(); return TRUE;
         case IDC_LIB_LIST_VIEW: set_view(0); return TRUE;
         case IDC_LIB_THUMBNAIL_VIEW: set_view(1); return TRUE;
-        default: return CDialog::OnCommand(wparam, lparam);
+        case IDC_LIB_SPRAY: spray(); return TRUE;
+        case IDC_LIB_COMPASS: compass_click(); return TRUE;
+        case IDC_LIB_WIZARD: wizard_click(); return TRUE;
+        default: return placement_command(LOWORD(wparam)) ? TRUE : CDialog::OnCommand(wparam, lparam);
     }
 }
 
@@ -393,6 +403,12 @@ void cl_skp_lib_select_dlg::set_view(int flag) {
 }
 
 void cl_skp_lib_select_dlg::place() {
+    set_part_globals();
+    run_ruby_command("rb_lib_select_place");
+    set_focus_to_app_window();
+}
+
+void cl_skp_lib_select_dlg::set_part_globals() {
     CString name = full_path.Mid(std::max(full_path.ReverseFind('\\'), full_path.ReverseFind('/')) + 1);
     if (name.ReverseFind('.') >= 0) name = name.Left(name.ReverseFind('.'));
     cl_global_variable_array& globals = get_global_variables();
@@ -400,8 +416,6 @@ void cl_skp_lib_select_dlg::place() {
     globals.set_global_String("sff_skp_desc", description.c_str());
     globals.set_global_String("sff_skp_fullpath", full_path.c_str());
     globals.set_global_String("sff_skp_scomponent", name.c_str());
-    run_ruby_command("rb_lib_select_place");
-    set_focus_to_app_window();
 }
 
 void cl_skp_lib_select_dlg::prepare_imager() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/fpt.h"
 #include "library/component_data.h"
 #include "library/parts_list_ctrl.h"
 #include "platform/afx_dialog.h"
@@ -35,6 +36,11 @@ enum : int {
     IDC_LIB_VIEW_FRAME = 31043,
     IDC_LIB_NOTES = 31044,
     IDC_LIB_SPRAY = 31065,
+    IDC_LIB_DISPLAY_TOGGLE = 31051,
+    IDC_LIB_SECOND_PREVIEW = 31056,
+    IDC_LIB_THIRD_PREVIEW = 31057,
+    IDC_LIB_WIZARD = 31025,
+    IDC_LIB_VERTICAL_FIRST = 31068,
 };
 
 class cl_skp_lib_select_dlg : public CDialog {
@@ -63,9 +69,27 @@ public:
     void collapse();
     void refresh_list_file();
     void web_search();
+    // Adv: the part search dialog; the accepted match is selected here.
+    void OnStnClickedPsearch();
 
     // Place: hands the chosen part to the scripts.
     void place();
+    // Component Spray: the same names to the scripts' spray tool.
+    void spray();
+    // Stores the side of the selection to place at; only while a preview imager exists.
+    void set_place_adjacent_direction(int direction);
+    // View presets, vertical modes and the display toggle; false for other commands.
+    bool placement_command(int id);
+    // A click on the compass chooses the side of the selection under the cursor.
+    void compass_click();
+    // The wizard caption bar: opens the wizard, or closes it by its close box.
+    void wizard_click();
+    // The compass face; measures the selection footprint its clicks are read against.
+    void draw_compass(DRAWITEMSTRUCT* item);
+    // The preview's angles from the host's active view.
+    void take_view_angles();
+    void refresh_preview();
+    void repaint_control(int id);
     // A new imager for the next part's geometry, facing the preview's angles.
     void prepare_imager();
     // Renders the preview again from the imager's geometry.
@@ -82,6 +106,9 @@ public:
     bool list_ready = false;
     bool busy = false;
     bool wizard = false;
+    bool compass_used = false;
+    // Half-extents of the selection footprint the compass drew last; 0 until drawn.
+    double compass_footprint[2] = {0, 0};
     bool save_position_allowed = false;
     CString part_number;
     CString description;
@@ -98,6 +125,8 @@ protected:
     void OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
 
 private:
+    // The chosen part's names for the scripts.
+    void set_part_globals();
     void on_tree_selection(const NMTREEVIEW* notice);
     void on_part_changed(int index);
     // One picture per part into the thumbnail images, at the part's index.
@@ -114,5 +143,14 @@ private:
 
 // The full path of a part: its folder when absolute, else below the component folder.
 CString component_part_path(const CString& component_folder, const CString& folder, const CString& file_name);
+// The compass sector (a Place Adjacent direction 0 to 7) of a click at (dx, dy) from the
+// compass centre, y downwards, for the preview's X-axis angle and the drawn footprint.
+int compass_sector(double dx, double dy, double axis_angle, double hx, double hy);
+// Whole-degree preview angles for a view direction and up vector; the elevation below 90
+// and at least -270, the azimuth in -180..179.
+void preview_angles_from_view(const fpt& direction, const fpt& up, int& azimuth, int& elevation);
+// The half-extents of the compass footprint for a compass circle of the radius and a
+// model of x and y size mx, my.
+void compass_footprint_for(int radius, double mx, double my, double& hx, double& hy);
 // The file name without ".skp" (compared case-insensitively).
 CString part_name_without_skp(const CString& file_name);

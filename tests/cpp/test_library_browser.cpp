@@ -16,6 +16,7 @@
 #include "library/lib_select_dlg.h"
 #include "library/opengl_imager.h"
 #include "platform/controls.h"
+#include "platform/cursor.h"
 #include "platform/input_script.h"
 #include "platform/processes.h"
 #include "platform/render_png.h"
@@ -66,10 +67,13 @@ protected:
         get_skp_dll_app().ruby_command_prefix = "QuimbScripts.";
         ruby_eval("QuimbScripts.reset");
         ruby_eval(geometry_script);
+        // The host looks down at the model from the front left: preview angles -45, -45.
+        ruby_eval("Sketchup.active_model.active_view.camera.direction = Geom::Vector3d.new(1, 0.99, -1.43)");
     }
     void TearDown() override {
         while (cl_skp_lib_select_dlg* dialog = get_quimbelorn_app().library_dialog) dialog->OnCancel();
         ruby_eval("class << QuimbScripts; remove_method :rb_get_component_geometry; end");
+        ruby_eval("Sketchup.active_model.active_view.camera.direction = Geom::Vector3d.new(0, 1, 0)");
         get_quimbelorn_app().component_data.reset();
         get_skp_dll_app().ruby_command_prefix.Empty();
     }
@@ -287,6 +291,180 @@ TEST_F(library_browser, messages_for_an_unknown_part_and_an_empty_search_and_the
     ASSERT_NE(chair, nullptr);
     ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, chair, false));
     EXPECT_EQ(dialog->parts_list.GetItemCount(), 3);
+}
+
+TEST_F(library_browser, spray_view_presets_vertical_modes_and_the_adjacent_direction) {
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    HWND window = dialog->m_hWnd;
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    auto command = [&](int id) { SendMessage(window, WM_COMMAND, WPARAM(id), 0); };
+
+    // Without an imager the direction is not even stored.
+    store.set_global_String("sff_adjacent_cmd", "unchanged");
+    ASSERT_EQ(app.preview_imager, nullptr);
+    dialog->set_place_adjacent_direction(3);
+    EXPECT_EQ(global("sff_adjacent_cmd"), "unchanged");
+
+    HTREEITEM chair = child_named(dialog->tree, dialog->tree.GetRootItem(), "Chair");
+    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, chair, false));
+    ASSERT_NE(app.preview_imager, nullptr);
+    for (auto [direction, text] : {std::pair{3, "place-r-xp"}, std::pair{8, "place-top"}, std::pair{0, "place-l-yn"},
+                                   std::pair{12, "place-l-yn"}}) {
+        dialog->set_place_adjacent_direction(direction);
+        EXPECT_EQ(global("sff_adjacent_cmd"), text) << direction;
+    }
+
+    // A host of version 8 refuses the spray; later ones run it with the part's names.
+    ruby_eval("QuimbScripts.reset; Sketchup.version = '8.0.1'");
+    command(IDC_LIB_SPRAY);
+    EXPECT_EQ(shown_windows().back().text, "Component Spray tool not yet implemented for SketchUp 8");
+    EXPECT_EQ(shown_windows().back().title, "Component Spray");
+    EXPECT_EQ(calls(), "");
+    store.set_global_String("sff_skp_spartno", "");
+    ruby_eval("Sketchup.version = '18.0.1'");
+    command(IDC_LIB_SPRAY);
+    ruby_eval("Sketchup.version = '8.0.16846'");
+    EXPECT_EQ(calls(), "rb_lib_select_spray");
+    EXPECT_EQ(global("sff_skp_spartno"), "C-1002");
+    EXPECT_EQ(global("sff_skp_scomponent"), "chair_oak");
+
+    struct preset {
+        int id, azimuth, elevation;
+    };
+    for (const preset& p : {preset{31046, 45, -45}, preset{31045, -45, -45}, preset{31047, 0, -90},
+                            preset{31050, 90, 0}, preset{31048, -90, 0}, preset{31042, 0, 0}, preset{31049, 180, 0}}) {
+        command(p.id);
+        EXPECT_EQ(app.azimuth, p.azimuth) << p.id;
+        EXPECT_EQ(app.elevation, p.elevation) << p.id;
+    }
+    for (int mode = 0; mode < 4; ++mode) {
+        command(IDC_LIB_VERTICAL_FIRST + mode);
+        EXPECT_EQ(app.vertical_mode, mode);
+    }
+    const bool second = app.second_preview_switch;
+    command(IDC_LIB_DISPLAY_TOGGLE);
+    EXPECT_NE(app.second_preview_switch, second);
+    command(IDC_LIB_DISPLAY_TOGGLE);
+    EXPECT_EQ(app.second_preview_switch, second);
+    app.azimuth = -45, app.elevation = -45, app.vertical_mode = 2, app.place_adjacent_direction = 0;
+}
+
+TEST(compass, a_click_picks_the_side_of_the_footprint_it_lies_in) {
+    struct case_ {
+        double dx, dy, axis, hx, hy;
+        int sector;
+    };
+    // Above, right and below the centre, with and without a drawn footprint; a turned axis.
+    for (const case_& c : {case_{0, -20, 0, 0, 0, 5}, case_{0, -20, 0, 11, 13, 5}, case_{20, 0, 0, 0, 0, 3},
+                           case_{20, 0, 0, 11, 13, 3}, case_{0, 20, 0, 0, 0, 1}, case_{0, 20, 0, 11, 17, 1},
+                           case_{-20, 0, 0, 11, 13, 7}, case_{-20, -1, 0, 11, 13, 6}, case_{-10, 17, 0, 11, 13, 0},
+                           case_{20, 0, 90, 0, 0, 1}})
+        EXPECT_EQ(compass_sector(c.dx, c.dy, c.axis, c.hx, c.hy), c.sector) << c.dx << "," << c.dy << " " << c.axis;
+}
+
+TEST(compass, the_footprint_is_capped_and_floored_for_a_circle_of_radius_30) {
+    struct case_ {
+        double mx, my, hx, hy;
+    };
+    for (const case_& c : {case_{0, 5, 11, 17}, case_{4, 4, 11, 13}, case_{10, 1, 17, 13}}) {
+        double hx = 0, hy = 0;
+        compass_footprint_for(30, c.mx, c.my, hx, hy);
+        EXPECT_DOUBLE_EQ(hx, c.hx) << c.mx << "," << c.my;
+        EXPECT_DOUBLE_EQ(hy, c.hy) << c.mx << "," << c.my;
+    }
+}
+
+TEST_F(library_browser, a_compass_click_sets_the_direction_beyond_thirteen_pixels) {
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    HTREEITEM chair = child_named(dialog->tree, dialog->tree.GetRootItem(), "Chair");
+    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, chair, false));
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    ASSERT_NE(app.preview_imager, nullptr);
+    app.preview_imager->x_axis_screen_angle = 0;
+    HWND compass = GetDlgItem(dialog->m_hWnd, IDC_LIB_COMPASS);
+    MoveWindow(compass, 10, 10, 60, 60, FALSE);
+    auto click_at = [&](int x, int y) {
+        POINT point{x, y};
+        ClientToScreen(compass, &point);
+        SetCursorPos(point.x, point.y);
+        SendMessage(dialog->m_hWnd, WM_COMMAND, WPARAM(IDC_LIB_COMPASS), 0);
+    };
+    ShowWindow(compass, SW_SHOW);
+    const std::string painted = std::string(get_temporary_directory().c_str()) + "quimb_compass.png";
+    render_window_to_png(dialog->m_hWnd, painted.c_str());
+    EXPECT_GT(dialog->compass_footprint[0], 0) << "the drawn compass measured the footprint";
+    EXPECT_GT(dialog->compass_footprint[1], 0);
+    click_at(30, 30 - 12);
+    EXPECT_FALSE(dialog->compass_used) << "12 pixels from the centre";
+    EXPECT_EQ(app.place_adjacent_direction, 0);
+    click_at(30, 30 - 13);
+    EXPECT_TRUE(dialog->compass_used);
+    EXPECT_EQ(app.place_adjacent_direction, 5);
+    EXPECT_TRUE(app.place_adjacent_mode);
+    EXPECT_EQ(global("sff_adjacent_cmd"), "place-r-yp");
+    app.place_adjacent_direction = 0, app.place_adjacent_mode = false;
+}
+
+TEST(preview_angles, come_from_the_host_view_in_whole_degrees) {
+    struct case_ {
+        fpt direction, up;
+        int azimuth, elevation;
+    };
+    for (const case_& c : {case_{fpt(0, 1, 0), fpt(0, 0, 1), 0, 0}, case_{fpt(1, 0.99, -1.43), fpt(0, 0, 1), -45, -45},
+                           case_{fpt(0, -1, 0), fpt(0, 0, 1), -180, 0}, case_{fpt(-1, 0, 0), fpt(0, 0, 1), 90, 0},
+                           case_{fpt(0, 0, -1), fpt(0, 1, 0), 0, -90}, case_{fpt(0, 0, -1), fpt(-1, 0, 0), 90, -90}}) {
+        int azimuth = 1, elevation = 1;
+        preview_angles_from_view(c.direction, c.up, azimuth, elevation);
+        EXPECT_EQ(azimuth, c.azimuth) << c.direction.x << "," << c.direction.y << "," << c.direction.z;
+        EXPECT_EQ(elevation, c.elevation) << c.direction.x << "," << c.direction.y << "," << c.direction.z;
+    }
+}
+
+TEST_F(library_browser, the_wizard_bar_opens_the_wizard_and_its_close_box_ends_it) {
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    HTREEITEM chair = child_named(dialog->tree, dialog->tree.GetRootItem(), "Chair");
+    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, chair, false));
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    ASSERT_FALSE(dialog->wizard);
+    CWnd bar;
+    ASSERT_TRUE(bar.Create("Static", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 24}, dialog, IDC_LIB_WIZARD));
+    auto client_width_of = [](HWND window) {
+        RECT r;
+        GetClientRect(window, &r);
+        return int(r.right);
+    };
+    auto click_at = [&](int x, int y) {
+        POINT point{x, y};
+        ClientToScreen(bar.m_hWnd, &point);
+        SetCursorPos(point.x, point.y);
+        SendMessage(dialog->m_hWnd, WM_COMMAND, WPARAM(IDC_LIB_WIZARD), 0);
+    };
+
+    const char* const procedures[] = {"check_selection_set", "set_place_adjacent_observers",
+                                      "clear_place_adjacent_observers"};
+    for (const char* name : procedures)
+        ruby_eval((std::string("def QuimbScripts.") + name + "; @calls << ['" + name + "']; nil; end").c_str());
+    ruby_eval("QuimbScripts.reset");
+    click_at(10, 10);
+    EXPECT_TRUE(dialog->wizard);
+    EXPECT_TRUE(app.place_adjacent_mode);
+    EXPECT_EQ(calls(), "check_selection_set,rb_lib_select_stop,set_place_adjacent_observers");
+
+    ruby_eval("QuimbScripts.reset");
+    click_at(client_width_of(bar.m_hWnd) - 40, 10);
+    EXPECT_TRUE(dialog->wizard) << "outside the close box";
+    RECT client;
+    GetClientRect(bar.m_hWnd, &client);
+    click_at(client.right - 10, 10);
+    EXPECT_FALSE(dialog->wizard);
+    EXPECT_FALSE(app.place_adjacent_mode);
+    EXPECT_EQ(calls(), "check_selection_set,check_selection_set,clear_place_adjacent_observers");
+    bar.DestroyWindow();
+    for (const char* name : procedures)
+        ruby_eval((std::string("class << QuimbScripts; remove_method :") + name + "; end").c_str());
 }
 
 }  // namespace
