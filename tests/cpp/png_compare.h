@@ -6,11 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-// A file of the source tree, by its path relative to the tree's root.
-inline std::string source_path(const char* relative) {
-    const char* root = getenv("QUIMBELORN_SOURCE_DIR");
-    return std::string(root ? root : QUIMBELORN_SOURCE_DIR) + "/" + relative;
-}
+#include "source_path.h"
 
 // The share of pixels whose colour differs by more than the tolerance in any channel;
 // 1 when the pictures cannot be compared.

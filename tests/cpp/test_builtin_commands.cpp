@@ -21,14 +21,10 @@
 #include "platform/processes.h"
 #include "ruby_test_support.h"
 #include "temp_folder.h"
+#include "source_path.h"
 #include "testkit.h"
 
 namespace {
-
-std::string source_path(const char* relative) {
-    const char* dir = getenv("QUIMBELORN_SOURCE_DIR");
-    return std::string(dir ? dir : QUIMBELORN_SOURCE_DIR) + "/" + relative;
-}
 
 struct recording_opener : shell_opener {
     std::vector<CString> opened;

@@ -20,14 +20,10 @@
 #include "platform/input_script.h"
 #include "reports/quimbelorn_app.h"
 #include "temp_folder.h"
+#include "source_path.h"
 #include "testkit.h"
 
 namespace {
-
-std::string source_path(const char* relative) {
-    const char* dir = getenv("QUIMBELORN_SOURCE_DIR");
-    return std::string(dir ? dir : QUIMBELORN_SOURCE_DIR) + "/" + relative;
-}
 
 cl_report_field definition(const char* name, bool report, bool instance, const char* extend_from = "") {
     cl_report_field field(name);

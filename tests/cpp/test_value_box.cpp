@@ -17,14 +17,10 @@
 #include "platform/common_controls.h"
 #include "platform/input_script.h"
 #include "temp_registry.h"
+#include "source_path.h"
 #include "testkit.h"
 
 namespace {
-
-std::string source_path(const char* relative) {
-    const char* dir = getenv("QUIMBELORN_SOURCE_DIR");
-    return std::string(dir ? dir : QUIMBELORN_SOURCE_DIR) + "/" + relative;
-}
 
 int command_runs = 0;
 int count_run(cl_dialog_command&) { return ++command_runs, 0; }
