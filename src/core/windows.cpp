@@ -1,5 +1,7 @@
 #include "core/windows.h"
 
+#include "core/registry_values.h"
+
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -194,4 +196,22 @@ void draw_size_grip(CWnd* window, CDC* dc) {
         dc->LineTo(r.right - 2, r.bottom - 19 + k);
     }
     dc->SelectObject(old);
+}
+
+CRect child_rect(CWnd* parent, CWnd* child) {
+    CRect r;
+    child->GetWindowRect(&r);
+    parent->ScreenToClient(&r);
+    return r;
+}
+
+void save_window_rect_values(CWnd* window, const char* key) {
+    CRect r;
+    window->GetWindowRect(&r);
+    if (r.left == 0 && r.top == 0) return;
+    CString path = key;
+    set_registry_int_data(HKEY_CURRENT_USER, path + "X", DWORD(r.left), true);
+    set_registry_int_data(HKEY_CURRENT_USER, path + "Y", DWORD(r.top), true);
+    set_registry_int_data(HKEY_CURRENT_USER, path + "W", DWORD(r.Width()), true);
+    set_registry_int_data(HKEY_CURRENT_USER, path + "H", DWORD(r.Height()), true);
 }

@@ -23,5 +23,11 @@ void move_window_on_screen(CWnd* window, RECT rect);
 CString format_rect(const RECT& rect, const char* label);
 // Narrows the rectangle to the image's aspect ratio; false when nothing changed.
 bool fit_rect_to_aspect(RECT& rect, const RECT& image, const char* alignment);
+// A child window's rectangle in its parent's client coordinates.
+CRect child_rect(CWnd* parent, CWnd* child);
+// Resizable product dialogs keep their window rectangle as the DWORD values X, Y, W and H
+// under a key of the current user ("Software\\...\\", ending in a backslash); a window at
+// 0, 0 has not been placed yet and is not saved.
+void save_window_rect_values(CWnd* window, const char* key);
 void invalidate_size_grip(CWnd* window);
 void draw_size_grip(CWnd* window, CDC* dc);

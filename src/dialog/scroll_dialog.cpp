@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/trace.h"
+#include "core/windows.h"
 #include "platform/dialog.h"
 
 namespace {
@@ -15,13 +16,6 @@ std::vector<BYTE> scroll_dialog_template(bool child) {
     t.add_item(WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, 0, 0, 0, 290, 190, IDC_SCROLL_FRAME, "Static", "");
     const BYTE* bytes = static_cast<const BYTE*>(t.data());
     return std::vector<BYTE>(bytes, bytes + t.size());
-}
-
-CRect child_rect(CWnd* parent, CWnd* child) {
-    CRect r;
-    child->GetWindowRect(&r);
-    parent->ScreenToClient(&r);
-    return r;
 }
 
 int page_of(int visible, int full) { return full > 0 ? std::min(100, visible * 100 / full) : 100; }

@@ -64,13 +64,6 @@ void load_button_image(cl_fast_image& image, UINT id) {
     image.swap_key_color();
 }
 
-CRect child_rect(CWnd* parent, CWnd* child) {
-    CRect r;
-    child->GetWindowRect(&r);
-    parent->ScreenToClient(&r);
-    return r;
-}
-
 }  // namespace
 
 cl_text_box::cl_text_box(CWnd* parent, const char* text_, const char* title_)

@@ -122,13 +122,6 @@ cl_report_field* first_named(cl_report_data& list, const CString& name, int* ind
     return nullptr;
 }
 
-CRect child_rect(CWnd* parent, CWnd* child) {
-    CRect r;
-    child->GetWindowRect(&r);
-    parent->ScreenToClient(&r);
-    return r;
-}
-
 }  // namespace
 
 cl_define_attributes_dlg::cl_define_attributes_dlg(CWnd* parent)
@@ -517,14 +510,7 @@ void cl_define_attributes_dlg::arrange_controls() {
 
 void cl_define_attributes_dlg::save_window_rect() {
     if (!initialised || minimised_) return;
-    CRect r;
-    GetWindowRect(&r);
-    if (r.left == 0 && r.top == 0) return;
-    CString path = rect_key;
-    set_registry_int_data(HKEY_CURRENT_USER, path + "X", DWORD(r.left), true);
-    set_registry_int_data(HKEY_CURRENT_USER, path + "Y", DWORD(r.top), true);
-    set_registry_int_data(HKEY_CURRENT_USER, path + "W", DWORD(r.Width()), true);
-    set_registry_int_data(HKEY_CURRENT_USER, path + "H", DWORD(r.Height()), true);
+    save_window_rect_values(this, rect_key);
 }
 
 void cl_define_attributes_dlg::OnSize(UINT type, int cx, int cy) {

@@ -131,19 +131,8 @@ bool is_editable(const cl_report_field& field) {
     return field.allow_edit && field.sname.Left(4) != "DC: " && field.sname.Left(1) != "$" && !field.is_list;
 }
 
-CRect child_rect(CWnd* parent, CWnd* child) {
-    CRect r;
-    child->GetWindowRect(&r);
-    parent->ScreenToClient(&r);
-    return r;
-}
-
 int window_value(const char* name) {
     return get_int_from_registry(CString("HKEY_CURRENT_USER\\") + window_key + name, 0);
-}
-
-void set_window_value(const char* name, int value) {
-    set_registry_int_data(HKEY_CURRENT_USER, CString(window_key) + name, DWORD(value), true);
 }
 
 void set_bar(CWnd* bar, int position, int maximum, int page) {
@@ -262,13 +251,7 @@ void cl_kv_edit_attributes_dlg::restore_window_rect() {
 
 void cl_kv_edit_attributes_dlg::save_window_rect() {
     if (!initialised || minimised_) return;
-    CRect r;
-    GetWindowRect(&r);
-    if (r.left == 0 && r.top == 0) return;
-    set_window_value("X", r.left);
-    set_window_value("Y", r.top);
-    set_window_value("W", r.Width());
-    set_window_value("H", r.Height());
+    save_window_rect_values(this, window_key);
 }
 
 void cl_kv_edit_attributes_dlg::arrange_controls() {

@@ -69,13 +69,6 @@ void set_report_view(CXListCtrl& list, DWORD extended) {
     list.SetExtendedStyle(list.GetExtendedStyle() | extended);
 }
 
-CRect child_rect(CWnd* parent, CWnd* child) {
-    CRect r;
-    child->GetWindowRect(&r);
-    parent->ScreenToClient(&r);
-    return r;
-}
-
 }  // namespace
 
 cl_report_format_dlg::cl_report_format_dlg(CWnd* parent)
@@ -285,14 +278,7 @@ void cl_report_format_dlg::arrange_controls() {
 
 void cl_report_format_dlg::save_window_rect() {
     if (!initialised || minimised_) return;
-    CRect r;
-    GetWindowRect(&r);
-    if (r.left == 0 && r.top == 0) return;
-    CString path = rect_key;
-    set_registry_int_data(HKEY_CURRENT_USER, path + "X", DWORD(r.left), true);
-    set_registry_int_data(HKEY_CURRENT_USER, path + "Y", DWORD(r.top), true);
-    set_registry_int_data(HKEY_CURRENT_USER, path + "W", DWORD(r.Width()), true);
-    set_registry_int_data(HKEY_CURRENT_USER, path + "H", DWORD(r.Height()), true);
+    save_window_rect_values(this, rect_key);
 }
 
 void cl_report_format_dlg::OnSize(UINT type, int cx, int cy) {
