@@ -23,7 +23,6 @@
 namespace {
 
 const char* const rect_key = "Software\\Korvath Systems\\AttributeDefineDlg\\";
-constexpr UINT size_minimised = 1;
 constexpr COLORREF black = RGB(0, 0, 0);
 constexpr COLORREF white = RGB(255, 255, 255);
 
@@ -125,7 +124,7 @@ cl_report_field* first_named(cl_report_data& list, const CString& name, int* ind
 }  // namespace
 
 cl_define_attributes_dlg::cl_define_attributes_dlg(CWnd* parent)
-    : CDialog(IDD_DEFINE_ATTRIBUTES, parent), template_bytes_(define_attributes_template()) {
+    : cl_resizable_dialog(IDD_DEFINE_ATTRIBUTES, parent, rect_key), template_bytes_(define_attributes_template()) {
     InitModalIndirect(template_bytes_.data(), parent);
 }
 
@@ -508,27 +507,8 @@ void cl_define_attributes_dlg::arrange_controls() {
     save_window_rect();
 }
 
-void cl_define_attributes_dlg::save_window_rect() {
-    if (!initialised || minimised_) return;
-    save_window_rect_values(this, rect_key);
-}
-
-void cl_define_attributes_dlg::OnSize(UINT type, int cx, int cy) {
-    CDialog::OnSize(type, cx, cy);
-    minimised_ = type == size_minimised;
-    invalidate_size_grip(this);
+void cl_define_attributes_dlg::layout_after_resize() {
     arrange_controls();
-}
-
-void cl_define_attributes_dlg::OnMove(int x, int y) {
-    CDialog::OnMove(x, y);
-    save_window_rect();
-}
-
-BOOL cl_define_attributes_dlg::OnEraseBkgnd(CDC* dc) {
-    BOOL erased = CDialog::OnEraseBkgnd(dc);
-    draw_size_grip(this, dc);
-    return erased;
 }
 
 LRESULT cl_define_attributes_dlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {

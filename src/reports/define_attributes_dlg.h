@@ -7,6 +7,7 @@
 
 #include "dialog/list_control_kit.h"
 #include "platform/afx_dialog.h"
+#include "reports/resizable_dialog.h"
 
 enum : UINT {
     IDD_DEFINE_ATTRIBUTES = 31030,
@@ -23,7 +24,7 @@ enum : UINT {
     IDM_SHOW_MODEL_ATTRIBUTES_LAST = 127,
 };
 
-class cl_define_attributes_dlg : public CDialog {
+class cl_define_attributes_dlg : public cl_resizable_dialog {
 public:
     explicit cl_define_attributes_dlg(CWnd* parent);
 
@@ -36,7 +37,6 @@ public:
     static void show_model_attributes(CWnd* owner);
 
     CXListCtrl grid;
-    int initialised = 0;
     int row_count = 0;
 
 protected:
@@ -45,9 +45,7 @@ protected:
     void OnOK() override;
     BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
     BOOL OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) override;
-    void OnSize(UINT type, int cx, int cy) override;
-    void OnMove(int x, int y) override;
-    BOOL OnEraseBkgnd(CDC* dc) override;
+    void layout_after_resize() override;
     LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
 private:
@@ -62,7 +60,5 @@ private:
     void on_save();
     CString attributes_start_path();
     void arrange_controls();
-    void save_window_rect();
     std::vector<BYTE> template_bytes_;
-    bool minimised_ = false;
 };

@@ -16,7 +16,6 @@
 namespace {
 
 const char* const window_key = "Software\\Korvath Systems\\AttributeEditDlg\\";
-constexpr UINT size_minimised = 1;
 // The extended style that shows a window in the task bar.
 constexpr DWORD app_window_style = 0x00040000;
 
@@ -217,7 +216,7 @@ int save_temp_attr_edit_dialog_file(const char* dialog_name, int mode) {
 }
 
 cl_kv_edit_attributes_dlg::cl_kv_edit_attributes_dlg(CWnd* parent)
-    : CDialog(IDD_EDIT_ATTRIBUTES, parent), template_bytes_(edit_attributes_template()) {
+    : cl_resizable_dialog(IDD_EDIT_ATTRIBUTES, parent, window_key), template_bytes_(edit_attributes_template()) {
     InitModalIndirect(template_bytes_.data(), parent);
 }
 
@@ -247,11 +246,6 @@ BOOL cl_kv_edit_attributes_dlg::OnInitDialog() {
 void cl_kv_edit_attributes_dlg::restore_window_rect() {
     int x = window_value("X"), y = window_value("Y"), width = window_value("W"), height = window_value("H");
     if (width > 0 && height > 0) move_window_on_screen(this, RECT{x, y, x + width, y + height});
-}
-
-void cl_kv_edit_attributes_dlg::save_window_rect() {
-    if (!initialised || minimised_) return;
-    save_window_rect_values(this, window_key);
 }
 
 void cl_kv_edit_attributes_dlg::arrange_controls() {
@@ -343,24 +337,10 @@ void cl_kv_edit_attributes_dlg::OnHScroll(UINT code, UINT pos, CScrollBar*) {
     scroll_to(h_position, scrolled_position(code, pos, h_position, h_maximum, h_page), IDC_EDIT_ATTRIBUTES_HSCROLL);
 }
 
-void cl_kv_edit_attributes_dlg::OnSize(UINT type, int cx, int cy) {
-    CDialog::OnSize(type, cx, cy);
-    minimised_ = type == size_minimised;
-    invalidate_size_grip(this);
+void cl_kv_edit_attributes_dlg::layout_after_resize() {
     arrange_controls();
     set_scroll_bars();
     position_sub_dialog();
-}
-
-void cl_kv_edit_attributes_dlg::OnMove(int x, int y) {
-    CDialog::OnMove(x, y);
-    save_window_rect();
-}
-
-BOOL cl_kv_edit_attributes_dlg::OnEraseBkgnd(CDC* dc) {
-    BOOL erased = CDialog::OnEraseBkgnd(dc);
-    draw_size_grip(this, dc);
-    return erased;
 }
 
 void cl_kv_edit_attributes_dlg::OnOK() {

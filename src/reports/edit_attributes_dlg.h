@@ -7,6 +7,7 @@
 
 #include "platform/afx_dialog.h"
 #include "platform/cstring.h"
+#include "reports/resizable_dialog.h"
 
 class cl_dynamic_dialog;
 class cl_report_data;
@@ -28,7 +29,7 @@ CString attr_edit_dialog_text(const char* dialog_name, const cl_report_data& lis
 // 0 when written, -1 when the file could not be created.
 int save_temp_attr_edit_dialog_file(const char* dialog_name, int mode);
 
-class cl_kv_edit_attributes_dlg : public CDialog {
+class cl_kv_edit_attributes_dlg : public cl_resizable_dialog {
 public:
     explicit cl_kv_edit_attributes_dlg(CWnd* parent);
 
@@ -48,23 +49,18 @@ public:
     int v_position = 0;
     int v_maximum = 100;
     int v_page = 100;
-    bool initialised = false;
 
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void OnSize(UINT type, int cx, int cy) override;
-    void OnMove(int x, int y) override;
+    void layout_after_resize() override;
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
-    BOOL OnEraseBkgnd(CDC* dc) override;
 
 private:
     void restore_window_rect();
-    void save_window_rect();
     // The new position of a scroll request, or -1 when the request changes nothing.
     int scrolled_position(UINT code, UINT pos, int position, int maximum, int page) const;
     void scroll_to(int& position, int new_position, UINT bar_id);
-    bool minimised_ = false;
     std::vector<BYTE> template_bytes_;
 };

@@ -15,7 +15,6 @@
 namespace {
 
 const char* const rect_key = "Software\\Korvath Systems\\ReportFormatDlg\\";
-constexpr UINT size_minimised = 1;
 constexpr COLORREF black = RGB(0, 0, 0);
 constexpr COLORREF white = RGB(255, 255, 255);
 
@@ -72,7 +71,7 @@ void set_report_view(CXListCtrl& list, DWORD extended) {
 }  // namespace
 
 cl_report_format_dlg::cl_report_format_dlg(CWnd* parent)
-    : CDialog(IDD_REPORT_FORMAT, parent), template_bytes_(report_format_template()) {
+    : cl_resizable_dialog(IDD_REPORT_FORMAT, parent, rect_key), template_bytes_(report_format_template()) {
     InitModalIndirect(template_bytes_.data(), parent);
 }
 
@@ -276,25 +275,7 @@ void cl_report_format_dlg::arrange_controls() {
     save_window_rect();
 }
 
-void cl_report_format_dlg::save_window_rect() {
-    if (!initialised || minimised_) return;
-    save_window_rect_values(this, rect_key);
-}
-
-void cl_report_format_dlg::OnSize(UINT type, int cx, int cy) {
-    CDialog::OnSize(type, cx, cy);
-    minimised_ = type == size_minimised;
-    invalidate_size_grip(this);
+void cl_report_format_dlg::layout_after_resize() {
     arrange_controls();
 }
 
-void cl_report_format_dlg::OnMove(int x, int y) {
-    CDialog::OnMove(x, y);
-    save_window_rect();
-}
-
-BOOL cl_report_format_dlg::OnEraseBkgnd(CDC* dc) {
-    BOOL erased = CDialog::OnEraseBkgnd(dc);
-    draw_size_grip(this, dc);
-    return erased;
-}

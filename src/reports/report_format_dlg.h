@@ -7,6 +7,7 @@
 
 #include "dialog/list_control_kit.h"
 #include "platform/afx_dialog.h"
+#include "reports/resizable_dialog.h"
 
 enum : UINT {
     IDD_REPORT_FORMAT = 4004,
@@ -17,13 +18,12 @@ enum : UINT {
     IDC_REPORT_FORMAT_HINT = 45090,
 };
 
-class cl_report_format_dlg : public CDialog {
+class cl_report_format_dlg : public cl_resizable_dialog {
 public:
     explicit cl_report_format_dlg(CWnd* parent);
 
     CXListCtrl grid;
     CXListCtrl label_list;
-    int initialised = 0;
 
 protected:
     void DoDataExchange(CDataExchange* exchange) override;
@@ -31,9 +31,7 @@ protected:
     void OnOK() override;
     BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
     BOOL OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) override;
-    void OnSize(UINT type, int cx, int cy) override;
-    void OnMove(int x, int y) override;
-    BOOL OnEraseBkgnd(CDC* dc) override;
+    void layout_after_resize() override;
 
 private:
     void get_globals();
@@ -41,10 +39,8 @@ private:
     void fill_labels();
     void fill_grid();
     void arrange_controls();
-    void save_window_rect();
     void on_grid_click(const NMITEMACTIVATE& click);
     void store_column(int column);
     std::vector<BYTE> template_bytes_;
     std::vector<int> format_rows_;  // the column-table entry of each grid row
-    bool minimised_ = false;
 };
