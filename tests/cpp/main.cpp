@@ -2,12 +2,31 @@
 // library (with its test hooks) loaded, as the host would have them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 #include "bridge/ruby_compat.h"
 #include "ruby_test_support.h"
 #include "testkit.h"
 
+namespace {
+
+// Tests run side by side as separate processes; each gets its own temporary folder so
+// that files written there by one test are never read or truncated by another.
+std::string private_temporary_parent() {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/quimbelorn-test-XXXXXX";
+    if (!mkdtemp(pattern.data())) return {};
+    setenv("TMPDIR", pattern.c_str(), 1);
+    return pattern;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    const std::string temporary = private_temporary_parent();
     RUBY_INIT_STACK;
     ruby_init();
     // Option processing loads the interpreter's prelude and its built-in Ruby methods.
@@ -27,5 +46,7 @@ int main(int argc, char** argv) {
     Init_QuimbelornTest();
     int result = RUN_ALL_TESTS();
     ruby_cleanup(0);
+    std::error_code ignored;
+    if (!temporary.empty()) std::filesystem::remove_all(temporary, ignored);
     return result;
 }

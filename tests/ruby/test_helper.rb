@@ -1,5 +1,12 @@
 # Loads the host stand-in, the scripts' stand-in and the library with its test hooks.
 require 'minitest/autorun'
+require 'tmpdir'
+require 'fileutils'
+
+# Test files run side by side; each gets its own temporary folder.
+ENV['TMPDIR'] = Dir.mktmpdir('quimbelorn-test')
+temporary_parent = ENV['TMPDIR']
+Minitest.after_run { FileUtils.rm_rf(temporary_parent) }
 require 'sketchup'
 require 'quimbelorn_scripts'
 require 'QuimbelornTest'
