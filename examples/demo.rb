@@ -1,8 +1,12 @@
 # The demo: the host stand-in loads the library as the host would, and the sample
 # application walks the library's main roads.
 require 'tmpdir'
-# Dialog positions and saved variables go to a registry of the demo's own.
+# Dialog positions and saved variables go to a registry of the demo's own, and the
+# library's settings, documents, lists and log to folders of its own.
 ENV['QUIMBELORN_REGISTRY_DIR'] ||= Dir.mktmpdir('quimbelorn-demo-registry')
+ENV['XDG_CONFIG_HOME'] ||= Dir.mktmpdir('quimbelorn-demo-config')
+ENV['XDG_DATA_HOME'] ||= Dir.mktmpdir('quimbelorn-demo-data')
+ENV['XDG_DOCUMENTS_DIR'] ||= Dir.mktmpdir('quimbelorn-demo-documents')
 require 'sketchup'
 require 'quimbelorn_scripts'
 require 'QuimbelornTest'
@@ -65,6 +69,29 @@ puts "  squimb_demo_layer = #{q.dll_call_get_global_String('squimb_demo_layer')}
 kit.script_click_sid(palette, 'IDOK')
 kit.pump_messages
 puts "  after OK: up: #{q.dll_call_is_dialog_up('quimb_demo_palette')}"
+
+# The road of one component: the browser opens on the scripts' last part, renders its
+# preview off-screen, and Place hands the part's names to the scripts.
+require_relative 'demo_library'
+library_root = Dir.mktmpdir('quimbelorn-demo-library-')
+DemoLibrary.install(q, library_root)
+DemoLibrary.define_geometry_walk
+# The host looks down at the model from the front left; the preview takes its angles.
+Sketchup.active_model.active_view.camera.direction = Geom::Vector3d.new(1, 0.99, -1.43)
+q.dll_call_set_global_String('sff_skp_spartno', 'B')
+QuimbScripts.reset
+puts "Library browser opened: #{q.dll_call_select_component}"
+browser = 'Select Component to Place'
+browser_png = File.join(out, 'quimbelorn_demo_library.png')
+kit.script_render(browser, browser_png)
+kit.script_click(browser, 31020)
+kit.pump_messages
+puts "  rendered to #{browser_png}"
+puts "  placed #{q.dll_call_get_global_String('sff_skp_scomponent')} " \
+     "(#{q.dll_call_get_global_String('sff_skp_fullpath').sub(library_root, '')}); " \
+     "procedures run: #{QuimbScripts.calls.map(&:first).join(', ')}"
+kit.script_close(browser)
+kit.pump_messages
 
 # A report: the scripts fill the report model and the report's variables, the
 # library writes the RTF skeleton, the table CSV and the key file and starts the

@@ -250,7 +250,7 @@ bool cl_skp_lib_select_dlg::OnPartListCheckbox(int index, int) {
     CString path;
     if (part.folder != model_folder) {
         path = component_part_path(component_data->component_folder, part.folder, part.file_name);
-        const CString folder = path.Left(path.ReverseFind('\\'));
+        const CString folder = path.Left(path.ReverseFind('/'));
         if (!does_file_exist(folder.c_str(), "Component folder", false)) return false;
         if (!does_file_exist(path.c_str(), "Component file", false)) return false;
     }
@@ -260,7 +260,7 @@ bool cl_skp_lib_select_dlg::OnPartListCheckbox(int index, int) {
     description = " " + part.description;
     cl_global_variable_array& globals = get_global_variables();
     globals.set_global_String("sff_skp_fullpath", path.c_str());
-    CString last = path.Mid(path.ReverseFind('\\') + 1);
+    CString last = path.Mid(path.ReverseFind('/') + 1);
     if (last.ReverseFind('.') >= 0) last = last.Left(last.ReverseFind('.'));
     globals.set_global_String("sff_skp_scomponent", last.c_str());
     UpdateData(FALSE);

@@ -91,8 +91,8 @@ void display_open_browser() {
 CString component_part_path(const CString& component_folder, const CString& folder, const CString& file_name) {
     // A drive letter or a leading separator makes the folder absolute.
     const bool absolute = (folder.GetLength() > 1 && folder[1] == ':') || folder.Left(1) == "/" || folder.Left(1) == "\\";
-    if (absolute) return folder + "\\" + file_name;
-    return component_folder + "\\" + folder + "\\" + file_name;
+    if (absolute) return folder + "/" + file_name;
+    return component_folder + "/" + folder + "/" + file_name;
 }
 
 CString part_name_without_skp(const CString& file_name) {

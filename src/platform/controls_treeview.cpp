@@ -118,10 +118,22 @@ TVITEM item_record(tree_state& state, uintptr_t key) {
     return item;
 }
 
+bool expand_item(HWND hwnd, uintptr_t key, UINT code);
+
+// Selecting an item inside collapsed branches opens them so that the item shows.
+void reveal_item(HWND hwnd, uintptr_t key) {
+    std::vector<uintptr_t> ancestors;
+    for (tree_node* node = node_of(state_of(hwnd), key); node && node->parent;
+         node = node_of(state_of(hwnd), node->parent))
+        ancestors.push_back(node->parent);
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) expand_item(hwnd, *it, TVE_EXPAND);
+}
+
 bool select_item(HWND hwnd, uintptr_t key, UINT action) {
     tree_state& state = state_of(hwnd);
     if (key && !node_of(state, key)) return false;
     if (key == state.selected) return true;
+    reveal_item(hwnd, key);
     NMTREEVIEW info;
     info.action = action;
     info.itemOld = item_record(state, state.selected);

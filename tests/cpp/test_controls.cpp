@@ -7,6 +7,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/input_script.h"
+#include "platform/tree_view.h"
 
 namespace {
 
@@ -207,6 +208,36 @@ TEST_F(Controls, ProgressBarsKeepRangeAndStepAround) {
     PBRANGE range;
     SendMessage(bar, PBM_GETRANGE, 0, LPARAM(&range));
     EXPECT_EQ(range.iHigh, 50);
+}
+
+TEST_F(Controls, SelectingAnItemInsideCollapsedBranchesOpensThem) {
+    HWND tree = make(WC_TREEVIEW, 0, 70, "", 200);
+    auto insert = [&](HTREEITEM parent, const char* text) {
+        TVINSERTSTRUCT item{};
+        item.hParent = parent;
+        item.hInsertAfter = TVI_LAST;
+        item.item.mask = TVIF_TEXT;
+        item.item.pszText = const_cast<char*>(text);
+        return reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_INSERTITEM, 0, LPARAM(&item)));
+    };
+    HTREEITEM root = insert(TVI_ROOT, "Library");
+    HTREEITEM cabinets = insert(root, "Cabinets");
+    HTREEITEM base = insert(cabinets, "Base");
+    HTREEITEM worktops = insert(root, "Worktops");
+    auto expanded = [&](HTREEITEM item) {
+        TVITEM record{};
+        record.mask = TVIF_STATE;
+        record.hItem = item;
+        record.stateMask = TVIS_EXPANDED;
+        SendMessage(tree, TVM_GETITEM, 0, LPARAM(&record));
+        return (record.state & TVIS_EXPANDED) != 0;
+    };
+    ASSERT_TRUE(SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, LPARAM(base)));
+    EXPECT_TRUE(expanded(root));
+    EXPECT_TRUE(expanded(cabinets));
+    EXPECT_FALSE(expanded(base));
+    EXPECT_FALSE(expanded(worktops));
+    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)), base);
 }
 
 }  // namespace

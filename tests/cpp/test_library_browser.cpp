@@ -132,7 +132,7 @@ TEST_F(library_browser, choosing_a_category_and_a_part_hands_its_names_to_the_sc
 
     dialog->parts_list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     EXPECT_EQ(global("sff_skp_scomponent"), "chair_pine");
-    EXPECT_EQ(global("sff_skp_fullpath"), root + "/Lib\\chair_pine.skp");
+    EXPECT_EQ(global("sff_skp_fullpath"), root + "/Lib/chair_pine.skp");
     EXPECT_EQ(dialog->remembered_text, "C-1003 - Chair pine");
     EXPECT_EQ(dialog->part_label, " Part No. C-1003");
 

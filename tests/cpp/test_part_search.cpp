@@ -113,7 +113,7 @@ TEST_F(part_search, a_match_by_description_or_part_number_is_selected_in_the_bro
     EXPECT_EQ(browser->search_text, "c-200");
     EXPECT_EQ(selected_category(), "Chairs");
     EXPECT_EQ(global("sff_skp_scomponent"), "chair_oak");
-    EXPECT_EQ(global("sff_skp_fullpath"), root + "/Lib\\chair_oak.skp");
+    EXPECT_EQ(global("sff_skp_fullpath"), root + "/Lib/chair_oak.skp");
     EXPECT_EQ(browser->part_number, "C-200-1");
     EXPECT_GT(store.get_global_int("i_comm_part_width"), 0) << "the dialog's place is remembered";
 }
