@@ -27,8 +27,6 @@ const char* const model_folder = "(in SKP Model)";
 const char* const warehouse_search = "http://warehouse.example.com/3dwarehouse/search?q=%s&btnG=Search&styp=m";
 
 const int thumbnail_side = 66;
-// A mask colour no pixel has: every pixel of a thumbnail is drawn.
-const COLORREF no_mask = 0xFFFFFFFF;
 
 // The part's picture: a model part's from the file the scripts save, else the shell's.
 bool load_part_picture(kit_image& picture, const cl_component_parts_data& part, const CString& path) {
@@ -82,8 +80,9 @@ void cl_skp_lib_select_dlg::draw_thumbnails() {
         kit_image picture;
         if (!load_part_picture(picture, part, path)) picture.Destroy();
         std::unique_ptr<CBitmap> square(thumbnail_bitmap(picture));
-        if (square) thumbnail_images.Add(square.get(), no_mask);
+        if (square) thumbnail_images.Replace(int(i), square.get(), nullptr);
     }
+    parts_list.Invalidate();
 }
 
 HTREEITEM cl_skp_lib_select_dlg::insert_category(const char* name, HTREEITEM parent, int index) {
@@ -178,9 +177,12 @@ void cl_skp_lib_select_dlg::fill_parts(int category) {
 void cl_skp_lib_select_dlg::FillMyListCtrl() {
     list_ready = false;
     parts_list.ModifyStyle(LVS_TYPEMASK, thumbnail_flag ? LVS_ICON : LVS_REPORT);
-    thumbnail_images.Create(thumbnail_side, thumbnail_side, 0x18, 0, 1);
     parts_list.DeleteAllItems();
     parts_list.item_texts.clear();
+    // One image per part, at the part's index; each stays blank until its picture is drawn.
+    const std::vector<cl_component_parts_data>& parts = component_data->parts_data;
+    thumbnail_images.SetImageCount(0);
+    thumbnail_images.SetImageCount(UINT(parts.size()));
     if (!thumbnail_flag) {
         // The list has one column, "Name", as wide as the client area.
         RECT client;
@@ -193,12 +195,17 @@ void cl_skp_lib_select_dlg::FillMyListCtrl() {
             parts_list.InsertColumn(0, "Name", LVCFMT_LEFT, width);
     }
 
-    const std::vector<cl_component_parts_data>& parts = component_data->parts_data;
     int noted = -1;
     for (size_t i = 0; i < parts.size(); ++i) {
         const CString name = part_name_without_skp(parts[i].file_name);
-        const int row = parts_list.InsertItem(int(i), thumbnail_flag ? "" : name.c_str());
-        parts_list.SetItemData(row, DWORD_PTR(i));
+        LVITEM item;
+        item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+        item.iItem = int(i);
+        item.iSubItem = 0;
+        item.pszText = const_cast<char*>(thumbnail_flag ? "" : name.c_str());
+        item.iImage = int(i);
+        item.lParam = LPARAM(i);
+        parts_list.SendMessage(LVM_INSERTITEM, 0, LPARAM(&item));
         parts_list.set_item_text(int(i), name);
         if (noted < 0 && parts[i].list_text == remembered_text) noted = int(i);
     }

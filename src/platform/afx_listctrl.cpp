@@ -10,25 +10,42 @@ BOOL CImageList::Create(int width, int height, UINT, int, int) {
     return TRUE;
 }
 
-int CImageList::Add(CBitmap* bitmap, COLORREF mask) {
+bool CImageList::cut(CBitmap* bitmap, int left, COLORREF mask, image& entry) const {
     BITMAP_PIXELS strip;
-    if (!width_ || !bitmap || !get_bitmap_pixels(HBITMAP(bitmap->GetSafeHandle()), &strip)) return -1;
-    int first = int(images_.size());
-    for (int left = 0; left + width_ <= strip.width; left += width_) {
-        image entry;
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) {
-                COLORREF colour = 0;
-                if (y < strip.height) {
-                    const BYTE* p = strip.bits + y * strip.stride + (left + x) * 4;
-                    colour = RGB(p[2], p[1], p[0]);
-                }
-                entry.pixels.push_back(colour);
-                entry.drawn.push_back(y < strip.height && colour != mask);
+    if (!width_ || !bitmap || !get_bitmap_pixels(HBITMAP(bitmap->GetSafeHandle()), &strip)) return false;
+    if (left + width_ > strip.width) return false;
+    entry = image();
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            COLORREF colour = 0;
+            if (y < strip.height) {
+                const BYTE* p = strip.bits + y * strip.stride + (left + x) * 4;
+                colour = RGB(p[2], p[1], p[0]);
             }
-        images_.push_back(entry);
-    }
+            entry.pixels.push_back(colour);
+            entry.drawn.push_back(y < strip.height && colour != mask);
+        }
+    return true;
+}
+
+int CImageList::Add(CBitmap* bitmap, COLORREF mask) {
+    int first = int(images_.size());
+    image entry;
+    for (int left = 0; cut(bitmap, left, mask, entry); left += width_) images_.push_back(entry);
     return int(images_.size()) > first ? first : -1;
+}
+
+BOOL CImageList::SetImageCount(UINT count) {
+    if (!width_) return FALSE;
+    images_.resize(count, image{std::vector<COLORREF>(size_t(width_ * height_), 0),
+                                std::vector<bool>(size_t(width_ * height_), false)});
+    return TRUE;
+}
+
+BOOL CImageList::Replace(int index, CBitmap* bitmap, CBitmap*) {
+    if (index < 0 || index >= int(images_.size())) return FALSE;
+    // A colour no pixel has: every pixel is drawn.
+    return cut(bitmap, 0, 0xFFFFFFFF, images_[size_t(index)]);
 }
 
 BOOL CImageList::GetImageSize(SIZE* size) const {

@@ -13,6 +13,10 @@ public:
     // Adds every image of the strip; the index of the first, or -1.
     int Add(CBitmap* bitmap, COLORREF mask);
     int GetImageCount() const { return int(images_.size()); }
+    // Grows with blank images or drops images from the end.
+    BOOL SetImageCount(UINT count);
+    // Puts the first image of the bitmap at the index; without a mask bitmap every pixel is drawn.
+    BOOL Replace(int index, CBitmap* bitmap, CBitmap* mask);
     BOOL GetImageSize(SIZE* size) const;
     BOOL Draw(CDC* dc, int image, POINT point, UINT style) const;
 
@@ -21,6 +25,8 @@ private:
         std::vector<COLORREF> pixels;
         std::vector<bool> drawn;
     };
+    // The image at the left edge of a strip, or false when the strip cannot be read.
+    bool cut(CBitmap* bitmap, int left, COLORREF mask, image& entry) const;
     int width_ = 0;
     int height_ = 0;
     std::vector<image> images_;

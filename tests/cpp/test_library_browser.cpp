@@ -15,6 +15,7 @@
 #include "library/component_list_file.h"
 #include "library/lib_select_dlg.h"
 #include "library/opengl_imager.h"
+#include "image_test_support.h"
 #include "platform/controls.h"
 #include "platform/cursor.h"
 #include "platform/input_script.h"
@@ -243,6 +244,27 @@ TEST_F(library_browser, thumbnails_of_model_parts_come_from_the_file_the_scripts
     ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, dialog->tree.GetRootItem(), false));
     ASSERT_EQ(dialog->parts_list.GetItemCount(), 2);
     EXPECT_EQ(dialog->thumbnail_images.GetImageCount(), 2) << "a white square for the file without a picture";
+    // Each part shows its own picture: the bench its saved one, the table a white square.
+    const std::string rendered = std::string(get_temporary_directory().c_str()) + "thumbnails.png";
+    SetFocus(nullptr);
+    ASSERT_TRUE(render_window_to_png(dialog->parts_list.m_hWnd, rendered.c_str()));
+    const kit_bitmap shown = load_bitmap(rendered);
+    for (int row = 0; row < 2; ++row) {
+        LVITEM item;
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        item.iSubItem = 0;
+        ASSERT_TRUE(dialog->parts_list.SendMessage(LVM_GETITEM, 0, LPARAM(&item)));
+        EXPECT_EQ(item.iImage, row);
+        RECT r;
+        dialog->parts_list.GetItemRect(row, &r, LVIR_BOUNDS);
+        int coloured = 0;
+        for (int y = r.top + 4; y < r.top + 70; ++y)
+            for (int x = (r.left + r.right) / 2 - 33; x < (r.left + r.right) / 2 + 33; ++x)
+                coloured += colour_at(shown, x, y) != RGB(255, 255, 255) &&
+                            colour_at(shown, x, y) != GetSysColor(COLOR_BTNFACE);  // the unfocused selection
+        EXPECT_EQ(coloured > 200, row == 0) << "row " << row << ": " << coloured << " coloured pixels";
+    }
     VALUE saved = ruby_eval("QuimbScripts.calls.select { |c| c[0] == 'rb_lib_select_save_thumbnail' }.inspect");
     EXPECT_EQ(std::string(RSTRING_PTR(saved), RSTRING_LEN(saved)), "[[\"rb_lib_select_save_thumbnail\", \"bench\"]]");
     // The model part has no file to check and an empty path.
