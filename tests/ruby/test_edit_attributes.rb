@@ -102,7 +102,7 @@ class TestEditAttributes < Minitest::Test
   end
 
   def test_the_system_menu_shows_the_model_attributes
-    K.script_system_menu(TITLE, 'Show Model Attributes')
+    K.script_choose_system_menu(TITLE, 'Show Model Attributes')
     K.script_close('Query')
     K.script_click(TITLE, 2)
     assert_equal false, @q.dll_call_quimb_edit_attributes(1), errors.inspect
