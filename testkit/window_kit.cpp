@@ -47,6 +47,12 @@ VALUE script_close(VALUE, VALUE title) {
     return Qnil;
 }
 
+VALUE script_choose_system_menu(VALUE, VALUE title, VALUE text) {
+    CString entry = text_of(text);
+    add_input_step(text_of(title), [entry](HWND w) { user_choose_system_menu(w, entry); });
+    return Qnil;
+}
+
 VALUE clear_script(VALUE) {
     clear_input_script();
     return Qnil;
@@ -108,6 +114,7 @@ void define_window_hooks(VALUE kit) {
     rb_define_module_function(kit, "script_press_key", RUBY_METHOD_FUNC(script_press_key), 2);
     rb_define_module_function(kit, "script_choose", RUBY_METHOD_FUNC(script_choose), 3);
     rb_define_module_function(kit, "script_close", RUBY_METHOD_FUNC(script_close), 1);
+    rb_define_module_function(kit, "script_choose_system_menu", RUBY_METHOD_FUNC(script_choose_system_menu), 2);
     rb_define_module_function(kit, "clear_input_script", RUBY_METHOD_FUNC(clear_script), 0);
     rb_define_module_function(kit, "pending_input_steps", RUBY_METHOD_FUNC(pending_steps), 0);
     rb_define_module_function(kit, "shown_windows", RUBY_METHOD_FUNC(shown), 0);

@@ -6,6 +6,7 @@
 #include "platform/afx_dialog.h"
 #include "platform/afx_gdi.h"
 #include "platform/controls.h"
+#include "platform/menus.h"
 #include "platform/message_box_window.h"
 #include "platform/module_state.h"
 #include "platform/window_internal.h"
@@ -214,6 +215,8 @@ int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
     return ::MessageBox(m_hWnd, text, caption ? caption : "Error", type);
 }
 
+CMenu* CWnd::GetSystemMenu(BOOL revert) const { return CMenu::FromHandle(::GetSystemMenu(m_hWnd, revert)); }
+
 BOOL CWnd::UpdateData(BOOL save) {
     CDataExchange exchange(this, save);
     try {
@@ -272,6 +275,7 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result)
         case WM_HELP: *result = OnHelpInfo(reinterpret_cast<HELPINFO*>(lparam)); return TRUE;
         case WM_TIMER: OnTimer(UINT_PTR(wparam)); return TRUE;
         case WM_CLOSE: OnClose(); return TRUE;
+        case WM_SYSCOMMAND: OnSysCommand(UINT(wparam), lparam); return TRUE;
         case WM_PAINT: OnPaint(); return TRUE;
         case WM_ERASEBKGND: {
             CDC* dc = CDC::FromHandle(HDC(wparam));
@@ -334,6 +338,7 @@ void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
 BOOL CWnd::OnHelpInfo(HELPINFO*) { return BOOL(Default()); }
 void CWnd::OnTimer(UINT_PTR) { Default(); }
 void CWnd::OnClose() { Default(); }
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
 void CWnd::OnPaint() { Default(); }
 BOOL CWnd::OnEraseBkgnd(CDC*) { return BOOL(Default()); }
 

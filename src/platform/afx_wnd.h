@@ -6,6 +6,7 @@
 #include "platform/window.h"
 
 class CDC;
+class CMenu;
 class CScrollBar;
 class CDataExchange;
 
@@ -109,6 +110,8 @@ public:
     HDC GetDC();
     int ReleaseDC(HDC hdc);
     int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = 0);
+    // The window's system menu (menus.h GetSystemMenu); nullptr when it has none or after reverting.
+    CMenu* GetSystemMenu(BOOL revert) const;
     // Moves values between the controls and their variables (DoDataExchange).
     BOOL UpdateData(BOOL save = TRUE);
 
@@ -146,6 +149,8 @@ protected:
     virtual BOOL OnHelpInfo(HELPINFO* help);
     virtual void OnTimer(UINT_PTR id);
     virtual void OnClose();
+    // A command of the system menu; the default handling closes the window on SC_CLOSE.
+    virtual void OnSysCommand(UINT id, LPARAM lparam);
     virtual void OnPaint();
     virtual BOOL OnEraseBkgnd(CDC* dc);
     virtual void OnDrawItem(int id, DRAWITEMSTRUCT* item);

@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "platform/controls.h"
+#include "platform/menus.h"
 #include "platform/modal_loop.h"
 
 namespace {
@@ -113,6 +114,21 @@ void user_scroll_bar(HWND window, int id, int request, int position) {
 
 void user_close(HWND window) {
     if (accepts_input(window)) SendMessage(window, WM_SYSCOMMAND, SC_CLOSE);
+}
+
+bool user_choose_system_menu(HWND window, const char* text) {
+    CMenu* menu = CMenu::FromHandle(GetSystemMenu(window, FALSE));
+    if (!menu || !accepts_input(window)) return false;
+    for (int position = 0; position < int(menu->GetMenuItemCount()); ++position) {
+        CString entry;
+        menu->GetMenuString(UINT(position), entry, MF_BYPOSITION);
+        UINT id = menu->GetMenuItemID(position);
+        if (id && entry == text) {
+            SendMessage(window, WM_SYSCOMMAND, id);
+            return true;
+        }
+    }
+    return false;
 }
 
 void user_hover(HWND window, int id) {

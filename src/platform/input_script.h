@@ -28,6 +28,8 @@ bool user_choose(HWND window, int id, int index);
 bool user_choose_text(HWND window, int id, const char* text);
 void user_scroll_bar(HWND window, int id, int request, int position);
 void user_close(HWND window);
+// Chooses the entry of the window's system menu with the text; false when there is none.
+bool user_choose_system_menu(HWND window, const char* text);
 void user_hover(HWND window, int id);
 
 // The record of what was shown.

@@ -258,7 +258,15 @@ enum : UINT {
 
 enum : UINT { DC_HASDEFID = 0x534B };
 
-enum : UINT { SC_CLOSE = 0xF060 };
+// System commands (WM_SYSCOMMAND); the low four bits are the system's own.
+enum : UINT {
+    SC_SIZE = 0xF000,
+    SC_MOVE = 0xF010,
+    SC_MINIMIZE = 0xF020,
+    SC_MAXIMIZE = 0xF030,
+    SC_CLOSE = 0xF060,
+    SC_RESTORE = 0xF120,
+};
 
 inline constexpr WPARAM MAKEWPARAM(int low, int high) { return WPARAM(WORD(low)) | (WPARAM(WORD(high)) << 16); }
 inline constexpr LPARAM MAKELPARAM(int low, int high) { return LPARAM(DWORD(WORD(low)) | (DWORD(WORD(high)) << 16)); }

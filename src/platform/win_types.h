@@ -32,6 +32,8 @@ typedef char TCHAR;
 
 struct HWND__;
 typedef HWND__* HWND;
+struct HMENU__;
+typedef HMENU__* HMENU;
 typedef void* HANDLE;
 typedef void* HINSTANCE;
 

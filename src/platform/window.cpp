@@ -7,6 +7,7 @@
 
 #include "platform/controls.h"
 #include "platform/gdi.h"
+#include "platform/menus.h"
 #include "platform/screen.h"
 #include "platform/system_clock.h"
 #include "platform/window_internal.h"
@@ -164,6 +165,7 @@ void send_nc_destroy(HWND hwnd) {
     SendMessage(hwnd, WM_NCDESTROY);
     window_system& s = system();
     if (s.gone_hook) s.gone_hook(hwnd);
+    destroy_system_menu(hwnd);
     record = find_window(hwnd);
     if (window_record* parent = find_window(record->parent)) {
         std::vector<HWND>& list = parent->children;

@@ -17,6 +17,7 @@
 #include "platform/afx_gdi.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
+#include "platform/menus.h"
 #include "reports/attribute_list_columns.h"
 #include "reports/quimbelorn_app.h"
 
@@ -138,6 +139,7 @@ BOOL cl_define_attributes_dlg::OnInitDialog() {
     arrange_controls();
     ShowWindow(SW_SHOW);
     SetWindowText("Define Quimbelorn Attributes");
+    append_show_model_attributes(this);
     try {
         reload_and_redisplay_attributes();
     } catch (const std::exception&) {
@@ -511,15 +513,24 @@ void cl_define_attributes_dlg::layout_after_resize() {
     arrange_controls();
 }
 
-LRESULT cl_define_attributes_dlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_SYSCOMMAND && wparam >= IDM_SHOW_MODEL_ATTRIBUTES_FIRST &&
-        wparam <= IDM_SHOW_MODEL_ATTRIBUTES_LAST)
-        show_model_attributes(this);
-    return CDialog::WindowProc(message, wparam, lparam);
+void cl_define_attributes_dlg::OnSysCommand(UINT id, LPARAM lparam) {
+    if (is_show_model_attributes(id)) show_model_attributes(this);
+    CDialog::OnSysCommand(id, lparam);
 }
 
 void cl_define_attributes_dlg::show_model_attributes(CWnd* owner) {
     run_ruby_command("show_attributes_for_model");
     CString text = get_global_variables().get_global_String("squimb_model_attributes", true, 0);
     cl_text_box box(owner, text, "Query");
+}
+
+void append_show_model_attributes(CWnd* dialog) {
+    if (CMenu* menu = dialog->GetSystemMenu(FALSE)) {
+        menu->AppendMenu(MF_SEPARATOR);
+        menu->AppendMenu(MF_STRING, IDM_SHOW_MODEL_ATTRIBUTES_FIRST, "Show Model Attributes");
+    }
+}
+
+bool is_show_model_attributes(UINT command) {
+    return command >= IDM_SHOW_MODEL_ATTRIBUTES_FIRST && command <= IDM_SHOW_MODEL_ATTRIBUTES_LAST;
 }

@@ -24,6 +24,10 @@ enum : UINT {
     IDM_SHOW_MODEL_ATTRIBUTES_LAST = 127,
 };
 
+// Appends a separator and "Show Model Attributes" to the dialog's system menu.
+void append_show_model_attributes(CWnd* dialog);
+bool is_show_model_attributes(UINT command);
+
 class cl_define_attributes_dlg : public cl_resizable_dialog {
 public:
     explicit cl_define_attributes_dlg(CWnd* parent);
@@ -46,7 +50,7 @@ protected:
     BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
     BOOL OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) override;
     void layout_after_resize() override;
-    LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+    void OnSysCommand(UINT id, LPARAM lparam) override;
 
 private:
     void restore_window_rect();

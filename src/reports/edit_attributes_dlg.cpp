@@ -11,6 +11,7 @@
 #include "dialog/dynamic_dialog.h"
 #include "platform/afx_controls.h"
 #include "platform/dialog.h"
+#include "reports/define_attributes_dlg.h"
 #include "reports/quimbelorn_app.h"
 
 namespace {
@@ -224,6 +225,7 @@ BOOL cl_kv_edit_attributes_dlg::OnInitDialog() {
     CDialog::OnInitDialog();
     restore_window_rect();
     ShowWindow(SW_SHOW);
+    append_show_model_attributes(this);
     if (GetDlgItem(IDC_EDIT_ATTRIBUTES_VIEWPORT)) {
         cl_dynamic_dialog* loaded = nullptr;
         int result = dlg_load_dialog_or_sub("tmp_edit_attributes", this, "", 0, 0, 0, true, &loaded);
@@ -346,4 +348,12 @@ void cl_kv_edit_attributes_dlg::layout_after_resize() {
 void cl_kv_edit_attributes_dlg::OnOK() {
     if (sub_dialog) sub_dialog->do_getvals(DO_DIALOG_AND_CONNECTED);
     CDialog::OnOK();
+}
+
+// The model's attributes are offered here as in the define and report format dialogs.
+void cl_kv_edit_attributes_dlg::OnSysCommand(UINT id, LPARAM lparam) {
+    if (is_show_model_attributes(id))
+        cl_define_attributes_dlg::show_model_attributes(this);
+    else
+        CDialog::OnSysCommand(id, lparam);
 }

@@ -56,6 +56,7 @@ protected:
     void layout_after_resize() override;
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
     void OnHScroll(UINT code, UINT pos, CScrollBar* bar) override;
+    void OnSysCommand(UINT id, LPARAM lparam) override;
 
 private:
     void restore_window_rect();

@@ -10,6 +10,7 @@
 #include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "reports/attribute_list_columns.h"
+#include "reports/define_attributes_dlg.h"
 #include "reports/quimbelorn_app.h"
 
 namespace {
@@ -82,6 +83,7 @@ void cl_report_format_dlg::DoDataExchange(CDataExchange* exchange) {
 
 BOOL cl_report_format_dlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    append_show_model_attributes(this);
     get_globals();
     arrange_controls();
     ShowWindow(SW_SHOW);
@@ -279,3 +281,9 @@ void cl_report_format_dlg::layout_after_resize() {
     arrange_controls();
 }
 
+void cl_report_format_dlg::OnSysCommand(UINT id, LPARAM lparam) {
+    if (is_show_model_attributes(id))
+        cl_define_attributes_dlg::show_model_attributes(this);
+    else
+        CDialog::OnSysCommand(id, lparam);
+}

@@ -32,6 +32,7 @@ protected:
     BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
     BOOL OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) override;
     void layout_after_resize() override;
+    void OnSysCommand(UINT id, LPARAM lparam) override;
 
 private:
     void get_globals();

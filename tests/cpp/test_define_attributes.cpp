@@ -10,7 +10,6 @@
 #include "dialog/dialog_commands.h"
 #include "dialog/dialog_item.h"
 #include "dialog/dynamic_dialog.h"
-#include "dialog/text_box.h"
 #include "core/error_report.h"
 #include "globals/global_array.h"
 #include "platform/controls.h"
@@ -269,22 +268,6 @@ TEST_F(DefineAttributes, ADynamicComponentRowHasNoEditCheckAndStaysUnedited) {
     EXPECT_EQ(check, -1) << "a greyed cell has no check box";
     ASSERT_NE(stored().find("DC: lenx"), nullptr);
     EXPECT_FALSE(stored().find("DC: lenx")->allow_edit);
-}
-
-TEST_F(DefineAttributes, TheModelAttributeCommandShowsTheScriptsTextInTheTextBox) {
-    get_global_variables().set_global_String("squimb_model_attributes", "width = 600", 0);
-    cl_define_attributes_dlg dialog(nullptr);
-    CString shown;
-    add_input_step(title, [](HWND w) { SendMessage(w, WM_SYSCOMMAND, IDM_SHOW_MODEL_ATTRIBUTES_FIRST, 0); });
-    add_input_step("Query", [&](HWND w) {
-        char text[64] = {};
-        GetWindowText(GetDlgItem(w, IDC_TEXT_BOX_TEXT), text, sizeof text);
-        shown = text;
-        user_click(w, IDCANCEL);
-    });
-    add_input_step(title, [](HWND w) { user_click(w, IDCANCEL); });
-    dialog.DoModal();
-    EXPECT_EQ(shown, "width = 600");
 }
 
 TEST_F(DefineAttributes, TheRubyMethodRunsTheDialogAndAnswersTrue) {

@@ -23,6 +23,11 @@ module QuimbScripts
     q.dll_call_set_global_double('redit_attribute_price', instance.get_attribute(DICTIONARY, 'price', 0.0))
   end
 
+  def self.show_attributes_for_model
+    @calls << ['show_attributes_for_model']
+    Quimbelorn.new.dll_call_set_global_String('squimb_model_attributes', 'maker = Old')
+  end
+
   def self.store_edited_values
     q = Quimbelorn.new
     Sketchup.active_model.selection.each do |instance|
@@ -94,6 +99,16 @@ class TestEditAttributes < Minitest::Test
     # The integer box has no sid: the scripts cannot reach it, the user can.
     assert_equal 3, @instance.get_attribute(QuimbScripts::DICTIONARY, 'pieces')
     assert_equal false, @instance.get_attribute(QuimbScripts::DICTIONARY, 'painted')
+  end
+
+  def test_the_system_menu_shows_the_model_attributes
+    K.script_choose_system_menu(TITLE, 'Show Model Attributes')
+    K.script_close('Query')
+    K.script_click(TITLE, 2)
+    assert_equal false, @q.dll_call_quimb_edit_attributes(1), errors.inspect
+    assert_equal 0, K.pending_input_steps
+    assert_includes QuimbScripts.calls, ['show_attributes_for_model']
+    assert_equal ['Query', TITLE], K.shown_windows.select { |w| w[:kind] == 'dialog' }.map { |w| w[:title] }
   end
 
   def test_cancel_keeps_the_values
