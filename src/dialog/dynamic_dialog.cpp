@@ -181,6 +181,7 @@ void cl_dynamic_dialog::place_dialog() {
             if (control && control->m_hWnd) {
                 CRect rect;
                 control->GetWindowRect(&rect);
+                parent_dialog->ScreenToClient(&rect);
                 CRect own;
                 GetWindowRect(&own);
                 int width = a.at(ia_sub_dialog_scroll) ? own.Width() : rect.Width();

@@ -39,7 +39,7 @@ bool cl_image_box::set_image_name(const CString& image_name) {
     if (files >= 0) {
         CString folder = image_name.Left(files);
         CString file = image_name.Mid(files + 2);
-        CString path = get_user_app_data_folder();
+        CString path = get_user_folder();
         if (!folder.IsEmpty()) path += "/" + folder;
         load_image(path + "/" + file);
         repaint();

@@ -115,7 +115,7 @@ TEST_F(DialogControls, ImageBoxLoadsByApplicationByFileAndFromItsVariable) {
     testkit::clear_captures();
     EXPECT_TRUE(box->set_image_name("::missing_picture.png"));
     EXPECT_FALSE(box->shown_image.IsValid());
-    EXPECT_TRUE(has_debug_line("Could not load image: " + std::string(get_user_app_data_folder().c_str()) +
+    EXPECT_TRUE(has_debug_line("Could not load image: " + std::string(get_user_folder().c_str()) +
                                "/missing_picture.png"));
 
     testkit::clear_captures();

@@ -252,3 +252,29 @@ TEST_F(DynamicDialog, RetirementButtonRunsItsCommandsThenCloses) {
     EXPECT_EQ(dlg_load_dialog("tmp_retire", "", 0, true), DIALOG_LOAD_OK);
     EXPECT_EQ(shown, "");
 }
+
+TEST_F(DynamicDialog, ASubDialogTakesThePlaceOfItsHostsControl) {
+    write_definition("tmp_host", R"(tmp_host : dialog { label = "Host"; modeless = true;
+        sub_dialog_control = "holder";
+        text { label = "Above the panel"; }
+        text { sid = "holder"; label = "holder"; width = 30; height = 4; }
+        ok_cancel; })");
+    write_definition("tmp_panel", R"(tmp_panel : dialog { label = "Panel"; modeless = true; fixed_location = true;
+        text { label = "Inside"; } })");
+    cl_dynamic_dialog* host = nullptr;
+    ASSERT_EQ(dlg_load_dialog("tmp_host", "", 0, true, &host), DIALOG_LOAD_OPEN);
+    host->MoveWindow(300, 200, 400, 300);
+    cl_dynamic_dialog* panel = nullptr;
+    ASSERT_EQ(dlg_load_dialog_or_sub("tmp_panel", host, "", 0, 0, 0, true, &panel), DIALOG_LOAD_OPEN);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(GetParent(panel->m_hWnd), host->m_hWnd);
+    CRect holder, placed;
+    host->get_control("holder")->GetWindowRect(&holder);
+    panel->GetWindowRect(&placed);
+    EXPECT_EQ(placed.left, holder.left);
+    EXPECT_EQ(placed.top, holder.top);
+    EXPECT_EQ(placed.Width(), holder.Width());
+    EXPECT_EQ(placed.Height(), holder.Height());
+    panel->OnCancel();
+    host->OnCancel();
+}
