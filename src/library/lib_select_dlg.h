@@ -7,12 +7,23 @@
 #include <vector>
 
 #include "core/fpt.h"
+#include "dialog/hover_button.h"
+#include "image/ximage.h"
 #include "library/component_data.h"
 #include "library/parts_list_ctrl.h"
 #include "platform/afx_dialog.h"
 #include "platform/tree_view.h"
 
 class cl_d1_window_box;
+
+// An image button of the browser: its hover state and its pictures.
+struct lib_select_button {
+    int id = 0;
+    CHoverButton hover;
+    cl_ximage image;
+    // The other look of a state button, or the selected look of a vertical mode.
+    cl_ximage second_image;
+};
 
 enum : int {
     IDD_LIB_SELECT = 31022,
@@ -84,6 +95,10 @@ public:
     void compass_click();
     // The wizard caption bar: opens the wizard, or closes it by its close box.
     void wizard_click();
+    // The pictures of the image buttons; the owner-drawn ones get their hover state.
+    void load_button_images();
+    // The image button of a control id, or nullptr.
+    lib_select_button* image_button(int id);
     // The compass face; measures the selection footprint its clicks are read against.
     void draw_compass(DRAWITEMSTRUCT* item);
     // The preview's angles from the host's active view.
@@ -116,6 +131,7 @@ public:
     CString component_name;
     CString part_label;
     CString search_text;
+    std::vector<std::unique_ptr<lib_select_button>> buttons;
 
 protected:
     BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
@@ -134,6 +150,7 @@ private:
     void set_view(int flag);
     void move_control(int id, int x, int y, int width, int height);
     void clear_preview();
+    void draw_image_button(lib_select_button& button, DRAWITEMSTRUCT* item);
     HTREEITEM insert_category(const char* name, HTREEITEM parent, int index);
     int tree_item_data(HTREEITEM item) const;
 
