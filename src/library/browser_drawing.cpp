@@ -92,11 +92,13 @@ void path(HDC dc, COLORREF colour, int width, std::initializer_list<POINT> point
 POINT whole(const fpt& p) { return POINT{LONG(p.x), LONG(p.y)}; }
 POINT middle(POINT a, POINT b) { return POINT{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
-// Place and Place Adjacent: the picture at the right, a raised edge, the caption.
+// Place and Place Adjacent: the picture at the right, a raised edge, the caption; on the
+// button face, which the dialog's background would otherwise have to show through.
 void draw_place_button(HDC dc, const DRAWITEMSTRUCT* item, lib_select_button& button, const char* caption) {
     const RECT& r = item->rcItem;
     const int side = r.bottom - r.top;
     CDC* cdc = CDC::FromHandle(dc);
+    cdc->FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
     draw_ximage_button(cdc, RECT{r.right - 4 - side, r.top, r.right - 4, r.bottom}, &button.hover, item->itemState,
                        button.image, true, false);
     RECT edge = r;
