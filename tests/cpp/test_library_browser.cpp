@@ -59,6 +59,10 @@ protected:
             write_text(root + "/" + file, "");
         }
         std::filesystem::create_directories(root + "/Components");
+        // The application's own folder, where the browser's button pictures are looked for.
+        std::filesystem::create_directories(root + "/appl/comm/images");
+        saved_application_folder = get_skp_dll_app().application_folder;
+        get_skp_dll_app().application_folder = root.c_str();
         store.set_global_String("sff_skp_component_path", (root + "/Components").c_str());
         store.set_global_String("skvreports_selection_folder", (root + "/Lib").c_str());
         store.set_global_bool("bkvreports_use_sketchup_components", false);
@@ -78,6 +82,7 @@ protected:
         ruby_eval("Sketchup.active_model.active_view.camera.direction = Geom::Vector3d.new(0, 1, 0)");
         get_quimbelorn_app().component_data.reset();
         get_skp_dll_app().ruby_command_prefix.Empty();
+        get_skp_dll_app().application_folder = saved_application_folder;
     }
 
     static cl_skp_lib_select_dlg* open_browser() {
@@ -100,6 +105,7 @@ protected:
 
     temp_folder home;
     std::string root;
+    CString saved_application_folder;
     cl_global_variable_array& store = get_global_variables();
 };
 
@@ -574,18 +580,12 @@ TEST_F(library_browser, the_wizard_bar_shows_its_close_box_while_the_wizard_is_o
 
 TEST_F(library_browser, place_adjacent_and_the_vertical_modes_show_their_pictures) {
     // The common application's pictures: the component blue, a vertical mode red, selected green.
-    temp_folder application;
-    const std::string images = application / "appl/comm/images/";
-    std::filesystem::create_directories(images);
+    const std::string images = root + "/appl/comm/images/";
     const COLORREF blue = RGB(0, 0, 255), red = RGB(255, 0, 0), green = RGB(0, 255, 0);
     for (auto [name, colour] : {std::pair{"component.bmp", blue}, std::pair{"z-bb.png", red},
                                 std::pair{"z-bbs.png", green}})
         save_bitmap(make_bitmap(16, 16, [c = colour](int, int) { return c; }), images + name);
-    const CString saved_folder = get_skp_dll_app().application_folder;
-    get_skp_dll_app().application_folder = application.path.c_str();
-    store.set_global_int("iulvo_use_zpl_only", 0, 1);
     cl_skp_lib_select_dlg* dialog = open_browser();
-    get_skp_dll_app().application_folder = saved_folder;
     ASSERT_NE(dialog, nullptr);
 
     CButton adjacent, mode;
