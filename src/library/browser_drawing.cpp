@@ -94,7 +94,8 @@ POINT middle(POINT a, POINT b) { return POINT{(a.x + b.x) / 2, (a.y + b.y) / 2};
 
 // Place and Place Adjacent: the picture at the right, a raised edge, the caption; on the
 // button face, which the dialog's background would otherwise have to show through.
-void draw_place_button(HDC dc, const DRAWITEMSTRUCT* item, lib_select_button& button, const char* caption) {
+void draw_place_button(const DRAWITEMSTRUCT* item, lib_select_button& button, const char* caption) {
+    HDC dc = item->hDC;
     const RECT& r = item->rcItem;
     const int side = r.bottom - r.top;
     CDC* cdc = CDC::FromHandle(dc);
@@ -158,7 +159,7 @@ void draw_direction_square(HDC dc, const POINT q[4], double turning, bool sunken
 }  // namespace
 
 lib_select_button* cl_skp_lib_select_dlg::image_button(int id) {
-    for (const std::unique_ptr<lib_select_button>& button : buttons)
+    for (const std::unique_ptr<lib_select_button>& button : buttons_)
         if (button->id == id) return button.get();
     return nullptr;
 }
@@ -173,13 +174,13 @@ void cl_skp_lib_select_dlg::load_button_images() {
         HWND control = ::GetDlgItem(m_hWnd, entry.id);
         if (control && is_owner_drawn(control) && button->hover.SubclassWindow(control) && entry.tooltip)
             button->hover.set_tooltip_text(entry.tooltip, TRUE);
-        buttons.push_back(std::move(button));
+        buttons_.push_back(std::move(button));
     }
 }
 
 void cl_skp_lib_select_dlg::draw_image_button(lib_select_button& button, DRAWITEMSTRUCT* item) {
     if (button.id == IDC_LIB_PLACE || button.id == IDC_LIB_PLACE_ADJACENT) {
-        draw_place_button(item->hDC, item, button, button.id == IDC_LIB_PLACE ? "Place   " : "Place Adjacent      ");
+        draw_place_button(item, button, button.id == IDC_LIB_PLACE ? "Place   " : "Place Adjacent      ");
         return;
     }
     const bool second = shows_second_image(button.id);

@@ -95,10 +95,6 @@ public:
     void compass_click();
     // The wizard caption bar: opens the wizard, or closes it by its close box.
     void wizard_click();
-    // The pictures of the image buttons; the owner-drawn ones get their hover state.
-    void load_button_images();
-    // The image button of a control id, or nullptr.
-    lib_select_button* image_button(int id);
     // The compass face; measures the selection footprint its clicks are read against.
     void draw_compass(DRAWITEMSTRUCT* item);
     // The preview's angles from the host's active view.
@@ -131,7 +127,6 @@ public:
     CString component_name;
     CString part_label;
     CString search_text;
-    std::vector<std::unique_ptr<lib_select_button>> buttons;
 
 protected:
     BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
@@ -150,11 +145,16 @@ private:
     void set_view(int flag);
     void move_control(int id, int x, int y, int width, int height);
     void clear_preview();
+    // The pictures of the image buttons; the owner-drawn ones get their hover state.
+    void load_button_images();
+    // The image button of a control id, or nullptr.
+    lib_select_button* image_button(int id);
     void draw_image_button(lib_select_button& button, DRAWITEMSTRUCT* item);
     HTREEITEM insert_category(const char* name, HTREEITEM parent, int index);
     int tree_item_data(HTREEITEM item) const;
 
     std::vector<BYTE> template_bytes_;
+    std::vector<std::unique_ptr<lib_select_button>> buttons_;
     CImageList tree_images_;
 };
 
