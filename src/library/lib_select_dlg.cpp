@@ -127,6 +127,7 @@ BOOL cl_skp_lib_select_dlg::OnInitDialog() {
     CDialog::OnInitDialog();
     ShowWindow(SW_HIDE);
     tree.SubclassDlgItem(IDC_LIB_TREE, this);
+    load_button_images();
     cl_quimbelorn_app& app = get_quimbelorn_app();
 
     // The preview window over its frame; the last part's imager and picture go.
@@ -323,21 +324,6 @@ void cl_skp_lib_select_dlg::OnSize(UINT type, int cx, int cy) {
 void cl_skp_lib_select_dlg::OnMove(int x, int y) {
     CDialog::OnMove(x, y);
     save_position();
-}
-
-void cl_skp_lib_select_dlg::OnDrawItem(int id, DRAWITEMSTRUCT* item) {
-    if (preview && item->hwndItem == preview->m_hWnd) {
-        CDC dc;
-        dc.Attach(item->hDC);
-        preview->paint(&dc);
-        dc.Detach();
-        return;
-    }
-    if (id == IDC_LIB_COMPASS) {
-        draw_compass(item);
-        return;
-    }
-    CDialog::OnDrawItem(id, item);
 }
 
 void cl_skp_lib_select_dlg::OnCancel() {

@@ -7,12 +7,23 @@
 #include <vector>
 
 #include "core/fpt.h"
+#include "dialog/hover_button.h"
+#include "image/ximage.h"
 #include "library/component_data.h"
 #include "library/parts_list_ctrl.h"
 #include "platform/afx_dialog.h"
 #include "platform/tree_view.h"
 
 class cl_d1_window_box;
+
+// An image button of the browser: its hover state and its pictures.
+struct lib_select_button {
+    int id = 0;
+    CHoverButton hover;
+    cl_ximage image;
+    // The other look of a state button, or the selected look of a vertical mode.
+    cl_ximage second_image;
+};
 
 enum : int {
     IDD_LIB_SELECT = 31022,
@@ -134,10 +145,16 @@ private:
     void set_view(int flag);
     void move_control(int id, int x, int y, int width, int height);
     void clear_preview();
+    // The pictures of the image buttons; the owner-drawn ones get their hover state.
+    void load_button_images();
+    // The image button of a control id, or nullptr.
+    lib_select_button* image_button(int id);
+    void draw_image_button(lib_select_button& button, DRAWITEMSTRUCT* item);
     HTREEITEM insert_category(const char* name, HTREEITEM parent, int index);
     int tree_item_data(HTREEITEM item) const;
 
     std::vector<BYTE> template_bytes_;
+    std::vector<std::unique_ptr<lib_select_button>> buttons_;
     CImageList tree_images_;
 };
 

@@ -9,8 +9,6 @@
 #include "core/windows.h"
 #include "globals/global_array.h"
 #include "platform/cursor.h"
-#include "platform/afx_gdi.h"
-#include "platform/gdi.h"
 #include "library/lib_select_dlg.h"
 #include "library/opengl_imager.h"
 #include "library/window_box.h"
@@ -196,25 +194,4 @@ void cl_skp_lib_select_dlg::wizard_click() {
     repaint_control(IDC_LIB_SECOND_PREVIEW);
     repaint_control(IDC_LIB_THIRD_PREVIEW);
     run_ruby_command("set_place_adjacent_observers");
-}
-
-void cl_skp_lib_select_dlg::draw_compass(DRAWITEMSTRUCT* item) {
-    HDC dc = item->hDC;
-    RECT square = item->rcItem;
-    square.right = square.left + (square.bottom - square.top);
-    CDC::FromHandle(dc)->FillSolidRect(&square, GetSysColor(COLOR_BTNFACE));
-    RECT circle{square.left + 6, square.top + 6, square.right - 6, square.bottom - 6};
-    HPEN pen = CreatePen(PS_SOLID, 2, RGB(0, 0, 255));
-    HGDIOBJ old_pen = ::SelectObject(dc, pen);
-    HGDIOBJ old_brush = ::SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Ellipse(dc, circle.left, circle.top, circle.right, circle.bottom);
-    ::SelectObject(dc, old_brush);
-    ::SelectObject(dc, old_pen);
-    DeleteObject(pen);
-
-    const cl_opengl_imager* imager = get_quimbelorn_app().preview_imager;
-    if (!imager || !imager->has_geometry()) return;
-    const int radius = (circle.left + circle.right) / 2 - circle.left;
-    compass_footprint_for(radius, imager->model_size.x, imager->model_size.y, compass_footprint[0],
-                          compass_footprint[1]);
 }

@@ -317,6 +317,13 @@ HGDIOBJ GetStockObject(int index) {
             object = find_gdi_object(CreateFontIndirect(&log));
             break;
         }
+        case ANSI_VAR_FONT: {
+            LOGFONT log;
+            log.lfHeight = 13;
+            snprintf(log.lfFaceName, sizeof(log.lfFaceName), "%s", "MS Sans Serif");
+            object = find_gdi_object(CreateFontIndirect(&log));
+            break;
+        }
         case DEFAULT_GUI_FONT: {
             LOGFONT log;
             log.lfHeight = -11;
@@ -453,6 +460,12 @@ BOOL Polyline(HDC hdc, const POINT* points, int count) {
     return TRUE;
 }
 
+int SetPolyFillMode(HDC hdc, int mode) {
+    device_context* dc = find_dc(hdc);
+    if (!dc || (mode != ALTERNATE && mode != WINDING)) return 0;
+    return std::exchange(dc->attributes.poly_fill_mode, mode);
+}
+
 BOOL Polygon(HDC hdc, const POINT* points, int count) {
     device_context* dc = find_dc(hdc);
     if (!dc || count < 2) return FALSE;
@@ -461,6 +474,8 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
         for (int i = 0; i < count; ++i) cairo_line_to(dc->cr, points[i].x + 0.5, points[i].y + 0.5);
         cairo_close_path(dc->cr);
         set_brush_source(dc, dc->attributes.brush);
+        cairo_set_fill_rule(dc->cr, dc->attributes.poly_fill_mode == WINDING ? CAIRO_FILL_RULE_WINDING
+                                                                              : CAIRO_FILL_RULE_EVEN_ODD);
         cairo_fill(dc->cr);
     }
     for (int i = 0; i < count; ++i) {
@@ -498,6 +513,43 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     cairo_scale(dc->cr, (right - left - 1) / 2.0, (bottom - top - 1) / 2.0);
     cairo_arc(dc->cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(dc->cr);
+    if (!dc->attributes.brush->null) {
+        set_brush_source(dc, dc->attributes.brush);
+        cairo_fill_preserve(dc->cr);
+    }
+    if (dc->attributes.pen->style != PS_NULL) {
+        set_source_color(dc->cr, dc->attributes.pen->color);
+        cairo_set_line_width(dc->cr, dc->attributes.pen->width);
+        cairo_stroke(dc->cr);
+    }
+    cairo_new_path(dc->cr);
+    return TRUE;
+}
+
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+    device_context* dc = find_dc(hdc);
+    if (!dc || right <= left || bottom <= top) return FALSE;
+    // The outline runs through the centres of the outer pixels, as the ellipse's does.
+    const double x0 = left + 0.5, y0 = top + 0.5, x1 = right - 0.5, y1 = bottom - 0.5;
+    const double rx = std::min(std::max(width, 0), right - left) / 2.0;
+    const double ry = std::min(std::max(height, 0), bottom - top) / 2.0;
+    cairo_new_path(dc->cr);
+    if (rx <= 0 || ry <= 0) {
+        cairo_rectangle(dc->cr, x0, y0, x1 - x0, y1 - y0);
+    } else {
+        auto corner = [&](double cx, double cy, double from) {
+            cairo_save(dc->cr);
+            cairo_translate(dc->cr, cx, cy);
+            cairo_scale(dc->cr, rx, ry);
+            cairo_arc(dc->cr, 0, 0, 1, from, from + M_PI / 2);
+            cairo_restore(dc->cr);
+        };
+        corner(x1 - rx, y0 + ry, -M_PI / 2);
+        corner(x1 - rx, y1 - ry, 0);
+        corner(x0 + rx, y1 - ry, M_PI / 2);
+        corner(x0 + rx, y0 + ry, M_PI);
+        cairo_close_path(dc->cr);
+    }
     if (!dc->attributes.brush->null) {
         set_brush_source(dc, dc->attributes.brush);
         cairo_fill_preserve(dc->cr);

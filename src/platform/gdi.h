@@ -37,6 +37,7 @@ enum : int {
     WHITE_PEN = 6,
     BLACK_PEN = 7,
     NULL_PEN = 8,
+    ANSI_VAR_FONT = 12,
     SYSTEM_FONT = 13,
     DEFAULT_GUI_FONT = 17,
 };
@@ -135,9 +136,15 @@ int DrawText(HDC hdc, const char* text, int length, RECT* rect, UINT format);
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* old);
 BOOL LineTo(HDC hdc, int x, int y);
 BOOL Polyline(HDC hdc, const POINT* points, int count);
+// ALTERNATE fills the parts of a polygon crossed an odd number of times; WINDING every part
+// the outline winds round.
+enum : int { ALTERNATE = 1, WINDING = 2 };
+int SetPolyFillMode(HDC hdc, int mode);
 BOOL Polygon(HDC hdc, const POINT* points, int count);
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
+// A rectangle with corners rounded by ellipses of the given width and height.
+BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);

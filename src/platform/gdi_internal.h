@@ -56,6 +56,7 @@ struct dc_attributes {
     COLORREF bk_color = RGB(255, 255, 255);
     int bk_mode = OPAQUE;
     int stretch_mode = BLACKONWHITE;
+    int poly_fill_mode = ALTERNATE;
     POINT position;
     POINT origin;
 };

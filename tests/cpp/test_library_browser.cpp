@@ -9,6 +9,7 @@
 #include "bridge/ruby_commands.h"
 #include "bridge/skp_dll_app.h"
 #include "core/folders.h"
+#include "image_test_support.h"
 #include "core/registry_values.h"
 #include "globals/global_array.h"
 #include "library/component_data.h"
@@ -20,6 +21,7 @@
 #include "platform/cursor.h"
 #include "platform/input_script.h"
 #include "platform/processes.h"
+#include "platform/gdi.h"
 #include "platform/render_png.h"
 #include "png_compare.h"
 #include "reports/quimbelorn_app.h"
@@ -58,6 +60,10 @@ protected:
             write_text(root + "/" + file, "");
         }
         std::filesystem::create_directories(root + "/Components");
+        // The application's own folder, where the browser's button pictures are looked for.
+        std::filesystem::create_directories(root + "/appl/comm/images");
+        saved_application_folder = get_skp_dll_app().application_folder;
+        get_skp_dll_app().application_folder = root.c_str();
         store.set_global_String("sff_skp_component_path", (root + "/Components").c_str());
         store.set_global_String("skvreports_selection_folder", (root + "/Lib").c_str());
         store.set_global_bool("bkvreports_use_sketchup_components", false);
@@ -77,6 +83,7 @@ protected:
         ruby_eval("Sketchup.active_model.active_view.camera.direction = Geom::Vector3d.new(0, 1, 0)");
         get_quimbelorn_app().component_data.reset();
         get_skp_dll_app().ruby_command_prefix.Empty();
+        get_skp_dll_app().application_folder = saved_application_folder;
     }
 
     static cl_skp_lib_select_dlg* open_browser() {
@@ -99,6 +106,7 @@ protected:
 
     temp_folder home;
     std::string root;
+    CString saved_application_folder;
     cl_global_variable_array& store = get_global_variables();
 };
 
@@ -487,6 +495,145 @@ TEST_F(library_browser, the_wizard_bar_opens_the_wizard_and_its_close_box_ends_i
     bar.DestroyWindow();
     for (const char* name : procedures)
         ruby_eval((std::string("class << QuimbScripts; remove_method :") + name + "; end").c_str());
+}
+
+// The picture of one control as the dialog draws it, and its comparison with a reference
+// face under tests/fixtures/library/.
+class control_picture {
+public:
+    explicit control_picture(HWND control) : bitmap_(render_window(control)) { get_bitmap_pixels(bitmap_, &pixels_); }
+    ~control_picture() { DeleteObject(bitmap_); }
+    control_picture(const control_picture&) = delete;
+    control_picture& operator=(const control_picture&) = delete;
+
+    COLORREF at(int x, int y) const {
+        const BYTE* p = pixels_.bits + ptrdiff_t(y) * pixels_.stride + 4 * x;
+        return RGB(p[2], p[1], p[0]);
+    }
+    int count(const RECT& area, COLORREF colour) const {
+        int n = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) n += at(x, y) == colour;
+        return n;
+    }
+    void expect_like(const char* reference_name) const {
+        const std::string rendered = std::string(get_temporary_directory().c_str()) + reference_name;
+        const std::string reference = source_path((std::string("tests/fixtures/library/") + reference_name).c_str());
+        ASSERT_TRUE(save_bitmap_png(bitmap_, rendered.c_str()));
+        if (getenv("QUIMBELORN_UPDATE_REFERENCE_IMAGES")) save_bitmap_png(bitmap_, reference.c_str());
+        EXPECT_LT(differing_share(rendered, reference, 40), 0.01) << "rendered: " << rendered;
+    }
+
+private:
+    HBITMAP bitmap_;
+    BITMAP_PIXELS pixels_;
+};
+
+const COLORREF white = RGB(255, 255, 255), dark_grey = RGB(128, 128, 128);
+
+TEST_F(library_browser, the_compass_shows_the_footprint_its_sides_and_the_current_side_sunken) {
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    HTREEITEM chair = child_named(dialog->tree, dialog->tree.GetRootItem(), "Chair");
+    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, chair, false));
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    ASSERT_NE(app.preview_imager, nullptr);
+    ASSERT_TRUE(app.preview_imager->has_geometry());
+    // A compass circle of radius 30 about (36, 36).
+    HWND compass = GetDlgItem(dialog->m_hWnd, IDC_LIB_COMPASS);
+    MoveWindow(compass, 10, 10, 72, 72, FALSE);
+    ShowWindow(compass, SW_SHOW);
+
+    app.preview_imager->x_axis_screen_angle = 30, app.place_adjacent_direction = 3, app.rotation = 180;
+    control_picture(compass).expect_like("compass.png");
+    EXPECT_DOUBLE_EQ(dialog->compass_footprint[0], 11) << "a square model";
+    EXPECT_DOUBLE_EQ(dialog->compass_footprint[1], 13);
+
+    // With the X axis to the right, side 0's square spans (25, 49) to (33, 57) below the footprint.
+    app.preview_imager->x_axis_screen_angle = 0;
+    const RECT inside_circle{8, 8, 64, 64};
+    struct case_ {
+        int direction;
+        double rotation;
+        COLORREF towards_q2_q3, towards_q3_q4;
+    };
+    for (const case_& c : {case_{0, 89.2, white, dark_grey}, case_{0, 45, dark_grey, white},
+                           case_{0, 0, dark_grey, white}, case_{8, 89.2, GetSysColor(COLOR_BTNFACE),
+                                                              GetSysColor(COLOR_BTNFACE)}}) {
+        app.place_adjacent_direction = c.direction, app.rotation = c.rotation;
+        control_picture face(compass);
+        EXPECT_EQ(face.at(31, 53), c.towards_q2_q3) << c.direction << " " << c.rotation;
+        EXPECT_EQ(face.at(29, 55), c.towards_q3_q4) << c.direction << " " << c.rotation;
+        EXPECT_EQ(face.count(inside_circle, dark_grey) == 0, c.direction == 8) << "no side is sunken for the top";
+        EXPECT_EQ(face.at(36, 12), RGB(0, 255, 0)) << "the green axis points up";
+        EXPECT_EQ(face.at(60, 36), RGB(255, 0, 0)) << "the red axis points right";
+    }
+    // The red axis turns with the preview's X axis.
+    app.preview_imager->x_axis_screen_angle = 90;
+    EXPECT_EQ(control_picture(compass).at(36, 12), RGB(255, 0, 0));
+    app.place_adjacent_direction = 0, app.rotation = 0;
+}
+
+TEST_F(library_browser, the_wizard_bar_shows_its_close_box_while_the_wizard_is_open) {
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    CWnd bar;
+    ASSERT_TRUE(bar.Create("Button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{0, 0, 200, 24}, dialog,
+                           IDC_LIB_WIZARD));
+    // The close box spans (181, 5) to (196, 20), its cross from 4 pixels inside.
+    dialog->wizard = false;
+    {
+        control_picture face(bar.m_hWnd);
+        face.expect_like("wizard_bar.png");
+        EXPECT_EQ(face.at(188, 7), GetSysColor(COLOR_ACTIVECAPTION));
+        EXPECT_GT(face.count(RECT{40, 6, 160, 18}, GetSysColor(COLOR_CAPTIONTEXT)), 20) << "the caption";
+    }
+    dialog->wizard = true;
+    {
+        control_picture face(bar.m_hWnd);
+        face.expect_like("wizard_bar_open.png");
+        EXPECT_EQ(face.at(188, 7), RGB(255, 0, 0));
+        EXPECT_EQ(face.at(188, 12), white) << "the cross";
+        EXPECT_EQ(face.at(181, 12), white) << "the frame";
+    }
+    dialog->wizard = false;
+    bar.DestroyWindow();
+}
+
+TEST_F(library_browser, place_adjacent_and_the_vertical_modes_show_their_pictures) {
+    // The common application's pictures: the component blue, a vertical mode red, selected green.
+    const std::string images = root + "/appl/comm/images/";
+    const COLORREF blue = RGB(0, 0, 255), red = RGB(255, 0, 0), green = RGB(0, 255, 0);
+    for (auto [name, colour] : {std::pair{"component.bmp", blue}, std::pair{"z-bb.png", red},
+                                std::pair{"z-bbs.png", green}})
+        save_bitmap(make_bitmap(16, 16, [c = colour](int, int) { return c; }), images + name);
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+
+    CButton adjacent, mode;
+    ASSERT_TRUE(adjacent.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{0, 0, 130, 24}, dialog,
+                                IDC_LIB_PLACE_ADJACENT));
+    ASSERT_TRUE(mode.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{0, 30, 24, 54}, dialog,
+                            IDC_LIB_VERTICAL_FIRST + 2));
+    {
+        // The picture sits in a square ending 4 pixels from the right: (102, 0) to (126, 24).
+        control_picture face(adjacent.m_hWnd);
+        face.expect_like("place_adjacent.png");
+        EXPECT_EQ(face.at(114, 12), blue);
+        EXPECT_EQ(face.at(129, 23), GetSysColor(COLOR_3DDKSHADOW)) << "raised";
+        EXPECT_GT(face.count(RECT{6, 4, 100, 20}, GetSysColor(COLOR_BTNTEXT)), 20) << "the caption";
+    }
+    adjacent.SetState(TRUE);
+    EXPECT_EQ(control_picture(adjacent.m_hWnd).at(129, 23), GetSysColor(COLOR_3DHIGHLIGHT)) << "sunken";
+
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    app.vertical_mode = 2;
+    EXPECT_EQ(control_picture(mode.m_hWnd).at(12, 12), green) << "the current mode";
+    app.vertical_mode = 0;
+    EXPECT_EQ(control_picture(mode.m_hWnd).at(12, 12), red);
+    app.vertical_mode = 2;
+    adjacent.DestroyWindow();
+    mode.DestroyWindow();
 }
 
 }  // namespace
