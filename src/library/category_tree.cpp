@@ -85,6 +85,31 @@ void cl_skp_lib_select_dlg::draw_thumbnails() {
     parts_list.Invalidate();
 }
 
+// The category picture: a closed folder, on red where nothing is drawn.
+void cl_skp_lib_select_dlg::create_tree_images() {
+    if (tree_images_) return;
+    const int size = 16;
+    const COLORREF mask = RGB(255, 0, 0);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap strip;
+    strip.CreateCompatibleBitmap(&dc, size, size);
+    CGdiObject* old = dc.SelectObject(&strip);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const bool tab = y >= 2 && y <= 3 && x >= 1 && x <= 6;
+            const bool body = y >= 4 && y <= 13 && x >= 1 && x <= 14;
+            const bool edge = (tab && (y == 2 || x == 1 || x == 6)) ||
+                              (body && (y == 4 || y == 13 || x == 1 || x == 14));
+            SetPixel(dc, x, y, edge ? RGB(128, 96, 0) : tab || body ? RGB(255, 208, 80) : mask);
+        }
+    dc.SelectObject(old);
+    tree_images_ = std::make_unique<CImageList>();
+    tree_images_->Create(size, size, ILC_COLOR24 | ILC_MASK, 0, 1);
+    tree_images_->Add(&strip, mask);
+    tree.SetImageList(tree_images_.get(), TVSIL_NORMAL);
+}
+
 HTREEITEM cl_skp_lib_select_dlg::insert_category(const char* name, HTREEITEM parent, int index) {
     TVINSERTSTRUCT insert;
     insert.hParent = parent;
@@ -92,6 +117,7 @@ HTREEITEM cl_skp_lib_select_dlg::insert_category(const char* name, HTREEITEM par
     insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE;
     insert.item.pszText = const_cast<char*>(name);
     insert.item.lParam = LPARAM(index);
+    insert.item.iImage = 0;
     return reinterpret_cast<HTREEITEM>(tree.SendMessage(TVM_INSERTITEM, 0, LPARAM(&insert)));
 }
 

@@ -162,6 +162,7 @@ BOOL cl_skp_lib_select_dlg::OnInitDialog() {
     fill_libtree_data_array(component_data->tree_data);
     position_buttons();
     show_libtree();
+    create_tree_images();
 
     if (CWnd* place_button = GetDlgItem(IDC_LIB_PLACE)) place_button->EnableWindow(FALSE);
     CheckRadioButton(m_hWnd, IDC_LIB_LIST_VIEW, IDC_LIB_THUMBNAIL_VIEW,
@@ -328,6 +329,10 @@ void cl_skp_lib_select_dlg::OnMove(int x, int y) {
 
 void cl_skp_lib_select_dlg::OnCancel() {
     cl_quimbelorn_app& app = get_quimbelorn_app();
+    if (tree_images_) {
+        tree.SetImageList(nullptr, TVSIL_NORMAL);
+        tree_images_.reset();
+    }
     if (preview) {
         preview->DestroyWindow();
         delete preview;

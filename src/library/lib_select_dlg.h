@@ -152,10 +152,11 @@ private:
     void draw_image_button(lib_select_button& button, DRAWITEMSTRUCT* item);
     HTREEITEM insert_category(const char* name, HTREEITEM parent, int index);
     int tree_item_data(HTREEITEM item) const;
+    void create_tree_images();
 
     std::vector<BYTE> template_bytes_;
     std::vector<std::unique_ptr<lib_select_button>> buttons_;
-    CImageList tree_images_;
+    std::unique_ptr<CImageList> tree_images_;  // the category pictures, while the dialog is open
 };
 
 // The full path of a part: its folder when absolute, else below the component folder.

@@ -29,6 +29,7 @@ struct tree_state : window_extra {
     std::vector<uintptr_t> roots;
     uintptr_t next_key = 1;
     uintptr_t selected = 0;
+    CImageList* images = nullptr;  // the normal image list, not owned
 };
 
 tree_state& state_of(HWND hwnd) {
@@ -81,8 +82,15 @@ int row_height(HWND hwnd) { return control_line_height(hwnd) + 2; }
 struct row_layout {
     int button_left;
     int check_left;
+    int image_left;
     int label_left;
 };
+
+SIZE image_size(HWND hwnd) {
+    SIZE size{0, 0};
+    if (CImageList* images = state_of(hwnd).images) images->GetImageSize(&size);
+    return size;
+}
 
 row_layout layout_row(HWND hwnd, int depth) {
     DWORD style = DWORD(GetWindowLongPtr(hwnd, GWL_STYLE));
@@ -90,7 +98,9 @@ row_layout layout_row(HWND hwnd, int depth) {
     row_layout row;
     row.button_left = (level - 1) * indent;
     row.check_left = level * indent;
-    row.label_left = row.check_left + ((style & TVS_CHECKBOXES) ? indent : 0) + 2;
+    row.image_left = row.check_left + ((style & TVS_CHECKBOXES) ? indent : 0);
+    const int image_width = int(image_size(hwnd).cx);
+    row.label_left = row.image_left + (image_width > 0 ? image_width + 2 : 0) + 2;
     return row;
 }
 
@@ -289,6 +299,7 @@ uintptr_t hit_test(HWND hwnd, POINT point, UINT& flags) {
     int label_right = row.label_left + text_width(hwnd, state.nodes[key].text) + 4;
     if (point.x >= row.label_left && point.x < label_right) flags = TVHT_ONITEMLABEL;
     else if (point.x >= label_right) flags = TVHT_ONITEMRIGHT;
+    else if (state.images && point.x >= row.image_left) flags = TVHT_ONITEMICON;
     else if ((style & TVS_CHECKBOXES) && point.x >= row.check_left) flags = TVHT_ONITEMSTATEICON;
     else if ((style & TVS_HASBUTTONS) && point.x >= row.button_left && !state.nodes[key].children.empty())
         flags = TVHT_ONITEMBUTTON;
@@ -373,6 +384,13 @@ void paint(HWND hwnd) {
                 fill_solid(hdc, mark, GetSysColor(COLOR_WINDOWTEXT));
             }
         }
+        if (state.images) {
+            CDC dc;
+            dc.Attach(hdc);
+            state.images->Draw(&dc, node.image, POINT{row.image_left, middle - int(image_size(hwnd).cy) / 2},
+                               ILD_TRANSPARENT);
+            dc.Detach();
+        }
         RECT label{row.label_left, top, row.label_left + text_width(hwnd, node.text) + 4, top + height};
         bool selected = (node.state & TVIS_SELECTED) != 0;
         if (selected) fill_solid(hdc, label, GetSysColor(COLOR_HIGHLIGHT));
@@ -407,7 +425,14 @@ LRESULT tree_view_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         return rect && item_rect(hwnd, key_in_rect(*rect), rect, wparam != 0);
     }
     case TVM_GETCOUNT: return LRESULT(state.nodes.size());
-    case TVM_SETIMAGELIST: return 0;
+    case TVM_GETIMAGELIST: return wparam == TVSIL_NORMAL ? LRESULT(state.images) : 0;
+    case TVM_SETIMAGELIST: {
+        if (wparam != TVSIL_NORMAL) return 0;
+        CImageList* previous = state.images;
+        state.images = reinterpret_cast<CImageList*>(lparam);
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return LRESULT(previous);
+    }
     case TVM_GETNEXTITEM: return LRESULT(next_item(state, key_of(reinterpret_cast<HTREEITEM>(lparam)), UINT(wparam)));
     case TVM_SELECTITEM:
         return wparam == TVGN_CARET && select_item(hwnd, key_of(reinterpret_cast<HTREEITEM>(lparam)), TVC_UNKNOWN);

@@ -2,6 +2,7 @@
 // wrapper, with what a user does to one.
 #pragma once
 
+#include "platform/afx_listctrl.h"
 #include "platform/afx_wnd.h"
 #include "platform/win_messages.h"
 
@@ -27,6 +28,7 @@ enum : UINT {
     TVM_EXPAND = 0x1102,
     TVM_GETITEMRECT = 0x1104,
     TVM_GETCOUNT = 0x1105,
+    TVM_GETIMAGELIST = 0x1108,
     TVM_SETIMAGELIST = 0x1109,
     TVM_GETNEXTITEM = 0x110A,
     TVM_SELECTITEM = 0x110B,
@@ -38,6 +40,7 @@ enum : UINT { TVIF_TEXT = 0x1, TVIF_IMAGE = 0x2, TVIF_PARAM = 0x4, TVIF_STATE = 
 enum : UINT { TVIS_SELECTED = 0x2, TVIS_EXPANDED = 0x20, TVIS_STATEIMAGEMASK = 0xF000 };
 enum : UINT { TVGN_ROOT = 0, TVGN_NEXT = 1, TVGN_PREVIOUS = 2, TVGN_PARENT = 3, TVGN_CHILD = 4, TVGN_CARET = 9 };
 enum : UINT { TVE_COLLAPSE = 1, TVE_EXPAND = 2, TVE_TOGGLE = 3 };
+enum : UINT { TVSIL_NORMAL = 0 };
 enum : UINT { TVC_UNKNOWN = 0, TVC_BYMOUSE = 1, TVC_BYKEYBOARD = 2 };
 enum : UINT {
     TVHT_NOWHERE = 0x1,
@@ -114,6 +117,13 @@ public:
     // Check boxes (TVS_CHECKBOXES): state image 2 is checked, 1 unchecked.
     BOOL GetCheck(HTREEITEM item) const { return (GetItemState(item, TVIS_STATEIMAGEMASK) >> 12) == 2; }
     BOOL SetCheck(HTREEITEM item, BOOL checked = TRUE);
+    // Items show their image of the normal image list before their label.
+    CImageList* SetImageList(CImageList* images, int kind) {
+        return reinterpret_cast<CImageList*>(SendMessage(TVM_SETIMAGELIST, WPARAM(kind), LPARAM(images)));
+    }
+    CImageList* GetImageList(int kind) const {
+        return reinterpret_cast<CImageList*>(SendMessage(TVM_GETIMAGELIST, WPARAM(kind)));
+    }
 };
 
 // What a user does: clicks an item's label with the left or the right button.

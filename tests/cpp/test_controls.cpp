@@ -210,7 +210,7 @@ TEST_F(Controls, ProgressBarsKeepRangeAndStepAround) {
     EXPECT_EQ(range.iHigh, 50);
 }
 
-TEST_F(Controls, SelectingAnItemInsideCollapsedBranchesOpensThem) {
+TEST_F(Controls, TreeSelectionOpensCollapsedBranchesAndPicturesGoBeforeLabels) {
     HWND tree = make(WC_TREEVIEW, 0, 70, "", 200);
     auto insert = [&](HTREEITEM parent, const char* text) {
         TVINSERTSTRUCT item{};
@@ -238,6 +238,23 @@ TEST_F(Controls, SelectingAnItemInsideCollapsedBranchesOpensThem) {
     EXPECT_FALSE(expanded(base));
     EXPECT_FALSE(expanded(worktops));
     EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)), base);
+
+    // With an image list each label moves right of its picture, which hit testing knows.
+    CTreeCtrl wrapper;
+    wrapper.Attach(tree);
+    RECT before, after;
+    wrapper.GetItemRect(root, &before, TRUE);
+    CImageList pictures;
+    pictures.Create(16, 16, ILC_COLOR24, 0, 1);
+    pictures.SetImageCount(1);
+    EXPECT_EQ(wrapper.SetImageList(&pictures, TVSIL_NORMAL), nullptr);
+    wrapper.GetItemRect(root, &after, TRUE);
+    EXPECT_EQ(after.left, before.left + 18);
+    UINT flags = 0;
+    EXPECT_EQ(wrapper.HitTest(POINT{after.left - 8, (after.top + after.bottom) / 2}, &flags), root);
+    EXPECT_EQ(flags, UINT(TVHT_ONITEMICON));
+    EXPECT_EQ(wrapper.SetImageList(nullptr, TVSIL_NORMAL), &pictures);
+    wrapper.Detach();
 }
 
 }  // namespace

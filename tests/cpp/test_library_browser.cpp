@@ -119,6 +119,8 @@ TEST_F(library_browser, choosing_a_category_and_a_part_hands_its_names_to_the_sc
     EXPECT_STREQ(title, "Select Component to Place");
     EXPECT_EQ(store.get_global_int("istart_with_catalog"), 1);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_LIB_PLACE)));
+    ASSERT_NE(dialog->tree.GetImageList(TVSIL_NORMAL), nullptr) << "categories show a folder picture";
+    EXPECT_EQ(dialog->tree.GetImageList(TVSIL_NORMAL)->GetImageCount(), 1);
 
     HTREEITEM lib = dialog->tree.GetRootItem();
     ASSERT_NE(lib, nullptr);
