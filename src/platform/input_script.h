@@ -29,6 +29,8 @@ bool user_choose_text(HWND window, int id, const char* text);
 void user_scroll_bar(HWND window, int id, int request, int position);
 void user_close(HWND window);
 void user_hover(HWND window, int id);
+// Drags the column title shown at one display position of a list view (or header) to another.
+bool user_drag_header(HWND window, int id, int from_position, int to_position);
 
 // The record of what was shown.
 struct shown_window {
