@@ -264,8 +264,7 @@ void paint(HWND hwnd) {
             LineTo(hdc, r.right, r.bottom - 1);
         }
         int bottom = state.rows.empty() ? 0 : row_rect(hwnd, state, int(state.rows.size()) - 1).bottom;
-        for (int column : order) {
-            if (!bottom) break;
+        for (int column = 0; column < column_count(state) && bottom; ++column) {
             RECT c = column_rect(state, column);
             MoveToEx(hdc, c.right - 1, header_height(hwnd), nullptr);
             LineTo(hdc, c.right - 1, bottom);
