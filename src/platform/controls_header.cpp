@@ -216,7 +216,8 @@ LRESULT header_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return TRUE;
         }
         case HDM_SETITEM: return set_item(hwnd, state, index, reinterpret_cast<HDITEM*>(lparam));
-        case HDM_ORDERTOINDEX: return index >= 0 && index < int(state.order.size()) ? state.order[size_t(index)] : index;
+        case HDM_ORDERTOINDEX:
+            return index >= 0 && index < int(state.order.size()) ? state.order[size_t(index)] : index;
         case HDM_GETORDERARRAY:
             if (!lparam || size_t(wparam) != state.order.size()) return FALSE;
             std::copy(state.order.begin(), state.order.end(), reinterpret_cast<int*>(lparam));

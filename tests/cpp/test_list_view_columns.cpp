@@ -178,7 +178,8 @@ TEST_F(ListViewColumns, OrderArraysAreCheckedAndFollowInsertedAndDeletedColumns)
     ASSERT_EQ(SendMessage(list, LVM_INSERTCOLUMN, 1, LPARAM(&entry)), 1);
     std::vector<int> five(5, -1);
     ASSERT_TRUE(SendMessage(list, LVM_GETCOLUMNORDERARRAY, 5, LPARAM(five.data())));
-    EXPECT_EQ(five, std::vector<int>({4, 1, 0, 3, 2})) << "the new column shows at its index; the others keep their order";
+    EXPECT_EQ(five, std::vector<int>({4, 1, 0, 3, 2}))
+        << "the new column shows at its index; the others keep their order";
     ASSERT_TRUE(SendMessage(header, HDM_DELETEITEM, 1));
     EXPECT_EQ(order(), std::vector<int>({3, 0, 2, 1}));
 }

@@ -221,7 +221,8 @@ TEST_F(ReportFormatDialog, TheHiddenFirstColumnStaysFirstAndUnchanged) {
         EXPECT_TRUE(user_drag_header(window, IDC_REPORT_FORMAT_GRID, 2, 0)) << "dropped before the hidden column";
         EXPECT_FALSE(grid.SetColumnWidth(0, 40)) << "the hidden column keeps its zero width";
         EXPECT_EQ(grid.GetColumnWidth(0), 0);
-        EXPECT_FALSE(user_drag_header(window, IDC_REPORT_FORMAT_GRID, 0, 2)) << "a column without width cannot be grabbed";
+        EXPECT_FALSE(user_drag_header(window, IDC_REPORT_FORMAT_GRID, 0, 2))
+            << "a column without width cannot be grabbed";
         // The end of a drag of the hidden column itself, as the header asks it.
         HDITEM target;
         target.mask = HDI_ORDER;
