@@ -156,7 +156,8 @@ void CXHeaderCtrl::draw_items(CDC* dc) {
     dc->SetBkMode(TRANSPARENT);
     int count = GetItemCount();
     CRect all(0, 0, 0, client.bottom);
-    for (int i = 0; i < count; ++i) {
+    for (int position = 0; position < count; ++position) {
+        int i = OrderToIndex(position);
         CRect r;
         GetItemRect(i, &r);
         all.right = std::max(all.right, LONG(r.right));
@@ -185,7 +186,7 @@ void CXHeaderCtrl::draw_items(CDC* dc) {
         }
         dc->SetTextColor(RGB(0, 0, 255));
         dc->DrawText(text, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-        if (i + 1 < count) {
+        if (position + 1 < count) {
             line(dc, r.right - 1, r.top + 2, r.right - 1, r.bottom - 2, shadow_);
             line(dc, r.right, r.top + 2, r.right, r.bottom - 2, highlight_);
         }
@@ -594,7 +595,7 @@ CRect CXListCtrl::cell_rect(int row, int column) {
     if (column == 0) {
         if (get_column_count() > 1) {
             CRect next;
-            GetSubItemRect(row, 1, LVIR_BOUNDS, &next);
+            GetSubItemRect(row, get_header()->OrderToIndex(1), LVIR_BOUNDS, &next);
             r.right = next.left;
         } else {
             r.right = r.left + GetColumnWidth(0);

@@ -148,3 +148,11 @@ CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
     HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
     return header ? static_cast<CHeaderCtrl*>(CWnd::FromHandle(header)) : nullptr;
 }
+
+BOOL CListCtrl::GetColumnOrderArray(int* order, int count) const {
+    if (count < 0) {
+        CHeaderCtrl* header = GetHeaderCtrl();
+        count = header ? header->GetItemCount() : 0;
+    }
+    return BOOL(SendMessage(LVM_GETCOLUMNORDERARRAY, WPARAM(count), LPARAM(order)));
+}

@@ -46,6 +46,11 @@ public:
         return reinterpret_cast<CImageList*>(SendMessage(HDM_SETIMAGELIST, 0, LPARAM(images)));
     }
     CImageList* GetImageList() const { return reinterpret_cast<CImageList*>(SendMessage(HDM_GETIMAGELIST)); }
+    // The item indexes in display order; a count of -1 means every item.
+    BOOL GetOrderArray(int* order, int count = -1) const {
+        return BOOL(SendMessage(HDM_GETORDERARRAY, WPARAM(count < 0 ? GetItemCount() : count), LPARAM(order)));
+    }
+    int OrderToIndex(int position) const { return int(SendMessage(HDM_ORDERTOINDEX, WPARAM(position))); }
 };
 
 class CListCtrl : public CWnd {
@@ -85,4 +90,9 @@ public:
         return reinterpret_cast<CImageList*>(SendMessage(LVM_GETIMAGELIST, WPARAM(kind)));
     }
     DWORD SetExtendedStyle(DWORD style) { return DWORD(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LPARAM(style))); }
+    // The column indexes in display order; a count of -1 means every column.
+    BOOL GetColumnOrderArray(int* order, int count = -1) const;
+    BOOL SetColumnOrderArray(int count, int* order) {
+        return BOOL(SendMessage(LVM_SETCOLUMNORDERARRAY, WPARAM(count), LPARAM(order)));
+    }
 };

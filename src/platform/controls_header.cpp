@@ -1,6 +1,8 @@
 // Header controls: a row of column titles with widths, alignments, images and item
-// data; a click on a title is told to the parent.
+// data, shown in their display order; a click on a title is told to the parent, and with
+// HDS_DRAGDROP the user drags a title to another place in the order.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -19,10 +21,18 @@ struct header_item {
     HBITMAP bitmap = nullptr;
 };
 
+// A press becomes a drag once the pointer has moved this far.
+constexpr int drag_distance = 4;
+
+enum class drag_phase { none, refused, dragging };
+
 struct header_state : window_extra {
     std::vector<header_item> items;
+    std::vector<int> order;  // the item indexes in display order
     LPARAM image_list = 0;
     int pressed = -1;
+    POINT press_point{0, 0};
+    drag_phase drag = drag_phase::none;
 };
 
 header_state& state_of(HWND hwnd) {
@@ -33,11 +43,15 @@ header_state& state_of(HWND hwnd) {
 
 bool valid(const header_state& state, int index) { return index >= 0 && index < int(state.items.size()); }
 
+int position_of(const header_state& state, int index) {
+    return int(std::find(state.order.begin(), state.order.end(), index) - state.order.begin());
+}
+
 RECT item_rect(HWND hwnd, const header_state& state, int index) {
     RECT client;
     GetClientRect(hwnd, &client);
     int left = 0;
-    for (int i = 0; i < index; ++i) left += state.items[size_t(i)].width;
+    for (int p = 0; p < position_of(state, index); ++p) left += state.items[size_t(state.order[size_t(p)])].width;
     return RECT{left, 0, left + state.items[size_t(index)].width, client.bottom};
 }
 
@@ -47,6 +61,33 @@ int item_at(HWND hwnd, const header_state& state, POINT point) {
         if (point.x >= r.left && point.x < r.right) return i;
     }
     return -1;
+}
+
+// Where a dragged item lands: after every other item whose middle lies left of the point.
+int drop_position(HWND hwnd, const header_state& state, int dragged, POINT point) {
+    int position = 0;
+    for (int i = 0; i < int(state.items.size()); ++i) {
+        RECT r = item_rect(hwnd, state, i);
+        if (i != dragged && r.left + r.right < 2 * point.x) ++position;
+    }
+    return position;
+}
+
+void move_item(header_state& state, int index, int position) {
+    state.order.erase(state.order.begin() + position_of(state, index));
+    position = std::max(0, std::min(position, int(state.order.size())));
+    state.order.insert(state.order.begin() + position, index);
+}
+
+// The order array takes every item index exactly once.
+bool valid_order(const header_state& state, const int* order, size_t count) {
+    if (!order || count != state.items.size()) return false;
+    std::vector<bool> seen(count, false);
+    for (size_t p = 0; p < count; ++p) {
+        if (order[p] < 0 || order[p] >= int(count) || seen[size_t(order[p])]) return false;
+        seen[size_t(order[p])] = true;
+    }
+    return true;
 }
 
 void store(header_item& item, const HDITEM& from) {
@@ -71,6 +112,53 @@ void load(const header_item& item, HDITEM& to) {
     if (to.mask & HDI_BITMAP) to.hbm = item.bitmap;
 }
 
+LRESULT notify(HWND hwnd, UINT code, int index, HDITEM* item) {
+    NMHEADER notice;
+    notice.hdr.hwndFrom = hwnd;
+    notice.hdr.idFrom = UINT_PTR(GetDlgCtrlID(hwnd));
+    notice.hdr.code = code;
+    notice.iItem = index;
+    notice.pitem = item;
+    return SendMessage(GetParent(hwnd), WM_NOTIFY, notice.hdr.idFrom, LPARAM(&notice));
+}
+
+// The parent may refuse the change; an order in it moves the item.
+LRESULT set_item(HWND hwnd, header_state& state, int index, HDITEM* item) {
+    if (!valid(state, index) || !item) return FALSE;
+    if (notify(hwnd, HDN_ITEMCHANGING, index, item)) return FALSE;
+    store(state.items[size_t(index)], *item);
+    if (item->mask & HDI_ORDER) move_item(state, index, item->iOrder);
+    notify(hwnd, HDN_ITEMCHANGED, index, item);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return TRUE;
+}
+
+void press(header_state& state, int index, POINT point) {
+    state.pressed = index;
+    state.press_point = point;
+    state.drag = drag_phase::none;
+}
+
+// Moving a pressed item far enough asks the parent whether it may be dragged.
+void mouse_move(HWND hwnd, header_state& state, POINT point) {
+    if (state.pressed < 0 || state.drag != drag_phase::none) return;
+    if (!(GetWindowLong(hwnd, GWL_STYLE) & HDS_DRAGDROP) || abs(point.x - state.press_point.x) < drag_distance) return;
+    HDITEM item;
+    item.mask = HDI_ORDER;
+    item.iOrder = position_of(state, state.pressed);
+    state.drag = notify(hwnd, HDN_BEGINDRAG, state.pressed, &item) ? drag_phase::refused : drag_phase::dragging;
+}
+
+// The end of a drag asks the parent whether the item may go to its new place.
+void drop(HWND hwnd, header_state& state, int index, POINT point) {
+    HDITEM item;
+    item.mask = HDI_ORDER;
+    item.iOrder = drop_position(hwnd, state, index, point);
+    if (notify(hwnd, HDN_ENDDRAG, index, &item)) return;
+    move_item(state, index, item.iOrder);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 void paint(HWND hwnd) {
     PAINTSTRUCT paint_info;
     HDC hdc = begin_control_paint(hwnd, paint_info);
@@ -78,7 +166,7 @@ void paint(HWND hwnd) {
     RECT client;
     GetClientRect(hwnd, &client);
     fill_solid(hdc, client, GetSysColor(COLOR_BTNFACE));
-    for (int i = 0; i < int(state.items.size()); ++i) {
+    for (int i : state.order) {
         RECT r = item_rect(hwnd, state, i);
         DrawEdge(hdc, &r, EDGE_RAISED, BF_RECT);
         const header_item& item = state.items[size_t(i)];
@@ -91,20 +179,12 @@ void paint(HWND hwnd) {
     EndPaint(hwnd, &paint_info);
 }
 
-void notify_click(HWND hwnd, int index) {
-    NMHEADER notice;
-    notice.hdr.hwndFrom = hwnd;
-    notice.hdr.idFrom = UINT_PTR(GetDlgCtrlID(hwnd));
-    notice.hdr.code = HDN_ITEMCLICK;
-    notice.iItem = index;
-    SendMessage(GetParent(hwnd), WM_NOTIFY, notice.hdr.idFrom, LPARAM(&notice));
-}
-
 }  // namespace
 
 LRESULT header_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     header_state& state = state_of(hwnd);
     int index = int(wparam);
+    POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
     switch (message) {
         case HDM_GETITEMCOUNT: return LRESULT(state.items.size());
         case HDM_INSERTITEM: {
@@ -114,23 +194,41 @@ LRESULT header_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             header_item entry;
             store(entry, *item);
             state.items.insert(state.items.begin() + index, entry);
+            for (int& i : state.order) i += i >= index;
+            int position = (item->mask & HDI_ORDER) ? item->iOrder : index;
+            state.order.push_back(index);
+            move_item(state, index, position);
             InvalidateRect(hwnd, nullptr, TRUE);
             return index;
         }
         case HDM_DELETEITEM:
             if (!valid(state, index)) return FALSE;
             state.items.erase(state.items.begin() + index);
+            state.order.erase(state.order.begin() + position_of(state, index));
+            for (int& i : state.order) i -= i > index;
             InvalidateRect(hwnd, nullptr, TRUE);
             return TRUE;
-        case HDM_GETITEM:
-            if (!valid(state, index) || !lparam) return FALSE;
-            load(state.items[size_t(index)], *reinterpret_cast<HDITEM*>(lparam));
+        case HDM_GETITEM: {
+            auto* item = reinterpret_cast<HDITEM*>(lparam);
+            if (!valid(state, index) || !item) return FALSE;
+            load(state.items[size_t(index)], *item);
+            if (item->mask & HDI_ORDER) item->iOrder = position_of(state, index);
             return TRUE;
-        case HDM_SETITEM:
-            if (!valid(state, index) || !lparam) return FALSE;
-            store(state.items[size_t(index)], *reinterpret_cast<const HDITEM*>(lparam));
+        }
+        case HDM_SETITEM: return set_item(hwnd, state, index, reinterpret_cast<HDITEM*>(lparam));
+        case HDM_ORDERTOINDEX:
+            return index >= 0 && index < int(state.order.size()) ? state.order[size_t(index)] : index;
+        case HDM_GETORDERARRAY:
+            if (!lparam || size_t(wparam) != state.order.size()) return FALSE;
+            std::copy(state.order.begin(), state.order.end(), reinterpret_cast<int*>(lparam));
+            return TRUE;
+        case HDM_SETORDERARRAY: {
+            auto* order = reinterpret_cast<const int*>(lparam);
+            if (!valid_order(state, order, size_t(wparam))) return FALSE;
+            state.order.assign(order, order + wparam);
             InvalidateRect(hwnd, nullptr, TRUE);
             return TRUE;
+        }
         case HDM_GETITEMRECT:
             if (!valid(state, index) || !lparam) return FALSE;
             *reinterpret_cast<RECT*>(lparam) = item_rect(hwnd, state, index);
@@ -141,17 +239,42 @@ LRESULT header_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return old;
         }
         case HDM_GETIMAGELIST: return state.image_list;
-        case WM_LBUTTONDOWN:
-            state.pressed = item_at(hwnd, state, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
-            return 0;
+        case WM_LBUTTONDOWN: press(state, item_at(hwnd, state, point), point); return 0;
+        case WM_MOUSEMOVE: mouse_move(hwnd, state, point); return 0;
         case WM_LBUTTONUP: {
             int pressed = state.pressed;
             state.pressed = -1;
-            if (pressed >= 0 && pressed == item_at(hwnd, state, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}))
-                notify_click(hwnd, pressed);
+            if (pressed >= 0 && state.drag == drag_phase::dragging)
+                drop(hwnd, state, pressed, point);
+            else if (pressed >= 0 && pressed == item_at(hwnd, state, point))
+                notify(hwnd, HDN_ITEMCLICK, pressed, nullptr);
             return 0;
         }
         case WM_PAINT: paint(hwnd); return 0;
         default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
+}
+
+bool user_drag_header_item(HWND header, int from_position, int to_position) {
+    if (!IsWindow(header) || !IsWindowEnabled(header) || !IsWindowVisible(header)) return false;
+    header_state& state = state_of(header);
+    int count = int(state.order.size());
+    if (from_position < 0 || from_position >= count || to_position < 0 || to_position >= count) return false;
+    int dragged = state.order[size_t(from_position)];
+    RECT from = item_rect(header, state, dragged);
+    if (from.right <= from.left) return false;
+    // The pointer goes down on the middle of the item and comes up on the near part of the
+    // target: its left quarter when moving left, its right quarter when moving right.
+    RECT to = item_rect(header, state, state.order[size_t(to_position)]);
+    int quarter = (to.right - to.left) / 4;
+    int x = to_position < from_position   ? to.left + quarter
+            : to_position > from_position ? to.right - quarter
+                                          : (from.left + from.right) / 2;
+    int y = (from.top + from.bottom) / 2;
+    int start = (from.left + from.right) / 2;
+    SendMessage(header, WM_LBUTTONDOWN, 0, MAKELPARAM(start, y));
+    SendMessage(header, WM_MOUSEMOVE, 0, MAKELPARAM(start + (x < start ? -drag_distance : drag_distance), y));
+    SendMessage(header, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    SendMessage(header, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    return true;
 }

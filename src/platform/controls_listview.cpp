@@ -1,5 +1,7 @@
 // List views in report view: rows of texts under a header whose items are the columns,
-// with selection and focus, item data, hit tests and custom drawing by the parent; a row's
+// shown in the header's display order (which the user changes by dragging titles when the
+// list has LVS_EX_HEADERDRAGDROP), with selection and focus, item data, hit tests and
+// custom drawing by the parent; a row's
 // image from the small image list stands before its first text. In icon view the rows are
 // cells of the normal image list's image over the text, placed line by line.
 #include <algorithm>
@@ -89,9 +91,16 @@ RECT column_rect(const listview_state& state, int column) {
     return r;
 }
 
+// The column indexes from left to right.
+std::vector<int> display_order(const listview_state& state) {
+    std::vector<int> order(size_t(column_count(state)));
+    SendMessage(state.header, HDM_GETORDERARRAY, WPARAM(order.size()), LPARAM(order.data()));
+    return order;
+}
+
 int columns_right(const listview_state& state) {
-    int n = column_count(state);
-    return n ? column_rect(state, n - 1).right : 0;
+    std::vector<int> order = display_order(state);
+    return order.empty() ? 0 : column_rect(state, order.back()).right;
 }
 
 RECT row_rect(HWND hwnd, const listview_state& state, int row) {
@@ -219,8 +228,9 @@ void paint(HWND hwnd) {
     }
     const CImageList* small_images = image_list(state, LVSIL_SMALL);
     SIZE small = image_size(state, LVSIL_SMALL);
+    std::vector<int> order = display_order(state);
     for (int row = 0; row < int(state.rows.size()); ++row) {
-        for (int column = 0; column < column_count(state); ++column) {
+        for (int column : order) {
             RECT r = cell_rect(hwnd, state, row, column, LVIR_LABEL);
             if (ask) {
                 draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
@@ -358,7 +368,12 @@ LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             SendMessage(state.header, WM_SETFONT, wparam, lparam);
             place_header(hwnd, state);
             return 0;
-        case WM_NOTIFY: return SendMessage(GetParent(hwnd), WM_NOTIFY, wparam, lparam);
+        case WM_NOTIFY: {
+            // The columns follow their titles when these move or change.
+            UINT code = reinterpret_cast<const NMHDR*>(lparam)->code;
+            if (code == HDN_ENDDRAG || code == HDN_ITEMCHANGED) InvalidateRect(hwnd, nullptr, TRUE);
+            return SendMessage(GetParent(hwnd), WM_NOTIFY, wparam, lparam);
+        }
         case LVM_GETHEADER: return LRESULT(state.header);
         case LVM_SETIMAGELIST:
             if (index < 0 || index > 2) return 0;
@@ -450,9 +465,16 @@ LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             DWORD old = state.ex_style;
             DWORD mask = wparam ? DWORD(wparam) : ~DWORD(0);
             state.ex_style = (state.ex_style & ~mask) | (DWORD(lparam) & mask);
+            LONG header_style = GetWindowLong(state.header, GWL_STYLE) & ~LONG(HDS_DRAGDROP);
+            if (state.ex_style & LVS_EX_HEADERDRAGDROP) header_style |= HDS_DRAGDROP;
+            SetWindowLong(state.header, GWL_STYLE, header_style);
             return old;
         }
         case LVM_GETEXTENDEDLISTVIEWSTYLE: return state.ex_style;
+        case LVM_GETCOLUMNORDERARRAY: return SendMessage(state.header, HDM_GETORDERARRAY, wparam, lparam);
+        case LVM_SETCOLUMNORDERARRAY:
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return SendMessage(state.header, HDM_SETORDERARRAY, wparam, lparam);
         case WM_LBUTTONDOWN: click(hwnd, state, lparam, NM_CLICK); return 0;
         case WM_LBUTTONDBLCLK: click(hwnd, state, lparam, NM_DBLCLK); return 0;
         case WM_RBUTTONDOWN: click(hwnd, state, lparam, NM_RCLICK); return 0;

@@ -30,7 +30,7 @@ struct NMCUSTOMDRAW {
 
 // Header control.
 #define WC_HEADER "SysHeader32"
-enum : DWORD { HDS_BUTTONS = 0x2 };
+enum : DWORD { HDS_BUTTONS = 0x2, HDS_DRAGDROP = 0x40 };
 enum : UINT {
     HDM_GETITEMCOUNT = 0x1200,
     HDM_INSERTITEM = 0x1201,
@@ -40,6 +40,9 @@ enum : UINT {
     HDM_GETITEMRECT = 0x1207,
     HDM_SETIMAGELIST = 0x1208,
     HDM_GETIMAGELIST = 0x1209,
+    HDM_ORDERTOINDEX = 0x120F,
+    HDM_GETORDERARRAY = 0x1211,
+    HDM_SETORDERARRAY = 0x1212,
 };
 enum : UINT {
     HDI_WIDTH = 0x1,
@@ -48,6 +51,7 @@ enum : UINT {
     HDI_LPARAM = 0x8,
     HDI_BITMAP = 0x10,
     HDI_IMAGE = 0x20,
+    HDI_ORDER = 0x80,
 };
 enum : int {
     HDF_LEFT = 0x0,
@@ -70,7 +74,15 @@ struct HDITEM {
     int iImage = 0;
     int iOrder = 0;
 };
-enum : UINT { HDN_ITEMCLICK = UINT(-302) };
+// Header notifications (WM_NOTIFY). A non-zero answer to HDN_ITEMCHANGING refuses the change
+// of the item, to HDN_BEGINDRAG the drag, and to HDN_ENDDRAG the drop at the order in pitem.
+enum : UINT {
+    HDN_ITEMCHANGING = UINT(-300),
+    HDN_ITEMCHANGED = UINT(-301),
+    HDN_ITEMCLICK = UINT(-302),
+    HDN_BEGINDRAG = UINT(-310),
+    HDN_ENDDRAG = UINT(-311),
+};
 struct NMHEADER {
     NMHDR hdr;
     int iItem = -1;
@@ -127,6 +139,8 @@ enum : UINT {
     LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55,
     LVM_GETSUBITEMRECT = LVM_FIRST + 56,
     LVM_SUBITEMHITTEST = LVM_FIRST + 57,
+    LVM_SETCOLUMNORDERARRAY = LVM_FIRST + 58,
+    LVM_GETCOLUMNORDERARRAY = LVM_FIRST + 59,
 };
 enum : int { LVSIL_NORMAL = 0, LVSIL_SMALL = 1, LVSIL_STATE = 2 };
 enum : UINT { LVIF_TEXT = 0x1, LVIF_IMAGE = 0x2, LVIF_PARAM = 0x4, LVIF_STATE = 0x8 };
@@ -179,3 +193,7 @@ struct NMLVCUSTOMDRAW {
     COLORREF clrTextBk = 0;
     int iSubItem = 0;
 };
+
+// The user presses the header item shown at one display position, drags it and lets it go
+// over another; false when the header takes no input or the item has no width to grab.
+bool user_drag_header_item(HWND header, int from_position, int to_position);

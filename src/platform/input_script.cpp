@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "platform/controls.h"
+#include "platform/controls_listview.h"
 #include "platform/menus.h"
 #include "platform/modal_loop.h"
 
@@ -134,6 +135,15 @@ bool user_choose_system_menu(HWND window, const char* text) {
 void user_hover(HWND window, int id) {
     HWND control = control_of(window, id);
     if (control && accepts_input(control)) move_mouse_to(control, POINT{2, 2});
+}
+
+bool user_drag_header(HWND window, int id, int from_position, int to_position) {
+    HWND control = control_of(window, id);
+    if (!control || !accepts_input(control)) return false;
+    HWND header = get_class_name(control).CompareNoCase(WC_LISTVIEW) == 0
+                      ? reinterpret_cast<HWND>(SendMessage(control, LVM_GETHEADER))
+                      : control;
+    return user_drag_header_item(header, from_position, to_position);
 }
 
 void record_shown_window(const char* kind, const CString& title, const CString& text, UINT flags, INT_PTR result) {

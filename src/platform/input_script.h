@@ -31,6 +31,8 @@ void user_close(HWND window);
 // Chooses the entry of the window's system menu with the text; false when there is none.
 bool user_choose_system_menu(HWND window, const char* text);
 void user_hover(HWND window, int id);
+// Drags the column title shown at one display position of a list view (or header) to another.
+bool user_drag_header(HWND window, int id, int from_position, int to_position);
 
 // The record of what was shown.
 struct shown_window {

@@ -369,6 +369,12 @@ BOOL cl_define_attributes_dlg::OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* r
         *result = 0;
         return TRUE;
     }
+    // The attribute name column stays first.
+    if (header && header->code == HDN_ENDDRAG) {
+        const NMHEADER& notice = *reinterpret_cast<const NMHEADER*>(lparam);
+        *result = notice.iItem == 0 || (notice.pitem && notice.pitem->iOrder == 0);
+        return TRUE;
+    }
     return FALSE;
 }
 

@@ -174,6 +174,13 @@ BOOL cl_report_format_dlg::OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* resul
         *result = 0;
         return TRUE;
     }
+    // The hidden first column stays first and unchanged; the attribute columns move and size freely.
+    if (header && (header->code == HDN_ENDDRAG || header->code == HDN_ITEMCHANGING)) {
+        const NMHEADER& notice = *reinterpret_cast<const NMHEADER*>(lparam);
+        bool onto_first = header->code == HDN_ENDDRAG && notice.pitem && notice.pitem->iOrder == 0;
+        *result = notice.iItem == 0 || onto_first;
+        return TRUE;
+    }
     return FALSE;
 }
 
@@ -218,7 +225,7 @@ void cl_report_format_dlg::OnOK() {
 void cl_report_format_dlg::store_column(int column) {
     HDITEM item;
     char title[256] = {};
-    item.mask = HDI_TEXT;
+    item.mask = HDI_TEXT | HDI_ORDER;
     item.pszText = title;
     item.cchTextMax = sizeof title;
     grid.get_header()->GetItem(column, &item);
@@ -232,8 +239,8 @@ void cl_report_format_dlg::store_column(int column) {
         auto row = std::find(format_rows_.begin(), format_rows_.end(), entry);
         return grid.get_item_text(int(row - format_rows_.begin()), column);
     };
-    // Columns are not reordered here, so the display position is the column's index.
-    field->ipos = column;
+    // The report order is the order the user dragged the columns into.
+    field->ipos = item.iOrder;
     field->stitle = cell(ROW_TITLE);
     if (field->stitle.Find("XXX") >= 0) TRACE(TRACE_INFO, "report_field.stitle: %s", field->stitle.c_str());
     field->imin_width = atoi(cell(ROW_WIDTH).c_str());

@@ -137,6 +137,33 @@ TEST_F(DefineAttributes, GridEditsAreStoredByOkAndNotByCancel) {
     EXPECT_FALSE(stored().find("finish")->show_total);
 }
 
+TEST_F(DefineAttributes, TheAttributeColumnStaysFirst) {
+    cl_define_attributes_dlg dialog(nullptr);
+    add_input_step(title, [&](HWND w) {
+        CXListCtrl& grid = dialog.grid;
+        struct drop_case {
+            int item, order;
+            bool refused;
+        };
+        for (drop_case c : {drop_case{0, 3, true}, drop_case{3, 0, true}, drop_case{3, 2, false}}) {
+            HDITEM target;
+            target.mask = HDI_ORDER;
+            target.iOrder = c.order;
+            NMHEADER notice;
+            notice.hdr.hwndFrom = grid.get_header()->m_hWnd;
+            notice.hdr.code = HDN_ENDDRAG;
+            notice.iItem = c.item;
+            notice.pitem = &target;
+            EXPECT_EQ(grid.SendMessage(WM_NOTIFY, 0, LPARAM(&notice)) != 0, c.refused) << c.item << " to " << c.order;
+        }
+        EXPECT_TRUE(user_drag_header(w, IDC_DEFINE_ATTRIBUTES_GRID, 3, 1));
+        EXPECT_EQ(grid.get_header()->OrderToIndex(1), 1) << "this grid's titles are not dragged";
+        EXPECT_TRUE(grid.SetColumnWidth(0, 120)) << "the attribute column may change";
+        user_click(w, IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
 TEST_F(DefineAttributes, AnAddedNameIsLowerCasedStoredAndOpenedForEditing) {
     cl_define_attributes_dlg dialog(nullptr);
     CString edited;

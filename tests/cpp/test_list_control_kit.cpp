@@ -148,6 +148,15 @@ TEST_F(ListControlKit, ARadioCellTurnsTheOtherRadioCellsOfItsRowOff) {
     EXPECT_TRUE(parent.notices.empty()) << "radio changes are not reported";
 }
 
+TEST_F(ListControlKit, AColumnMovedNextToTheFirstIsHitWhereItIsShown) {
+    grid.set_checkbox(0, 2, 0);
+    int order[] = {0, 2, 1};
+    ASSERT_TRUE(grid.SetColumnOrderArray(3, order));
+    click(centre(0, 2));
+    EXPECT_EQ(grid.get_checkbox(0, 2), 1) << "the first column ends where the column shown second begins";
+    EXPECT_EQ(grid.get_checkbox(0, 1), 0);
+}
+
 TEST_F(ListControlKit, ADisabledRowIgnoresClicksAndOutOfRangeCellsGiveNeutralResults) {
     grid.set_enabled(2, 0, false);
     click(centre(2, 1));

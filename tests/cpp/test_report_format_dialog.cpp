@@ -1,10 +1,11 @@
 // The report format dialog driven by input scripts: editing cells and choosing from the
-// drop-downs, OK storing to the model, Cancel storing nothing, its remembered window
-// rectangle and its rendered face.
+// drop-downs, dragging columns into the report order, OK storing to the model, Cancel
+// storing nothing, its remembered window rectangle and its rendered face.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "bridge/ruby_values.h"
 #include "core/folders.h"
@@ -46,6 +47,12 @@ int column_named(CXListCtrl& grid, const char* name) {
     }
     ADD_FAILURE() << "no column " << name;
     return -1;
+}
+
+std::vector<int> display_order(CXListCtrl& grid) {
+    std::vector<int> order(size_t(grid.get_column_count()));
+    EXPECT_TRUE(grid.GetColumnOrderArray(order.data()));
+    return order;
 }
 
 void press_cell(CXListCtrl& grid, int row, int column, bool button) {
@@ -184,6 +191,57 @@ TEST_F(ReportFormatDialog, OkStoresTheEditedCellsInTheModel) {
     EXPECT_EQ(finish.idecimals, 3);
     EXPECT_TRUE(finish.show_total);
     EXPECT_EQ(finish.stitle, "Finish");
+}
+
+TEST_F(ReportFormatDialog, DraggedColumnsGiveTheReportOrder) {
+    cl_report_format_dlg dialog(nullptr);
+    std::vector<int> before;
+    add_input_step("Report Format", [&](HWND window) {
+        before = display_order(dialog.grid);
+        EXPECT_EQ(dialog.grid.GetItemText(ROW_TITLE, before[3]), "Depth of the cabinet carcass");
+        EXPECT_TRUE(user_drag_header(window, IDC_REPORT_FORMAT_GRID, 3, 1));
+        std::vector<int> after = display_order(dialog.grid);
+        EXPECT_EQ(std::vector<int>(after.begin(), after.begin() + 4),
+                  std::vector<int>({before[0], before[3], before[1], before[2]}));
+        user_click(window, IDOK);
+    });
+    EXPECT_EQ(do_modal_dialog(dialog, "Report Format"), IDOK);
+    EXPECT_EQ(stored("depth").ipos, 1) << "the third attribute was dragged to the first place";
+    EXPECT_EQ(stored("$count").ipos, 2);
+    EXPECT_EQ(stored("width").ipos, 3);
+    EXPECT_EQ(stored("finish").ipos, 4) << "the columns behind keep their places";
+}
+
+TEST_F(ReportFormatDialog, TheHiddenFirstColumnStaysFirstAndUnchanged) {
+    cl_report_format_dlg dialog(nullptr);
+    std::vector<int> positions;
+    add_input_step("Report Format", [&](HWND window) {
+        CXListCtrl& grid = dialog.grid;
+        std::vector<int> before = display_order(grid);
+        EXPECT_TRUE(user_drag_header(window, IDC_REPORT_FORMAT_GRID, 2, 0)) << "dropped before the hidden column";
+        EXPECT_FALSE(grid.SetColumnWidth(0, 40)) << "the hidden column keeps its zero width";
+        EXPECT_EQ(grid.GetColumnWidth(0), 0);
+        EXPECT_FALSE(user_drag_header(window, IDC_REPORT_FORMAT_GRID, 0, 2))
+            << "a column without width cannot be grabbed";
+        // The end of a drag of the hidden column itself, as the header asks it.
+        HDITEM target;
+        target.mask = HDI_ORDER;
+        target.iOrder = 2;
+        NMHEADER notice;
+        notice.hdr.hwndFrom = grid.get_header()->m_hWnd;
+        notice.hdr.code = HDN_ENDDRAG;
+        notice.iItem = 0;
+        notice.pitem = &target;
+        EXPECT_TRUE(grid.SendMessage(WM_NOTIFY, 0, LPARAM(&notice)));
+        notice.iItem = 2;
+        EXPECT_FALSE(grid.SendMessage(WM_NOTIFY, 0, LPARAM(&notice))) << "an attribute column may go anywhere else";
+        EXPECT_EQ(display_order(grid), before);
+        EXPECT_TRUE(grid.SetColumnWidth(2, 120)) << "attribute columns are resized freely";
+        user_click(window, IDOK);
+    });
+    EXPECT_EQ(do_modal_dialog(dialog, "Report Format"), IDOK);
+    EXPECT_EQ(std::vector<int>({stored("$count").ipos, stored("width").ipos, stored("depth").ipos}),
+              std::vector<int>({1, 2, 3}));
 }
 
 TEST_F(ReportFormatDialog, TheWindowRectangleIsRememberedButNotAtTheOrigin) {
