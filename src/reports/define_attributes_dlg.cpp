@@ -12,6 +12,7 @@
 #include "core/trace.h"
 #include "core/windows.h"
 #include "dialog/dynamic_dialog.h"
+#include "dialog/selection_list_box.h"
 #include "dialog/text_box.h"
 #include "globals/global_array.h"
 #include "platform/afx_gdi.h"
@@ -192,6 +193,11 @@ void cl_define_attributes_dlg::redraw_list_controls() {
             int width = c == 0 ? 100 : entry.width > 0 ? entry.width : std::max(50, int(dc.GetTextExtent(title).cx));
             grid.InsertColumn(c, title, format, width);
         }
+    }
+    CXHeaderCtrl* header = grid.get_header();
+    if (header && !header->GetImageList()) {
+        if (header_images_.GetImageCount() == 0) load_selection_row_images(header_images_);
+        header->SetImageList(&header_images_);
     }
     for (size_t r = 0; r < list.fields.size(); ++r) fill_row(int(r), list.fields[r]);
     grid.Invalidate();

@@ -42,6 +42,7 @@ public:
 
     CXListCtrl grid;
     int row_count = 0;
+    CImageList header_images_;
 
 protected:
     void DoDataExchange(CDataExchange* exchange) override;

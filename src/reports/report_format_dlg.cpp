@@ -7,6 +7,7 @@
 #include "core/windows.h"
 #include "core/registry_values.h"
 #include "dialog/dynamic_dialog.h"
+#include "dialog/selection_list_box.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "reports/attribute_list_columns.h"
@@ -119,6 +120,8 @@ void cl_report_format_dlg::fill_labels() {
     CRect client;
     label_list.GetClientRect(&client);
     label_list.InsertColumn(0, "Attributes", LVCFMT_RIGHT, client.Width() - 4);
+    if (header_images_.GetImageCount() == 0) load_selection_row_images(header_images_);
+    if (CXHeaderCtrl* header = label_list.get_header()) header->SetImageList(&header_images_);
     for (int entry : format_rows_) {
         CString text;
         text.Format("%s: ", attribute_list_columns()[size_t(entry)].title.c_str());
@@ -131,6 +134,7 @@ void cl_report_format_dlg::fill_grid() {
     int count = app.get_sorted_report_field_indexes(false);
     set_report_view(grid, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES);
     grid.InsertColumn(0, "", LVCFMT_LEFT, 0);
+    if (CXHeaderCtrl* header = grid.get_header()) header->SetImageList(&header_images_);
     for (int i = 1; i <= count; ++i) {
         const cl_report_field& field = app.report_data.fields[size_t(app.sorted_field_indexes[size_t(i - 1)])];
         int width = std::max(100, 6 * field.stitle.GetLength());

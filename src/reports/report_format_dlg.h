@@ -43,5 +43,6 @@ private:
     void on_grid_click(const NMITEMACTIVATE& click);
     void store_column(int column);
     std::vector<BYTE> template_bytes_;
+    CImageList header_images_;  // the check-box pictures the headers of both lists use
     std::vector<int> format_rows_;  // the column-table entry of each grid row
 };

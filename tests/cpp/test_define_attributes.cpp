@@ -115,6 +115,7 @@ TEST_F(DefineAttributes, GridEditsAreStoredByOkAndNotByCancel) {
             ASSERT_GE(row, 0);
             EXPECT_EQ(dialog.grid.get_item_text(row, COL_TITLE), " Width");
             EXPECT_EQ(dialog.grid.get_checkbox(row, COL_TOTAL), 0);
+            EXPECT_NE(dialog.grid.get_header()->GetImageList(), nullptr);
             dialog.grid.set_checkbox(row, COL_TOTAL, 1);
             user_click(w, IDCANCEL);
         });

@@ -133,6 +133,10 @@ TEST_F(ReportFormatDialog, ShowsOneColumnPerReportedAttributeWithItsChoices) {
         CXListCtrl& grid = dialog.grid;
         EXPECT_EQ(dialog.label_list.GetItemCount(), 7);
         EXPECT_EQ(dialog.label_list.get_item_text(5, 0), "Blank if Zero: ");
+        for (CXListCtrl* list : {&dialog.label_list, &dialog.grid}) {
+            ASSERT_NE(list->get_header()->GetImageList(), nullptr);
+            EXPECT_EQ(list->get_header()->GetImageList()->GetImageCount(), 3) << "the check-box pictures";
+        }
         EXPECT_EQ(grid.GetItemCount(), 7);
         EXPECT_EQ(grid.GetColumnWidth(0), 0);
         int width = column_named(grid, "width"), depth = column_named(grid, "depth");
