@@ -11,8 +11,6 @@
 enum : DWORD {
     CC_RGBINIT = 0x1,
     CC_FULLOPEN = 0x2,
-    CC_PREVENTFULLOPEN = 0x4,
-    CC_ANYCOLOR = 0x100,
 };
 
 // Controls of the colour dialog; a swatch's identifier is COLOR_BOX1 plus its index.
