@@ -452,9 +452,9 @@ void cl_dialog_item::OnBnClicked() {
     if (is_template) return;
     const CString& item_sid = sid();
     if (type == ct_color_box || type == ct_color_button) {
-        // No colour chooser exists here: the colour stays, the commands still run.
-        if (item_sid.Find("inactive_color_box") < 0 && !attributes.at(ia_read_only))
-            TRACE(TRACE_REPORT, "No colour chooser available for: %s", describe_item().c_str());
+        if (item_sid.Find("inactive_color_box") < 0 && !attributes.at(ia_read_only) &&
+            dialog->choose_color(attributes.colour))
+            Invalidate();
     } else if (item_sid == "IDCANCEL" || id == IDCANCEL) {
         dialog->OnCancel();
         return;

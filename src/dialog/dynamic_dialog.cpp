@@ -12,6 +12,7 @@
 #include "dialog/dialog_table.h"
 #include "dialog/tab_box.h"
 #include "globals/global_array.h"
+#include "platform/colour_dialog.h"
 #include "platform/dialog.h"
 #include "platform/registry.h"
 
@@ -635,6 +636,13 @@ void cl_dynamic_dialog::refresh_dialog() {
             item.enable_item(enable);
         }
     }
+}
+
+bool cl_dynamic_dialog::choose_color(COLORREF& colour) {
+    CColorDialog chooser(colour, CC_FULLOPEN | CC_RGBINIT, this);
+    if (do_modal_dialog(chooser, "Color") != IDOK) return false;
+    colour = chooser.GetColor();
+    return true;
 }
 
 void cl_dynamic_dialog::set_title(const CString& text) {

@@ -39,6 +39,9 @@ public:
     // here and in every dynamic dialog above it.
     void refresh_dialog();
     void set_title(const CString& text);
+    // Runs the fully opened colour dialog on the colour; true with the chosen colour in it
+    // after OK, false with the colour unchanged otherwise.
+    bool choose_color(COLORREF& colour);
 
     // Open dialogs of this kind, in order of creation.
     static std::vector<cl_dynamic_dialog*>& all_dialogs();
