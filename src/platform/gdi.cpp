@@ -190,6 +190,20 @@ const COLORREF system_colors[] = {
 };
 const int system_color_count = int(sizeof(system_colors) / sizeof(system_colors[0]));
 
+// Fills the current path with the brush and outlines it with the pen, then clears it.
+void fill_and_outline_path(device_context* dc) {
+    if (!dc->attributes.brush->null) {
+        set_brush_source(dc, dc->attributes.brush);
+        cairo_fill_preserve(dc->cr);
+    }
+    if (dc->attributes.pen->style != PS_NULL) {
+        set_source_color(dc->cr, dc->attributes.pen->color);
+        cairo_set_line_width(dc->cr, dc->attributes.pen->width);
+        cairo_stroke(dc->cr);
+    }
+    cairo_new_path(dc->cr);
+}
+
 }  // namespace
 
 gdi_bitmap::~gdi_bitmap() {
@@ -513,16 +527,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     cairo_scale(dc->cr, (right - left - 1) / 2.0, (bottom - top - 1) / 2.0);
     cairo_arc(dc->cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(dc->cr);
-    if (!dc->attributes.brush->null) {
-        set_brush_source(dc, dc->attributes.brush);
-        cairo_fill_preserve(dc->cr);
-    }
-    if (dc->attributes.pen->style != PS_NULL) {
-        set_source_color(dc->cr, dc->attributes.pen->color);
-        cairo_set_line_width(dc->cr, dc->attributes.pen->width);
-        cairo_stroke(dc->cr);
-    }
-    cairo_new_path(dc->cr);
+    fill_and_outline_path(dc);
     return TRUE;
 }
 
@@ -550,16 +555,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
         corner(x0 + rx, y0 + ry, M_PI);
         cairo_close_path(dc->cr);
     }
-    if (!dc->attributes.brush->null) {
-        set_brush_source(dc, dc->attributes.brush);
-        cairo_fill_preserve(dc->cr);
-    }
-    if (dc->attributes.pen->style != PS_NULL) {
-        set_source_color(dc->cr, dc->attributes.pen->color);
-        cairo_set_line_width(dc->cr, dc->attributes.pen->width);
-        cairo_stroke(dc->cr);
-    }
-    cairo_new_path(dc->cr);
+    fill_and_outline_path(dc);
     return TRUE;
 }
 
