@@ -2,6 +2,7 @@
 // and a part, the names handed to the scripts, placing, and the window's remembered place.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
