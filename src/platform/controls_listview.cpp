@@ -41,8 +41,8 @@ struct listview_state : window_extra {
     HWND header = nullptr;
     DWORD ex_style = 0;
     LPARAM image_lists[3] = {0, 0, 0};
-    int scroll = 0;       // pixels of the item area above the client area
-    SIZE spacing{0, 0};   // the icon view's grid; 0 for the size the images ask
+    int scroll = 0;  // pixels of the item area above the client area
+    SIZE spacing{0, 0};  // the icon view's grid; 0 for the size the images ask
     LPARAM hover_time = LPARAM(HOVER_DEFAULT);
 };
 
@@ -73,7 +73,7 @@ SIZE image_size(const listview_state& state, int kind) {
     return size;
 }
 
-// An icon view's cell: the icon spacing, or the image with a margin of 4 pixels, then one line of text.
+// An icon view's cell: the icon spacing, or the image with a margin of 4 pixels and one line of text.
 SIZE icon_cell(HWND hwnd, const listview_state& state) {
     SIZE image = image_size(state, LVSIL_NORMAL);
     SIZE cell{std::max(int(image.cx), 32) + 8, int(image.cy) + 8 + row_height(hwnd)};

@@ -291,7 +291,8 @@ TEST_F(library_browser, thumbnails_lie_on_a_grid_and_a_part_chosen_by_number_far
         char number[8];
         snprintf(number, sizeof number, "%03d", i);
         write_text(root + "/Lib/long_" + number + ".skp", "");
-        csv += std::string("\"   \",L-") + number + ",Long " + number + "," + root + "/Lib,long_" + number + ".skp,\r\n";
+        csv += std::string("\"   \",L-") + number + ",Long " + number + "," + root + "/Lib,long_" + number +
+               ".skp,\r\n";
     }
     write_text(get_skp_files_csv_name().str(), csv);
     store.set_global_String("sff_skp_spartno", "L-035");

@@ -170,7 +170,8 @@ TEST_F(part_search, a_match_far_down_a_long_category_is_scrolled_into_view) {
         char number[8];
         snprintf(number, sizeof number, "%03d", i);
         write_text(root + "/Lib/long_" + number + ".skp", "");
-        csv += std::string("\"   \",L-") + number + ",Long " + number + "," + root + "/Lib,long_" + number + ".skp,\r\n";
+        csv += std::string("\"   \",L-") + number + ",Long " + number + "," + root + "/Lib,long_" + number +
+               ".skp,\r\n";
     }
     write_text(get_skp_files_csv_name().str(), csv);
     get_quimbelorn_app().component_data.reset();
