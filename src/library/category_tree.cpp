@@ -202,7 +202,10 @@ void cl_skp_lib_select_dlg::fill_parts(int category) {
 
 void cl_skp_lib_select_dlg::FillMyListCtrl() {
     list_ready = false;
+    // Thumbnails frame the selected picture.
     parts_list.ModifyStyle(LVS_TYPEMASK, thumbnail_flag ? LVS_ICON : LVS_REPORT);
+    const DWORD styles = parts_list.GetExtendedStyle() & ~DWORD(LVS_EX_BORDERSELECT);
+    parts_list.SetExtendedStyle(thumbnail_flag ? styles | LVS_EX_BORDERSELECT : styles);
     parts_list.DeleteAllItems();
     parts_list.item_texts.clear();
     // One image per part, at the part's index; each stays blank until its picture is drawn.
@@ -210,15 +213,15 @@ void cl_skp_lib_select_dlg::FillMyListCtrl() {
     thumbnail_images.SetImageCount(0);
     thumbnail_images.SetImageCount(UINT(parts.size()));
     if (!thumbnail_flag) {
-        // The list has one column, "Name", as wide as the client area.
+        // One column, "Name", as wide as the client area, less a scroll bar when the rows need one.
+        while (parts_list.DeleteColumn(0)) {
+        }
         RECT client;
         parts_list.GetClientRect(&client);
-        const int width = client.right - client.left - 1;
-        CHeaderCtrl* header = parts_list.GetHeaderCtrl();
-        if (header && header->GetItemCount() > 0)
-            parts_list.SetColumnWidth(0, width);
-        else
-            parts_list.InsertColumn(0, "Name", LVCFMT_LEFT, width);
+        int width = client.right - client.left - 1;
+        if (parts_list.ApproximateViewRect(CSize(-1, -1), int(parts.size())).cy > client.bottom - client.top)
+            width -= 16;
+        parts_list.InsertColumn(0, "Name", LVCFMT_LEFT, width);
     }
 
     int noted = -1;
@@ -258,6 +261,7 @@ void cl_skp_lib_select_dlg::FillMyListCtrl() {
         }
     }
     parts_list.SetItemState(chosen, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    parts_list.EnsureVisible(chosen, FALSE);
 }
 
 void cl_skp_lib_select_dlg::on_part_changed(int index) {
@@ -328,8 +332,15 @@ void cl_skp_lib_select_dlg::select_by_part_number(const CString& t) {
         text.Format(language.translate_format("No Part No. matches found for: %s*").c_str(), s.c_str());
         do_message_box(text.c_str(), language.translate("Item search").c_str(), MB_OK, m_hWnd);
     } else if (select_category_by_index(tree.GetRootItem(), category)) {
-        // The list shows every row, so the part with that number is in view once filled.
         fill_parts(category);
+        const std::vector<cl_component_parts_data>& parts = component_data->parts_data;
+        for (int row = 0; row < parts_list.GetItemCount(); ++row) {
+            const DWORD_PTR record = parts_list.GetItemData(row);
+            if (record < parts.size() && parts[record].part_number == t) {
+                parts_list.EnsureVisible(row, FALSE);
+                break;
+            }
+        }
     }
     parts_list.Invalidate();
 }

@@ -167,9 +167,11 @@ BOOL cl_skp_lib_select_dlg::OnInitDialog() {
     if (CWnd* place_button = GetDlgItem(IDC_LIB_PLACE)) place_button->EnableWindow(FALSE);
     CheckRadioButton(m_hWnd, IDC_LIB_LIST_VIEW, IDC_LIB_THUMBNAIL_VIEW,
                      thumbnail_flag ? IDC_LIB_THUMBNAIL_VIEW : IDC_LIB_LIST_VIEW);
-    parts_list.SetExtendedStyle(parts_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    thumbnail_images.Create(66, 66, 0x18, 0, 1);
+    parts_list.SetExtendedStyle(parts_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_TRACKSELECT);
+    parts_list.SetIconSpacing(68, 68);
+    thumbnail_images.Create(66, 66, ILC_COLOR24, 0, 1);
     parts_list.SetImageList(&thumbnail_images, LVSIL_NORMAL);
+    parts_list.SetHoverTime(3600000);
 
     list_ready = false;
     FillMyListCtrl();
@@ -319,7 +321,14 @@ void cl_skp_lib_select_dlg::save_position() {
 
 void cl_skp_lib_select_dlg::OnSize(UINT type, int cx, int cy) {
     CDialog::OnSize(type, cx, cy);
+    invalidate_size_grip(this);
     position_buttons();
+}
+
+BOOL cl_skp_lib_select_dlg::OnEraseBkgnd(CDC* dc) {
+    BOOL erased = CDialog::OnEraseBkgnd(dc);
+    draw_size_grip(this, dc);
+    return erased;
 }
 
 void cl_skp_lib_select_dlg::OnMove(int x, int y) {

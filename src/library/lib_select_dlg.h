@@ -133,6 +133,7 @@ protected:
     BOOL OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnMove(int x, int y) override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
     void OnDrawItem(int id, DRAWITEMSTRUCT* item) override;
 
 private:

@@ -271,6 +271,9 @@ void cl_skp_lib_select_dlg::OnStnClickedPsearch() {
     int record = -1;
     for (size_t i = 0; i < component_data->parts_data.size(); ++i)
         if (component_data->parts_data[i].part_number == p) record = int(i);
-    for (int row = 0; row < parts_list.GetItemCount(); ++row)
-        if (record >= 0 && parts_list.GetItemData(row) == DWORD_PTR(record)) OnPartListCheckbox(row, 0);
+    for (int row = 0; row < parts_list.GetItemCount(); ++row) {
+        if (record < 0 || parts_list.GetItemData(row) != DWORD_PTR(record)) continue;
+        parts_list.EnsureVisible(row, TRUE);
+        OnPartListCheckbox(row, 0);
+    }
 }

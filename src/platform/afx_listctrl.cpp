@@ -144,6 +144,16 @@ int CListCtrl::HitTest(POINT point, UINT* flags) const {
     return row;
 }
 
+CSize CListCtrl::SetIconSpacing(int cx, int cy) {
+    LRESULT old = SendMessage(LVM_SETICONSPACING, 0, MAKELPARAM(cx, cy));
+    return CSize(LOWORD(uintptr_t(old)), HIWORD(uintptr_t(old)));
+}
+
+CSize CListCtrl::ApproximateViewRect(CSize size, int count) const {
+    LRESULT both = SendMessage(LVM_APPROXIMATEVIEWRECT, WPARAM(count), MAKELPARAM(size.cx, size.cy));
+    return CSize(LOWORD(uintptr_t(both)), HIWORD(uintptr_t(both)));
+}
+
 CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
     HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
     return header ? static_cast<CHeaderCtrl*>(CWnd::FromHandle(header)) : nullptr;

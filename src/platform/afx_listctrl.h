@@ -58,6 +58,7 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int GetItemCount() const { return int(SendMessage(LVM_GETITEMCOUNT)); }
     int InsertColumn(int column, LPCSTR heading, int format = LVCFMT_LEFT, int width = -1);
+    BOOL DeleteColumn(int column) { return BOOL(SendMessage(LVM_DELETECOLUMN, WPARAM(column))); }
     int InsertItem(int row, LPCSTR text);
     BOOL DeleteItem(int row) { return BOOL(SendMessage(LVM_DELETEITEM, WPARAM(row))); }
     BOOL DeleteAllItems() { return BOOL(SendMessage(LVM_DELETEALLITEMS)); }
@@ -90,6 +91,17 @@ public:
         return reinterpret_cast<CImageList*>(SendMessage(LVM_GETIMAGELIST, WPARAM(kind)));
     }
     DWORD SetExtendedStyle(DWORD style) { return DWORD(SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LPARAM(style))); }
+    // Scrolls the list the least that shows the row, or any part of it when partly is enough.
+    BOOL EnsureVisible(int row, BOOL partly_ok) {
+        return BOOL(SendMessage(LVM_ENSUREVISIBLE, WPARAM(row), LPARAM(partly_ok)));
+    }
+    // The icon view's grid, from one item's left top to the next; -1 takes the images' size.
+    // Gives the grid before.
+    CSize SetIconSpacing(int cx, int cy);
+    // The size the rows (-1: all) would take at the width (-1: the client's).
+    CSize ApproximateViewRect(CSize size = CSize(-1, -1), int count = -1) const;
+    DWORD SetHoverTime(DWORD time = HOVER_DEFAULT) { return DWORD(SendMessage(LVM_SETHOVERTIME, 0, LPARAM(time))); }
+    DWORD GetHoverTime() const { return DWORD(SendMessage(LVM_GETHOVERTIME)); }
     // The column indexes in display order; a count of -1 means every column.
     BOOL GetColumnOrderArray(int* order, int count = -1) const;
     BOOL SetColumnOrderArray(int count, int* order) {

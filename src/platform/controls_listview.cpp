@@ -2,8 +2,10 @@
 // shown in the header's display order (which the user changes by dragging titles when the
 // list has LVS_EX_HEADERDRAGDROP), with selection and focus, item data, hit tests and
 // custom drawing by the parent; a row's
-// image from the small image list stands before its first text. In icon view the rows are
-// cells of the normal image list's image over the text, placed line by line.
+// image from the small image list stands before its first text. Only report view shows the
+// header. In icon view the rows are cells of the normal image list's image over the text,
+// placed left to right and wrapped at the client's width, on the icon spacing when one is set.
+// The item area scrolls vertically (report view by whole rows) to bring a row into view.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -39,6 +41,9 @@ struct listview_state : window_extra {
     HWND header = nullptr;
     DWORD ex_style = 0;
     LPARAM image_lists[3] = {0, 0, 0};
+    int scroll = 0;  // pixels of the item area above the client area
+    SIZE spacing{0, 0};  // the icon view's grid; 0 for the size the images ask
+    LPARAM hover_time = LPARAM(HOVER_DEFAULT);
 };
 
 listview_state& state_of(HWND hwnd) {
@@ -52,7 +57,8 @@ int column_count(const listview_state& state) { return int(SendMessage(state.hea
 int text_count(const listview_state& state) { return std::max(1, column_count(state)); }
 
 bool icon_view(HWND hwnd) { return (GetWindowLong(hwnd, GWL_STYLE) & LVS_TYPEMASK) == LVS_ICON; }
-bool header_hidden(HWND hwnd) { return icon_view(hwnd) || (GetWindowLong(hwnd, GWL_STYLE) & LVS_NOCOLUMNHEADER); }
+bool report_view(HWND hwnd) { return (GetWindowLong(hwnd, GWL_STYLE) & LVS_TYPEMASK) == LVS_REPORT; }
+bool header_hidden(HWND hwnd) { return !report_view(hwnd) || (GetWindowLong(hwnd, GWL_STYLE) & LVS_NOCOLUMNHEADER); }
 
 int header_height(HWND hwnd) { return header_hidden(hwnd) ? 0 : control_line_height(hwnd) + 8; }
 int row_height(HWND hwnd) { return control_line_height(hwnd) + 4; }
@@ -67,19 +73,57 @@ SIZE image_size(const listview_state& state, int kind) {
     return size;
 }
 
-// An icon view's cell: the image with a margin of 4 pixels, then one line of text.
+// An icon view's cell: the icon spacing, or the image with a margin of 4 pixels and one line of text.
 SIZE icon_cell(HWND hwnd, const listview_state& state) {
     SIZE image = image_size(state, LVSIL_NORMAL);
-    return SIZE{std::max(int(image.cx), 32) + 8, int(image.cy) + 8 + row_height(hwnd)};
+    SIZE cell{std::max(int(image.cx), 32) + 8, int(image.cy) + 8 + row_height(hwnd)};
+    if (state.spacing.cx > 0) cell.cx = state.spacing.cx;
+    if (state.spacing.cy > 0) cell.cy = state.spacing.cy;
+    return cell;
 }
 
-RECT icon_rect(HWND hwnd, const listview_state& state, int row) {
+int icons_per_line(HWND hwnd, const listview_state& state, int width) {
+    return std::max(1, width / int(icon_cell(hwnd, state).cx));
+}
+
+int client_width(HWND hwnd) {
     RECT client;
     GetClientRect(hwnd, &client);
+    return client.right;
+}
+
+// The height of every row together, from the top of the item area.
+int items_height(HWND hwnd, const listview_state& state, int count) {
+    if (!icon_view(hwnd)) return count * row_height(hwnd);
+    int per_line = icons_per_line(hwnd, state, client_width(hwnd));
+    return (count + per_line - 1) / per_line * int(icon_cell(hwnd, state).cy);
+}
+
+// The item area lies below the header; it ends at the client's bottom.
+int area_top(HWND hwnd) { return header_height(hwnd); }
+int area_bottom(HWND hwnd) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return client.bottom;
+}
+
+// The farthest the item area scrolls: until the last row (report view: the last whole row) shows.
+int max_scroll(HWND hwnd, const listview_state& state) {
+    if (GetWindowLong(hwnd, GWL_STYLE) & LVS_NOSCROLL) return 0;
+    int visible = area_bottom(hwnd) - area_top(hwnd);
+    int count = int(state.rows.size());
+    if (icon_view(hwnd)) return std::max(0, items_height(hwnd, state, count) - visible);
+    int whole_rows = std::max(1, visible / row_height(hwnd));
+    return std::max(0, count - whole_rows) * row_height(hwnd);
+}
+
+int scroll_of(HWND hwnd, const listview_state& state) { return std::min(state.scroll, max_scroll(hwnd, state)); }
+
+RECT icon_rect(HWND hwnd, const listview_state& state, int row) {
     SIZE cell = icon_cell(hwnd, state);
-    int per_line = std::max(1, int(client.right / cell.cx));
+    int per_line = icons_per_line(hwnd, state, client_width(hwnd));
     int left = (row % per_line) * cell.cx;
-    int top = (row / per_line) * cell.cy;
+    int top = (row / per_line) * cell.cy - scroll_of(hwnd, state);
     return RECT{left, top, left + cell.cx, top + cell.cy};
 }
 
@@ -105,7 +149,7 @@ int columns_right(const listview_state& state) {
 
 RECT row_rect(HWND hwnd, const listview_state& state, int row) {
     if (icon_view(hwnd)) return icon_rect(hwnd, state, row);
-    int top = header_height(hwnd) + row * row_height(hwnd);
+    int top = area_top(hwnd) + row * row_height(hwnd) - scroll_of(hwnd, state);
     return RECT{0, top, columns_right(state), top + row_height(hwnd)};
 }
 
@@ -174,6 +218,50 @@ LVHITTESTINFO hit_test(HWND hwnd, const listview_state& state, POINT point) {
     return info;
 }
 
+// Scrolls the least that shows the whole row (or any of it, when partly is enough).
+BOOL ensure_visible(HWND hwnd, listview_state& state, int row, bool partly) {
+    if (!valid_row(state, row)) return FALSE;
+    RECT r = row_rect(hwnd, state, row);
+    int top = area_top(hwnd), bottom = area_bottom(hwnd);
+    bool whole = r.top >= top && r.bottom <= bottom;
+    bool part = r.bottom > top && r.top < bottom;
+    if (whole || (partly && part)) return TRUE;
+    int offset = scroll_of(hwnd, state);
+    if (r.top < top) {
+        offset -= top - r.top;
+    } else {
+        offset += std::min(r.bottom - bottom, r.top - top);
+        if (!icon_view(hwnd)) offset = (offset + row_height(hwnd) - 1) / row_height(hwnd) * row_height(hwnd);
+    }
+    state.scroll = std::clamp(offset, 0, max_scroll(hwnd, state));
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return TRUE;
+}
+
+// The size the rows would take: wparam rows (-1: every row) at the width in the low word of
+// lparam (-1: the client's width).
+LRESULT approximate_view_rect(HWND hwnd, const listview_state& state, WPARAM wparam, LPARAM lparam) {
+    int count = int(wparam) < 0 ? int(state.rows.size()) : int(wparam);
+    // The words saturate rather than wrap.
+    auto word = [](int value) { return std::min(value, 0xFFFF); };
+    if (!icon_view(hwnd))
+        return MAKELPARAM(word(columns_right(state)), word(header_height(hwnd) + items_height(hwnd, state, count)));
+    int width = short(LOWORD(uintptr_t(lparam))) < 0 ? client_width(hwnd) : short(LOWORD(uintptr_t(lparam)));
+    int per_line = icons_per_line(hwnd, state, width);
+    int lines = (count + per_line - 1) / per_line;
+    SIZE cell = icon_cell(hwnd, state);
+    return MAKELPARAM(word(std::min(count, per_line) * int(cell.cx)), word(lines * int(cell.cy)));
+}
+
+// The cell is given in the low and high words of lparam; -1 takes the images' size again.
+LRESULT set_icon_spacing(HWND hwnd, listview_state& state, LPARAM lparam) {
+    SIZE old = icon_cell(hwnd, state);
+    state.spacing.cx = std::max(0, int(short(LOWORD(uintptr_t(lparam)))));
+    state.spacing.cy = std::max(0, int(short(HIWORD(uintptr_t(lparam)))));
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return MAKELPARAM(old.cx, old.cy);
+}
+
 // A click: the row under the point becomes the only selected and focused row.
 void click(HWND hwnd, listview_state& state, LPARAM lparam, UINT code) {
     SetFocus(hwnd);
@@ -188,21 +276,38 @@ void click(HWND hwnd, listview_state& state, LPARAM lparam, UINT code) {
     notify(hwnd, notice.hdr, code);
 }
 
+bool visible(HWND hwnd, const RECT& r) { return r.bottom > area_top(hwnd) && r.top < area_bottom(hwnd); }
+
+// Each cell: the image centred at its top (4 pixels down, less in a tight spacing) and the
+// text below it. A selected item's text is highlighted; with LVS_EX_BORDERSELECT its image is
+// framed in the highlight colour as well.
 void paint_icons(HWND hwnd, HDC hdc, const listview_state& state, bool focused) {
     const CImageList* images = image_list(state, LVSIL_NORMAL);
     SIZE image = image_size(state, LVSIL_NORMAL);
+    bool always = GetWindowLong(hwnd, GWL_STYLE) & LVS_SHOWSELALWAYS;
     for (int row = 0; row < int(state.rows.size()); ++row) {
         RECT r = row_rect(hwnd, state, row);
+        if (!visible(hwnd, r)) continue;
         const list_row& entry = state.rows[size_t(row)];
-        if (images)
-            images->Draw(CDC::FromHandle(hdc), entry.image,
-                         POINT{r.left + (r.right - r.left - int(image.cx)) / 2, r.top + 4}, ILD_TRANSPARENT);
-        RECT t{r.left + 1, r.bottom - row_height(hwnd), r.right - 1, r.bottom};
-        bool always = GetWindowLong(hwnd, GWL_STYLE) & LVS_SHOWSELALWAYS;
+        RECT icon{r.left + (r.right - r.left - int(image.cx)) / 2, 0, 0, 0};
+        icon.top = r.top + std::clamp((r.bottom - r.top - int(image.cy)) / 2, 0, 4);
+        icon.right = icon.left + image.cx;
+        icon.bottom = icon.top + image.cy;
+        if (images) images->Draw(CDC::FromHandle(hdc), entry.image, POINT{icon.left, icon.top}, ILD_TRANSPARENT);
         bool selected = (entry.state & LVIS_SELECTED) && (focused || always);
-        if (selected) fill_solid(hdc, t, GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
-        SetTextColor(hdc, GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        COLORREF highlight = GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+        if (selected && (state.ex_style & LVS_EX_BORDERSELECT)) {
+            RECT border{icon.left - 1, icon.top - 1, icon.right + 1, icon.bottom + 1};
+            HBRUSH brush = CreateSolidBrush(highlight);
+            FrameRect(hdc, &border, brush);
+            DeleteObject(brush);
+        }
         const CString& text = entry.texts[0];
+        if (text.IsEmpty()) continue;
+        int text_top = std::max(int(icon.bottom), int(r.bottom) - row_height(hwnd));
+        RECT t{r.left + 1, text_top, r.right - 1, text_top + row_height(hwnd)};
+        if (selected) fill_solid(hdc, t, highlight);
+        SetTextColor(hdc, GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         DrawText(hdc, text, text.GetLength(), &t,
                  DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
@@ -230,6 +335,7 @@ void paint(HWND hwnd) {
     SIZE small = image_size(state, LVSIL_SMALL);
     std::vector<int> order = display_order(state);
     for (int row = 0; row < int(state.rows.size()); ++row) {
+        if (!visible(hwnd, row_rect(hwnd, state, row))) continue;
         for (int column : order) {
             RECT r = cell_rect(hwnd, state, row, column, LVIR_LABEL);
             if (ask) {
@@ -260,6 +366,7 @@ void paint(HWND hwnd) {
         HGDIOBJ old = SelectObject(hdc, pen);
         for (int row = 0; row < int(state.rows.size()); ++row) {
             RECT r = row_rect(hwnd, state, row);
+            if (!visible(hwnd, r)) continue;
             MoveToEx(hdc, r.left, r.bottom - 1, nullptr);
             LineTo(hdc, r.right, r.bottom - 1);
         }
@@ -344,10 +451,11 @@ LRESULT next_item(const listview_state& state, int start, UINT flags) {
 
 }  // namespace
 
-// The user clicks the middle of the row.
+// The user scrolls the row into view and clicks its middle.
 bool listview_user_choose(HWND hwnd, int row) {
     listview_state& state = state_of(hwnd);
     if (!valid_row(state, row)) return false;
+    ensure_visible(hwnd, state, row, false);
     RECT r = row_rect(hwnd, state, row);
     SendMessage(hwnd, WM_LBUTTONDOWN, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
     return true;
@@ -363,6 +471,14 @@ LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             place_header(hwnd, state);
             return 0;
         case WM_SIZE: place_header(hwnd, state); return 0;
+        case WM_STYLECHANGED: {
+            // Another view starts at its top, with the header only in report view.
+            const auto* change = reinterpret_cast<const STYLESTRUCT*>(lparam);
+            if (int(wparam) == GWL_STYLE && ((change->styleOld ^ change->styleNew) & LVS_TYPEMASK)) state.scroll = 0;
+            place_header(hwnd, state);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
+        }
         case WM_SETFONT:
             DefWindowProc(hwnd, message, wparam, lparam);
             SendMessage(state.header, WM_SETFONT, wparam, lparam);
@@ -384,6 +500,15 @@ LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case LVM_INSERTCOLUMN:
             place_header(hwnd, state);
             return insert_column(state, index, reinterpret_cast<const LVCOLUMN*>(lparam));
+        case LVM_DELETECOLUMN: {
+            int columns = column_count(state);
+            if (!SendMessage(state.header, HDM_DELETEITEM, wparam)) return FALSE;
+            // The rows keep their first text when the last column goes.
+            if (columns > 1)
+                for (list_row& row : state.rows) row.texts.erase(row.texts.begin() + index);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return TRUE;
+        }
         case LVM_GETCOLUMN: return lparam ? get_column(state, index, reinterpret_cast<LVCOLUMN*>(lparam)) : FALSE;
         case LVM_GETCOLUMNWIDTH: {
             RECT r = column_rect(state, index);
@@ -415,6 +540,7 @@ LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return TRUE;
         case LVM_DELETEALLITEMS:
             state.rows.clear();
+            state.scroll = 0;
             InvalidateRect(hwnd, nullptr, TRUE);
             return TRUE;
         case LVM_SETITEM: return set_item(hwnd, state, reinterpret_cast<const LVITEM*>(lparam));
@@ -471,6 +597,12 @@ LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return old;
         }
         case LVM_GETEXTENDEDLISTVIEWSTYLE: return state.ex_style;
+        case LVM_ENSUREVISIBLE: return ensure_visible(hwnd, state, index, lparam != 0);
+        case LVM_SETICONSPACING: return set_icon_spacing(hwnd, state, lparam);
+        case LVM_APPROXIMATEVIEWRECT: return approximate_view_rect(hwnd, state, wparam, lparam);
+        // Kept for the hover selection of LVS_EX_TRACKSELECT, which this list does not do.
+        case LVM_SETHOVERTIME: std::swap(state.hover_time, lparam); return lparam;
+        case LVM_GETHOVERTIME: return state.hover_time;
         case LVM_GETCOLUMNORDERARRAY: return SendMessage(state.header, HDM_GETORDERARRAY, wparam, lparam);
         case LVM_SETCOLUMNORDERARRAY:
             InvalidateRect(hwnd, nullptr, TRUE);

@@ -45,6 +45,7 @@ enum : UINT {
     WM_DRAWITEM = 0x002B,
     WM_NOTIFY = 0x004E,
     WM_HELP = 0x0053,
+    WM_STYLECHANGED = 0x007D,
     WM_NCCREATE = 0x0081,
     WM_NCDESTROY = 0x0082,
     WM_GETDLGCODE = 0x0087,
@@ -70,6 +71,12 @@ enum : UINT {
     DM_GETDEFID = WM_USER + 0,
     DM_SETDEFID = WM_USER + 1,
     WM_APP = 0x8000,
+};
+
+// WM_STYLECHANGED: the window's styles (wParam GWL_STYLE) or extended styles (GWL_EXSTYLE) changed.
+struct STYLESTRUCT {
+    DWORD styleOld = 0;
+    DWORD styleNew = 0;
 };
 
 // Window styles.

@@ -509,6 +509,12 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
         case DWLP_USER: record->dialog_words[2] = value; break;
         default: break;
     }
+    if ((index == GWL_STYLE || index == GWL_EXSTYLE) && old != value) {
+        STYLESTRUCT change;
+        change.styleOld = DWORD(old);
+        change.styleNew = DWORD(value);
+        SendMessage(hwnd, WM_STYLECHANGED, WPARAM(index), LPARAM(&change));
+    }
     return old;
 }
 

@@ -2,6 +2,7 @@
 // and a part, the names handed to the scripts, placing, and the window's remembered place.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -281,6 +282,54 @@ TEST_F(library_browser, thumbnails_of_model_parts_come_from_the_file_the_scripts
     EXPECT_EQ(dialog->full_path, "");
     EXPECT_EQ(global("sff_skp_fullpath"), "");
     ruby_eval("class << QuimbScripts; remove_method :rb_lib_select_save_thumbnail; end");
+}
+
+TEST_F(library_browser, thumbnails_lie_on_a_grid_and_a_part_chosen_by_number_far_down_is_scrolled_into_view) {
+    // One long category: L-000 to L-039.
+    std::string csv = "Lev_1,P/N,Desc,Folder,Name,\r\nLong,\r\n";
+    for (int i = 0; i < 40; ++i) {
+        char number[8];
+        snprintf(number, sizeof number, "%03d", i);
+        write_text(root + "/Lib/long_" + number + ".skp", "");
+        csv += std::string("\"   \",L-") + number + ",Long " + number + "," + root + "/Lib,long_" + number +
+               ".skp,\r\n";
+    }
+    write_text(get_skp_files_csv_name().str(), csv);
+    store.set_global_String("sff_skp_spartno", "L-035");
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    CMyListCtrl& list = dialog->parts_list;
+    ASSERT_EQ(list.GetItemCount(), 40);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0) << "the number only scrolls";
+    RECT client, shown;
+    list.GetClientRect(&client);
+    list.GetItemRect(35, &shown, LVIR_BOUNDS);
+    RECT header;
+    list.GetHeaderCtrl()->GetWindowRect(&header);
+    EXPECT_GE(shown.top, header.bottom - header.top);
+    EXPECT_LE(shown.bottom, client.bottom);
+    // The rows need more than the client's height: the column leaves room for a scroll bar.
+    EXPECT_EQ(list.GetColumnWidth(0), client.right - 17);
+    EXPECT_EQ(list.GetHoverTime(), 3600000u);
+    EXPECT_EQ(list.GetExtendedStyle() & (LVS_EX_FULLROWSELECT | LVS_EX_TRACKSELECT | LVS_EX_BORDERSELECT),
+              DWORD(LVS_EX_FULLROWSELECT | LVS_EX_TRACKSELECT));
+
+    // The thumbnails lie side by side on the 68-pixel grid, without the list's header.
+    user_click(dialog->m_hWnd, IDC_LIB_THUMBNAIL_VIEW);
+    EXPECT_FALSE(list.GetHeaderCtrl()->IsWindowVisible());
+    EXPECT_TRUE(list.GetExtendedStyle() & LVS_EX_BORDERSELECT);
+    const int per_line = client.right / 68;
+    ASSERT_GE(per_line, 2);
+    for (int row : {0, 1, per_line, per_line + 1}) {
+        RECT r;
+        list.GetItemRect(row, &r, LVIR_BOUNDS);
+        EXPECT_EQ(r.left, row % per_line * 68) << row;
+        EXPECT_EQ(r.top, row / per_line * 68) << row;
+        EXPECT_EQ(r.right - r.left, 68) << row;
+    }
+    user_click(dialog->m_hWnd, IDC_LIB_LIST_VIEW);
+    EXPECT_TRUE(list.GetHeaderCtrl()->IsWindowVisible());
+    EXPECT_FALSE(list.GetExtendedStyle() & LVS_EX_BORDERSELECT);
 }
 
 // Records what would be opened.

@@ -3,6 +3,7 @@
 // and what is remembered between searches.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -159,6 +160,42 @@ TEST_F(part_search, the_list_is_sorted_while_results_keep_their_order_and_no_mat
     EXPECT_TRUE(reported);
     EXPECT_EQ(store.get_global_int("i_part_search_index"), -1);
     EXPECT_EQ(selected_category(), category) << "the browser keeps its selection";
+}
+
+TEST_F(part_search, a_match_far_down_a_long_category_is_scrolled_into_view) {
+    ASSERT_NE(browser, nullptr);
+    browser->OnCancel();
+    std::string csv = "Lev_1,P/N,Desc,Folder,Name,\r\nLong,\r\n";
+    for (int i = 0; i < 40; ++i) {
+        char number[8];
+        snprintf(number, sizeof number, "%03d", i);
+        write_text(root + "/Lib/long_" + number + ".skp", "");
+        csv += std::string("\"   \",L-") + number + ",Long " + number + "," + root + "/Lib,long_" + number +
+               ".skp,\r\n";
+    }
+    write_text(get_skp_files_csv_name().str(), csv);
+    get_quimbelorn_app().component_data.reset();
+    EXPECT_EQ(ruby_eval("Quimbelorn.new.dll_call_select_component"), Qtrue);
+    browser = get_quimbelorn_app().library_dialog;
+    ASSERT_NE(browser, nullptr);
+
+    add_input_step("Component Search", [&](HWND dialog) {
+        user_set_text(dialog, IDC_SEARCH_TEXT, "L-033");
+        user_click(dialog, IDC_SEARCH_RUN);
+        user_choose(dialog, IDC_SEARCH_RESULTS, 0);
+        user_click(dialog, IDOK);
+    });
+    user_click(browser->m_hWnd, IDC_LIB_ADVANCED_SEARCH);
+    EXPECT_EQ(pending_input_steps(), 0);
+    EXPECT_EQ(global("sff_skp_scomponent"), "long_033");
+    CMyListCtrl& list = browser->parts_list;
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 33);
+    RECT client, shown, header;
+    list.GetClientRect(&client);
+    list.GetItemRect(33, &shown, LVIR_BOUNDS);
+    list.GetHeaderCtrl()->GetWindowRect(&header);
+    EXPECT_GT(shown.bottom, header.bottom - header.top);
+    EXPECT_LT(shown.top, client.bottom);
 }
 
 TEST_F(part_search, cancel_writes_nothing_and_the_stored_place_is_used) {
