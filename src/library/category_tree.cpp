@@ -305,10 +305,7 @@ bool cl_skp_lib_select_dlg::OnPartListCheckbox(int index, int) {
     if (!GetDlgItem(IDC_LIB_PREVIEW)) return true;
     prepare_imager();
     run_ruby_command("rb_get_component_geometry");
-    display_preview();
-    if (!get_quimbelorn_app().preview_image)
-        TRACE(TRACE_ERROR, "Could not make opengl bitmap for SketchUp Component:\n %s.\n hbmp: %d", path.c_str(),
-              0);
+    display_opengl();
     return true;
 }
 

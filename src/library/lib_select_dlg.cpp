@@ -83,7 +83,10 @@ int height_of(const RECT& r) { return r.bottom - r.top; }
 
 // The browser whose preview the scripts' display step renders.
 void display_open_browser() {
-    if (cl_skp_lib_select_dlg* dialog = get_quimbelorn_app().library_dialog) dialog->display_preview();
+    if (cl_skp_lib_select_dlg* dialog = get_quimbelorn_app().library_dialog) {
+        dialog->UpdateData(TRUE);
+        dialog->display_opengl();
+    }
 }
 
 }  // namespace
@@ -437,11 +440,15 @@ void cl_skp_lib_select_dlg::prepare_imager() {
     app.preview_imager->reset(false);
 }
 
-void cl_skp_lib_select_dlg::display_preview() {
+void cl_skp_lib_select_dlg::display_opengl() {
     cl_opengl_imager* imager = get_quimbelorn_app().preview_imager;
     if (!imager || !preview || !preview->m_hWnd) return;
     imager->position_component_around_selection_set();
     preview->refresh(true);
-    if (CWnd* place_button = GetDlgItem(IDC_LIB_PLACE))
-        place_button->EnableWindow(get_quimbelorn_app().preview_image != nullptr);
+    // A failed render leaves Place as it was.
+    if (!get_quimbelorn_app().preview_image)
+        TRACE(TRACE_ERROR, "Could not make opengl bitmap for SketchUp Component:\n %s.\n hbmp: %d", full_path.c_str(),
+              0);
+    else if (CWnd* place_button = GetDlgItem(IDC_LIB_PLACE))
+        place_button->EnableWindow(TRUE);
 }

@@ -103,8 +103,8 @@ public:
     void repaint_control(int id);
     // A new imager for the next part's geometry, facing the preview's angles.
     void prepare_imager();
-    // Renders the preview again from the imager's geometry.
-    void display_preview();
+    // Places the part beside the selection, renders it and shows the picture.
+    void display_opengl();
 
     CTreeCtrl tree;
     CMyListCtrl parts_list;

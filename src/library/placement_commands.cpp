@@ -95,14 +95,14 @@ bool cl_skp_lib_select_dlg::placement_command(int id) {
     }
     if (id >= IDC_LIB_VERTICAL_FIRST && id < IDC_LIB_VERTICAL_FIRST + 4) {
         app.vertical_mode = id - IDC_LIB_VERTICAL_FIRST;
-        if (app.preview_imager) display_preview();
+        if (app.preview_imager) display_opengl();
         for (int button = IDC_LIB_VERTICAL_FIRST; button < IDC_LIB_VERTICAL_FIRST + 4; ++button)
             repaint_control(button);
         return true;
     }
     if (id == IDC_LIB_DISPLAY_TOGGLE) {
         app.second_preview_switch = !app.second_preview_switch;
-        if (app.preview_imager) display_preview();
+        if (app.preview_imager) display_opengl();
         repaint_control(IDC_LIB_SECOND_PREVIEW);
         return true;
     }
@@ -135,7 +135,7 @@ void cl_skp_lib_select_dlg::compass_click() {
     if (sector == app.place_adjacent_direction) return;
     set_place_adjacent_direction(sector);
     app.place_adjacent_mode = true;
-    display_preview();
+    display_opengl();
 }
 
 void preview_angles_from_view(const fpt& direction, const fpt& up, int& azimuth, int& elevation) {
@@ -177,7 +177,7 @@ void cl_skp_lib_select_dlg::wizard_click() {
         wizard = false;
         if (app.preview_imager) {
             app.place_adjacent_mode = false;
-            display_preview();
+            display_opengl();
         }
         position_buttons();
         run_ruby_command("clear_place_adjacent_observers");
@@ -189,7 +189,7 @@ void cl_skp_lib_select_dlg::wizard_click() {
     if (app.preview_imager) {
         set_place_adjacent_direction(app.place_adjacent_direction);
         app.place_adjacent_mode = true;
-        display_preview();
+        display_opengl();
     }
     repaint_control(IDC_LIB_SECOND_PREVIEW);
     repaint_control(IDC_LIB_THIRD_PREVIEW);
