@@ -70,6 +70,19 @@ kit.script_click_sid(palette, 'IDOK')
 kit.pump_messages
 puts "  after OK: up: #{q.dll_call_is_dialog_up('quimb_demo_palette')}"
 
+# The attribute dialogs: the user adds an attribute in the define dialog through the
+# sample application's add dialog, looks at it in the edit dialog, and keeps it with OK.
+define = 'Define Quimbelorn Attributes'
+define_png = File.join(out, 'quimbelorn_demo_attributes.png')
+kit.script_click(define, 11000)
+kit.script_set_text_sid('Add Attribute', 'sname', 'Finish')
+kit.script_set_text_sid('Add Attribute', 'stitle', 'Door finish')
+kit.script_click_sid('Add Attribute', 'IDOK')
+kit.script_click_sid('Edit Attribute', 'IDCANCEL')
+kit.script_render(define, define_png)
+kit.script_click(define, 1)
+puts "Define attributes returned #{q.dll_call_quimb_define_attributes}; rendered to #{define_png}"
+
 # The road of one component: the browser opens on the scripts' last part, renders its
 # preview off-screen, and Place hands the part's names to the scripts.
 require_relative 'demo_library'
