@@ -1,5 +1,7 @@
 // Tree views: items in a tree with text, state (selected, expanded, check image) and
-// item data; expanding, selecting and hit testing, drawn one line per visible item.
+// item data; expanding, selecting and hit testing, drawn one line per visible item. The rows
+// scroll vertically by whole rows to bring an item into view; the top row stays with its item
+// when rows above it open or close.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -29,6 +31,7 @@ struct tree_state : window_extra {
     std::vector<uintptr_t> roots;
     uintptr_t next_key = 1;
     uintptr_t selected = 0;
+    uintptr_t top = 0;  // the item of the first row shown; 0 for the first item
     CImageList* images = nullptr;  // the normal image list, not owned
 };
 
@@ -61,10 +64,17 @@ void collect_visible(tree_state& state, const std::vector<uintptr_t>& keys, int 
     }
 }
 
-std::vector<std::pair<uintptr_t, int>> visible_items(tree_state& state) {
-    std::vector<std::pair<uintptr_t, int>> out;
+using row_list = std::vector<std::pair<uintptr_t, int>>;
+
+row_list visible_items(tree_state& state) {
+    row_list out;
     collect_visible(state, state.roots, 0, out);
     return out;
+}
+
+int row_index(const row_list& rows, uintptr_t key) {
+    auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.first == key; });
+    return at == rows.end() ? -1 : int(at - rows.begin());
 }
 
 // The item-rectangle request carries the item's handle in the rectangle's first bytes.
@@ -77,6 +87,50 @@ uintptr_t key_in_rect(const RECT& rect) {
 void put_key_in_rect(RECT& rect, uintptr_t key) { std::memcpy(static_cast<void*>(&rect), &key, sizeof key); }
 
 int row_height(HWND hwnd) { return control_line_height(hwnd) + 2; }
+
+int client_height(HWND hwnd) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return client.bottom;
+}
+
+// The rows that fit whole in the client area, at least one.
+int page_rows(HWND hwnd) { return std::max(1, client_height(hwnd) / row_height(hwnd)); }
+
+bool scrolls(HWND hwnd) { return !(DWORD(GetWindowLongPtr(hwnd, GWL_STYLE)) & TVS_NOSCROLL); }
+
+// The row shown first: the top item's, or its nearest shown ancestor's while a closed branch
+// hides it, no farther down than the last whole page allows.
+int top_row(HWND hwnd, tree_state& state, const row_list& rows) {
+    if (!scrolls(hwnd)) return 0;
+    int row = -1;
+    for (uintptr_t key = state.top; key && row < 0;) {
+        row = row_index(rows, key);
+        tree_node* node = node_of(state, key);
+        key = node ? node->parent : 0;
+    }
+    return std::clamp(row, 0, std::max(0, int(rows.size()) - page_rows(hwnd)));
+}
+
+// After rows went away, the item shown first becomes the top, so the position stays in range.
+void settle_top(HWND hwnd, tree_state& state) {
+    row_list rows = visible_items(state);
+    state.top = rows.empty() ? 0 : rows[size_t(top_row(hwnd, state, rows))].first;
+}
+
+// Scrolls the least that shows the whole row of a shown item; true when it scrolled.
+bool scroll_to(HWND hwnd, uintptr_t key) {
+    tree_state& state = state_of(hwnd);
+    row_list rows = visible_items(state);
+    int row = row_index(rows, key);
+    if (row < 0 || !scrolls(hwnd)) return false;
+    int top = top_row(hwnd, state, rows), page = page_rows(hwnd);
+    int wanted = row < top ? row : row >= top + page ? row - page + 1 : top;
+    if (wanted == top) return false;
+    state.top = rows[size_t(wanted)].first;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return true;
+}
 
 // Where the parts of a visible row lie: its first indent column and the label's left.
 struct row_layout {
@@ -130,19 +184,37 @@ TVITEM item_record(tree_state& state, uintptr_t key) {
 
 bool expand_item(HWND hwnd, uintptr_t key, UINT code);
 
-// Selecting an item inside collapsed branches opens them so that the item shows.
-void reveal_item(HWND hwnd, uintptr_t key) {
+// Opens the collapsed branches that hold an item, outermost first; true when it opened one.
+bool reveal_item(HWND hwnd, uintptr_t key) {
+    tree_state& state = state_of(hwnd);
     std::vector<uintptr_t> ancestors;
-    for (tree_node* node = node_of(state_of(hwnd), key); node && node->parent;
-         node = node_of(state_of(hwnd), node->parent))
+    for (tree_node* node = node_of(state, key); node && node->parent; node = node_of(state, node->parent))
         ancestors.push_back(node->parent);
-    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) expand_item(hwnd, *it, TVE_EXPAND);
+    bool opened = false;
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+        tree_node* node = node_of(state, *it);
+        if (!node || (node->state & TVIS_EXPANDED)) continue;
+        expand_item(hwnd, *it, TVE_EXPAND);
+        opened = true;
+    }
+    return opened;
 }
 
+// True only when it scrolled without opening a branch.
+bool ensure_visible(HWND hwnd, uintptr_t key) {
+    if (!node_of(state_of(hwnd), key)) return false;
+    bool opened = reveal_item(hwnd, key);
+    return scroll_to(hwnd, key) && !opened;
+}
+
+// The selected item shows: its branches open and its row scrolls into view.
 bool select_item(HWND hwnd, uintptr_t key, UINT action) {
     tree_state& state = state_of(hwnd);
     if (key && !node_of(state, key)) return false;
-    if (key == state.selected) return true;
+    if (key == state.selected) {
+        scroll_to(hwnd, key);
+        return true;
+    }
     reveal_item(hwnd, key);
     NMTREEVIEW info;
     info.action = action;
@@ -152,6 +224,7 @@ bool select_item(HWND hwnd, uintptr_t key, UINT action) {
     if (tree_node* old = node_of(state, state.selected)) old->state &= ~TVIS_SELECTED;
     state.selected = key;
     if (tree_node* node = node_of(state, key)) node->state |= TVIS_SELECTED;
+    scroll_to(hwnd, key);
     InvalidateRect(hwnd, nullptr, TRUE);
     info.itemNew = item_record(state, key);
     notify(hwnd, info, TVN_SELCHANGED);
@@ -172,10 +245,31 @@ bool expand_item(HWND hwnd, uintptr_t key, UINT code) {
     node = node_of(state, key);
     if (!node) return false;
     node->state = wanted ? node->state | TVIS_EXPANDED : node->state & ~TVIS_EXPANDED;
+    if (!wanted) settle_top(hwnd, state);
     InvalidateRect(hwnd, nullptr, TRUE);
     info.itemNew = item_record(state, key);
     notify(hwnd, info, TVN_ITEMEXPANDED);
     return true;
+}
+
+bool inside_branch(tree_state& state, uintptr_t item, uintptr_t branch) {
+    for (uintptr_t key = item; key;) {
+        if (key == branch) return true;
+        tree_node* node = node_of(state, key);
+        key = node ? node->parent : 0;
+    }
+    return false;
+}
+
+// Before a branch is deleted: when the first row shown goes with it, the row after the
+// branch (else the one before it) becomes the top.
+void keep_top_outside(HWND hwnd, tree_state& state, uintptr_t branch) {
+    settle_top(hwnd, state);
+    if (!inside_branch(state, state.top, branch)) return;
+    row_list rows = visible_items(state);
+    int first = row_index(rows, branch), after = first + 1;
+    while (after < int(rows.size()) && rows[size_t(after)].second > rows[size_t(first)].second) ++after;
+    state.top = after < int(rows.size()) ? rows[size_t(after)].first : first > 0 ? rows[size_t(first - 1)].first : 0;
 }
 
 void delete_node(tree_state& state, uintptr_t key) {
@@ -217,11 +311,15 @@ LRESULT insert_item(HWND hwnd, const TVINSERTSTRUCT* insert) {
     return LRESULT(key);
 }
 
-uintptr_t next_item(tree_state& state, uintptr_t key, UINT code) {
+uintptr_t next_item(HWND hwnd, tree_state& state, uintptr_t key, UINT code) {
     tree_node* node = node_of(state, key);
     switch (code) {
     case TVGN_ROOT: return state.roots.empty() ? 0 : state.roots.front();
     case TVGN_CARET: return state.selected;
+    case TVGN_FIRSTVISIBLE: {
+        row_list rows = visible_items(state);
+        return rows.empty() ? 0 : rows[size_t(top_row(hwnd, state, rows))].first;
+    }
     case TVGN_CHILD:
         if (!key) return state.roots.empty() ? 0 : state.roots.front();
         return node && !node->children.empty() ? node->children.front() : 0;
@@ -275,7 +373,7 @@ bool item_rect(HWND hwnd, uintptr_t key, RECT* rect, bool text_only) {
         if (rows[i].first != key) continue;
         RECT client;
         GetClientRect(hwnd, &client);
-        int top = int(i) * height;
+        int top = (int(i) - top_row(hwnd, state, rows)) * height;
         *rect = RECT{0, top, client.right, top + height};
         if (text_only) {
             row_layout row = layout_row(hwnd, rows[i].second);
@@ -290,7 +388,8 @@ bool item_rect(HWND hwnd, uintptr_t key, RECT* rect, bool text_only) {
 uintptr_t hit_test(HWND hwnd, POINT point, UINT& flags) {
     tree_state& state = state_of(hwnd);
     auto rows = visible_items(state);
-    int index = point.y < 0 ? -1 : point.y / row_height(hwnd);
+    bool inside = point.y >= 0 && point.y < client_height(hwnd);
+    int index = inside ? point.y / row_height(hwnd) + top_row(hwnd, state, rows) : -1;
     flags = TVHT_NOWHERE;
     if (index < 0 || index >= int(rows.size())) return 0;
     uintptr_t key = rows[size_t(index)].first;
@@ -361,11 +460,12 @@ void paint(HWND hwnd) {
     DWORD style = DWORD(GetWindowLongPtr(hwnd, GWL_STYLE));
     int height = row_height(hwnd);
     auto rows = visible_items(state);
+    const int first = top_row(hwnd, state, rows);
     HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
-    for (size_t i = 0; i < rows.size(); ++i) {
+    for (size_t i = size_t(first); i < rows.size() && (int(i) - first) * height < client.bottom; ++i) {
         tree_node& node = state.nodes[rows[i].first];
         row_layout row = layout_row(hwnd, rows[i].second);
-        int top = int(i) * height, middle = top + height / 2;
+        int top = (int(i) - first) * height, middle = top + height / 2;
         if ((style & TVS_HASBUTTONS) && !node.children.empty() && row.button_left >= 0) {
             RECT box{row.button_left + 3, middle - 4, row.button_left + 12, middle + 5};
             FrameRect(hdc, &box, frame);
@@ -411,9 +511,10 @@ LRESULT tree_view_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     case TVM_DELETEITEM: {
         HTREEITEM item = reinterpret_cast<HTREEITEM>(lparam);
         if (item == TVI_ROOT || !item) {
-            state.nodes.clear(), state.roots.clear(), state.selected = 0;
+            state.nodes.clear(), state.roots.clear(), state.selected = 0, state.top = 0;
         } else {
             if (!node_of(state, key_of(item))) return FALSE;
+            keep_top_outside(hwnd, state, key_of(item));
             delete_node(state, key_of(item));
         }
         InvalidateRect(hwnd, nullptr, TRUE);
@@ -433,9 +534,11 @@ LRESULT tree_view_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         InvalidateRect(hwnd, nullptr, TRUE);
         return LRESULT(previous);
     }
-    case TVM_GETNEXTITEM: return LRESULT(next_item(state, key_of(reinterpret_cast<HTREEITEM>(lparam)), UINT(wparam)));
+    case TVM_GETNEXTITEM:
+        return LRESULT(next_item(hwnd, state, key_of(reinterpret_cast<HTREEITEM>(lparam)), UINT(wparam)));
     case TVM_SELECTITEM:
         return wparam == TVGN_CARET && select_item(hwnd, key_of(reinterpret_cast<HTREEITEM>(lparam)), TVC_UNKNOWN);
+    case TVM_ENSUREVISIBLE: return ensure_visible(hwnd, key_of(reinterpret_cast<HTREEITEM>(lparam)));
     case TVM_GETITEM: return get_item(state, reinterpret_cast<TVITEM*>(lparam));
     case TVM_SETITEM: return set_item(hwnd, state, reinterpret_cast<const TVITEM*>(lparam));
     case TVM_HITTEST: {
@@ -512,11 +615,15 @@ BOOL CTreeCtrl::SetCheck(HTREEITEM item, BOOL checked) {
 }
 
 bool user_click_tree_item(HWND tree, HTREEITEM item, bool right_button) {
-    if (!IsWindowEnabled(tree)) return false;
+    if (!IsWindowEnabled(tree) || get_class_name(tree).CompareNoCase(WC_TREEVIEW) != 0) return false;
+    scroll_to(tree, key_of(item));
     RECT rect;
     put_key_in_rect(rect, key_of(item));
     if (!SendMessage(tree, TVM_GETITEMRECT, TRUE, LPARAM(&rect))) return false;
-    LPARAM point = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    // A row that cannot scroll into the client area cannot be clicked.
+    const int middle = (rect.top + rect.bottom) / 2;
+    if (middle < 0 || middle >= client_height(tree)) return false;
+    LPARAM point = MAKELPARAM((rect.left + rect.right) / 2, middle);
     SendMessage(tree, right_button ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, 0, point);
     SendMessage(tree, right_button ? WM_RBUTTONUP : WM_LBUTTONUP, 0, point);
     return true;

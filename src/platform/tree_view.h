@@ -21,6 +21,7 @@ enum : DWORD {
     TVS_EDITLABELS = 0x8,
     TVS_SHOWSELALWAYS = 0x20,
     TVS_CHECKBOXES = 0x100,
+    TVS_NOSCROLL = 0x2000,
 };
 enum : UINT {
     TVM_INSERTITEM = 0x1100,
@@ -35,10 +36,19 @@ enum : UINT {
     TVM_GETITEM = 0x110C,
     TVM_SETITEM = 0x110D,
     TVM_HITTEST = 0x1111,
+    TVM_ENSUREVISIBLE = 0x1114,
 };
 enum : UINT { TVIF_TEXT = 0x1, TVIF_IMAGE = 0x2, TVIF_PARAM = 0x4, TVIF_STATE = 0x8, TVIF_HANDLE = 0x10 };
 enum : UINT { TVIS_SELECTED = 0x2, TVIS_EXPANDED = 0x20, TVIS_STATEIMAGEMASK = 0xF000 };
-enum : UINT { TVGN_ROOT = 0, TVGN_NEXT = 1, TVGN_PREVIOUS = 2, TVGN_PARENT = 3, TVGN_CHILD = 4, TVGN_CARET = 9 };
+enum : UINT {
+    TVGN_ROOT = 0,
+    TVGN_NEXT = 1,
+    TVGN_PREVIOUS = 2,
+    TVGN_PARENT = 3,
+    TVGN_CHILD = 4,
+    TVGN_FIRSTVISIBLE = 5,
+    TVGN_CARET = 9,
+};
 enum : UINT { TVE_COLLAPSE = 1, TVE_EXPAND = 2, TVE_TOGGLE = 3 };
 enum : UINT { TVSIL_NORMAL = 0 };
 enum : UINT { TVC_UNKNOWN = 0, TVC_BYMOUSE = 1, TVC_BYKEYBOARD = 2 };
@@ -110,7 +120,12 @@ public:
     HTREEITEM GetChildItem(HTREEITEM item) const { return GetNextItem(item, TVGN_CHILD); }
     HTREEITEM GetNextSiblingItem(HTREEITEM item) const { return GetNextItem(item, TVGN_NEXT); }
     HTREEITEM GetSelectedItem() const { return GetNextItem(nullptr, TVGN_CARET); }
+    HTREEITEM GetFirstVisibleItem() const { return GetNextItem(nullptr, TVGN_FIRSTVISIBLE); }
+    // Selecting an item opens its closed branches and scrolls it into view.
     BOOL SelectItem(HTREEITEM item) { return BOOL(SendMessage(TVM_SELECTITEM, TVGN_CARET, LPARAM(item))); }
+    // Opens the item's closed branches and scrolls the least that shows its row; TRUE when it
+    // scrolled without opening a branch.
+    BOOL EnsureVisible(HTREEITEM item) { return BOOL(SendMessage(TVM_ENSUREVISIBLE, 0, LPARAM(item))); }
     UINT GetItemState(HTREEITEM item, UINT mask) const;
     BOOL GetItemRect(HTREEITEM item, RECT* rect, BOOL text_only) const;
     HTREEITEM HitTest(POINT point, UINT* flags = nullptr) const;
@@ -126,5 +141,6 @@ public:
     }
 };
 
-// What a user does: clicks an item's label with the left or the right button.
+// What a user does: scrolls a shown item into view and clicks its label with the left or the
+// right button.
 bool user_click_tree_item(HWND tree, HTREEITEM item, bool right_button);
