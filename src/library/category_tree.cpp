@@ -369,6 +369,7 @@ void cl_skp_lib_select_dlg::expand() {
     if (HTREEITEM selected = tree.GetSelectedItem()) {
         tree.Expand(selected, TVE_EXPAND);
         expand_all(tree, tree.GetChildItem(selected));
+        tree.EnsureVisible(selected);
     } else {
         expand_all(tree, tree.GetRootItem());
     }

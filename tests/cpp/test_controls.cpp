@@ -1,12 +1,14 @@
 // The standard controls: state and the notifications their parent receives.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/input_script.h"
+#include "platform/render_png.h"
 #include "platform/tree_view.h"
 
 namespace {
@@ -255,6 +257,133 @@ TEST_F(Controls, TreeSelectionOpensCollapsedBranchesAndPicturesGoBeforeLabels) {
     EXPECT_EQ(flags, UINT(TVHT_ONITEMICON));
     EXPECT_EQ(wrapper.SetImageList(nullptr, TVSIL_NORMAL), &pictures);
     wrapper.Detach();
+}
+
+// Two branches of twenty items each in a tree whose window shows a few rows.
+class TreeScrolling : public Controls {
+protected:
+    void build(DWORD style) {
+        tree.Attach(make(WC_TREEVIEW, style, 71, "", 100));
+        for (const char* name : {"A", "B"}) {
+            HTREEITEM branch = tree.InsertItem(name);
+            for (int i = 0; i < 20; ++i) tree.InsertItem((CString(name) + CString(std::to_string(i).c_str())), branch);
+        }
+        a = tree.GetRootItem();
+        b = tree.GetNextSiblingItem(a);
+        tree.Expand(a, TVE_EXPAND);
+        height = rect_of(a).bottom - rect_of(a).top;
+        page = 100 / height;
+    }
+    void TearDown() override {
+        tree.Detach();
+        Controls::TearDown();
+    }
+    HTREEITEM child(HTREEITEM branch, int index) {
+        HTREEITEM item = tree.GetChildItem(branch);
+        while (index-- > 0) item = tree.GetNextSiblingItem(item);
+        return item;
+    }
+    RECT rect_of(HTREEITEM item) {
+        RECT rect{0, 0, 0, 0};
+        EXPECT_TRUE(tree.GetItemRect(item, &rect, TRUE));
+        return rect;
+    }
+    // The item's row lies whole in the client area, where hit testing finds it.
+    void expect_shown(HTREEITEM item) {
+        RECT rect = rect_of(item);
+        EXPECT_GE(rect.top, 0);
+        EXPECT_LE(rect.bottom, 100);
+        EXPECT_EQ(tree.HitTest(POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}), item);
+    }
+
+    CTreeCtrl tree;
+    HTREEITEM a = nullptr, b = nullptr;
+    int height = 0, page = 0;
+};
+
+TEST_F(TreeScrolling, EnsureVisibleOpensBranchesAndScrollsTheLeast) {
+    build(0);
+    ASSERT_GT(page, 2);
+    EXPECT_EQ(tree.GetFirstVisibleItem(), a);
+    HTREEITEM last = child(b, 19);
+    EXPECT_FALSE(tree.EnsureVisible(last));  // it opened B
+    EXPECT_TRUE(tree.GetItemState(b, TVIS_EXPANDED));
+    expect_shown(last);
+    EXPECT_EQ(rect_of(last).top, (page - 1) * height);  // the bottom row
+    EXPECT_EQ(tree.GetFirstVisibleItem(), child(b, 20 - page));
+    EXPECT_EQ(tree.HitTest(POINT{30, height / 2}), child(b, 20 - page));
+    EXPECT_EQ(tree.HitTest(POINT{30, 100 + height / 2}), nullptr);  // below the client area
+
+    HTREEITEM a5 = child(a, 5);
+    EXPECT_TRUE(tree.EnsureVisible(a5));
+    EXPECT_EQ(rect_of(a5).top, 0);  // the top row
+    EXPECT_EQ(tree.GetFirstVisibleItem(), a5);
+    EXPECT_FALSE(tree.EnsureVisible(child(a, 4 + page)));  // already shown: no scrolling
+    EXPECT_EQ(tree.GetFirstVisibleItem(), a5);
+    EXPECT_FALSE(tree.EnsureVisible(nullptr));
+
+    // Rows opening above the top leave the shown items where they are.
+    tree.Expand(a, TVE_COLLAPSE);
+    EXPECT_EQ(tree.GetFirstVisibleItem(), a);
+    tree.EnsureVisible(child(b, 10));
+    HTREEITEM top = tree.GetFirstVisibleItem();
+    tree.Expand(a, TVE_EXPAND);
+    EXPECT_EQ(tree.GetFirstVisibleItem(), top);
+}
+
+TEST_F(TreeScrolling, SelectingAndTheUsersClickScrollTheItemIntoView) {
+    build(0);
+    HTREEITEM far = child(b, 12);
+    ASSERT_TRUE(tree.SelectItem(far));
+    expect_shown(far);
+    // The painted rows follow: the selected label is highlighted where its row now lies.
+    HBITMAP picture = render_window(tree.m_hWnd);
+    BITMAP_PIXELS pixels;
+    ASSERT_TRUE(get_bitmap_pixels(picture, &pixels));
+    RECT label = rect_of(far);
+    const BYTE* pixel = pixels.bits + (label.top + label.bottom) / 2 * pixels.stride + (label.left + 1) * 4;
+    EXPECT_EQ(RGB(pixel[2], pixel[1], pixel[0]), GetSysColor(COLOR_HIGHLIGHT));
+    DeleteObject(picture);
+    HTREEITEM near = child(a, 2);
+    ASSERT_TRUE(user_click_tree_item(tree.m_hWnd, near, false));
+    EXPECT_EQ(tree.GetSelectedItem(), near);
+    expect_shown(near);
+    user_press_key(tree.m_hWnd, VK_UP);
+    user_press_key(tree.m_hWnd, VK_UP);
+    user_press_key(tree.m_hWnd, VK_UP);
+    EXPECT_EQ(tree.GetSelectedItem(), a);
+    EXPECT_EQ(tree.GetFirstVisibleItem(), a);
+}
+
+TEST_F(TreeScrolling, CollapsingOrDeletingKeepsThePositionInRange) {
+    build(0);
+    const HTREEITEM a19 = child(a, 19);
+    tree.EnsureVisible(child(b, 19));
+    tree.Expand(b, TVE_COLLAPSE);
+    // Twenty-two rows remain; the last page of them shows, ending with B.
+    EXPECT_EQ(rect_of(b).top, (page - 1) * height);
+    EXPECT_EQ(tree.GetFirstVisibleItem(), child(a, 21 - page));
+    tree.Expand(b, TVE_EXPAND);
+    EXPECT_EQ(tree.GetFirstVisibleItem(), child(a, 21 - page));
+
+    tree.EnsureVisible(child(b, 19));
+    ASSERT_TRUE(tree.DeleteItem(b));  // the top row goes with B
+    EXPECT_EQ(rect_of(a19).top, (page - 1) * height);
+    expect_shown(a19);
+    tree.DeleteAllItems();
+    HTREEITEM only = tree.InsertItem("Only");
+    EXPECT_EQ(tree.GetFirstVisibleItem(), only);
+    EXPECT_EQ(rect_of(only).top, 0);
+}
+
+TEST_F(TreeScrolling, NoScrollStyleKeepsTheTop) {
+    build(TVS_NOSCROLL);
+    HTREEITEM far = child(a, 19);
+    EXPECT_FALSE(tree.EnsureVisible(far));
+    ASSERT_TRUE(tree.SelectItem(far));
+    EXPECT_EQ(tree.GetFirstVisibleItem(), a);
+    EXPECT_EQ(rect_of(far).top, 20 * height);
+    EXPECT_FALSE(user_click_tree_item(tree.m_hWnd, far, false));  // out of sight
 }
 
 }  // namespace
