@@ -332,7 +332,7 @@ TEST_F(library_browser, thumbnails_lie_on_a_grid_and_a_part_chosen_by_number_far
     EXPECT_FALSE(list.GetExtendedStyle() & LVS_EX_BORDERSELECT);
 }
 
-TEST_F(library_browser, expand_scrolls_the_selected_category_back_into_view) {
+TEST_F(library_browser, a_category_far_down_is_shown_when_selected_and_again_after_expand) {
     // Thirty categories under one root, each with the table.
     std::string csv = "Lev_1,Lev_2,P/N,Desc,Folder,Name,\r\nAll,,\r\n";
     for (int i = 0; i < 30; ++i) {
@@ -341,16 +341,24 @@ TEST_F(library_browser, expand_scrolls_the_selected_category_back_into_view) {
         csv += std::string(",Cat") + number + ",\r\n\"   \",,T-" + number + ",Table," + root + "/Lib,table.skp,\r\n";
     }
     write_text(get_skp_files_csv_name().str(), csv);
+    store.set_global_String("sff_skp_spartno", "T-27");
     cl_skp_lib_select_dlg* dialog = open_browser();
     ASSERT_NE(dialog, nullptr);
     CTreeCtrl& tree = dialog->tree;
     HTREEITEM all = tree.GetRootItem();
+    RECT client, shown;
+    tree.GetClientRect(&client);
+    // The part number's category is selected and shown.
+    HTREEITEM numbered = child_named(tree, all, "Cat27");
+    EXPECT_EQ(tree.GetSelectedItem(), numbered);
+    tree.GetItemRect(numbered, &shown, TRUE);
+    EXPECT_GE(shown.top, 0);
+    EXPECT_LE(shown.bottom, client.bottom);
+
     HTREEITEM far = child_named(tree, all, "Cat25");
     ASSERT_NE(far, nullptr);
     ASSERT_TRUE(user_click_tree_item(tree.m_hWnd, far, false));
     EXPECT_EQ(global("sff_skp_scomponent"), "table");
-    RECT client, shown;
-    tree.GetClientRect(&client);
     tree.EnsureVisible(all);  // the tree is scrolled back to its top
     tree.GetItemRect(far, &shown, TRUE);
     ASSERT_GE(shown.top, client.bottom) << "the tree is taller than its window";
