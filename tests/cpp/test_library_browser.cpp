@@ -27,6 +27,7 @@
 #include "png_compare.h"
 #include "reports/quimbelorn_app.h"
 #include "ruby_test_support.h"
+#include "long_category.h"
 #include "temp_folder.h"
 #include "testkit.h"
 
@@ -286,15 +287,7 @@ TEST_F(library_browser, thumbnails_of_model_parts_come_from_the_file_the_scripts
 
 TEST_F(library_browser, thumbnails_lie_on_a_grid_and_a_part_chosen_by_number_far_down_is_scrolled_into_view) {
     // One long category: L-000 to L-039.
-    std::string csv = "Lev_1,P/N,Desc,Folder,Name,\r\nLong,\r\n";
-    for (int i = 0; i < 40; ++i) {
-        char number[8];
-        snprintf(number, sizeof number, "%03d", i);
-        write_text(root + "/Lib/long_" + number + ".skp", "");
-        csv += std::string("\"   \",L-") + number + ",Long " + number + "," + root + "/Lib,long_" + number +
-               ".skp,\r\n";
-    }
-    write_text(get_skp_files_csv_name().str(), csv);
+    write_long_category(root, 40);
     store.set_global_String("sff_skp_spartno", "L-035");
     cl_skp_lib_select_dlg* dialog = open_browser();
     ASSERT_NE(dialog, nullptr);

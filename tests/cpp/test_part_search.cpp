@@ -19,6 +19,7 @@
 #include "png_compare.h"
 #include "reports/quimbelorn_app.h"
 #include "ruby_test_support.h"
+#include "long_category.h"
 #include "temp_folder.h"
 #include "testkit.h"
 
@@ -165,15 +166,7 @@ TEST_F(part_search, the_list_is_sorted_while_results_keep_their_order_and_no_mat
 TEST_F(part_search, a_match_far_down_a_long_category_is_scrolled_into_view) {
     ASSERT_NE(browser, nullptr);
     browser->OnCancel();
-    std::string csv = "Lev_1,P/N,Desc,Folder,Name,\r\nLong,\r\n";
-    for (int i = 0; i < 40; ++i) {
-        char number[8];
-        snprintf(number, sizeof number, "%03d", i);
-        write_text(root + "/Lib/long_" + number + ".skp", "");
-        csv += std::string("\"   \",L-") + number + ",Long " + number + "," + root + "/Lib,long_" + number +
-               ".skp,\r\n";
-    }
-    write_text(get_skp_files_csv_name().str(), csv);
+    write_long_category(root, 40);
     get_quimbelorn_app().component_data.reset();
     EXPECT_EQ(ruby_eval("Quimbelorn.new.dll_call_select_component"), Qtrue);
     browser = get_quimbelorn_app().library_dialog;
