@@ -71,7 +71,7 @@ void cl_scroll_dialog::set_sub_dialog(CWnd* window, int width, int height) {
 }
 
 void cl_scroll_dialog::set_bar(int id, int page, int position) {
-    CScrollBar* bar = static_cast<CScrollBar*>(GetDlgItem(id));
+    CScrollBar* bar = CWnd::FromHandleAs<CScrollBar>(::GetDlgItem(m_hWnd, id));
     if (!bar) return;
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;

@@ -156,7 +156,7 @@ CSize CListCtrl::ApproximateViewRect(CSize size, int count) const {
 
 CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
     HWND header = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
-    return header ? static_cast<CHeaderCtrl*>(CWnd::FromHandle(header)) : nullptr;
+    return CWnd::FromHandleAs<CHeaderCtrl>(header);
 }
 
 BOOL CListCtrl::GetColumnOrderArray(int* order, int count) const {

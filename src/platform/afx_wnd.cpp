@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <typeindex>
 
 #include "platform/afx_dialog.h"
 #include "platform/afx_gdi.h"
@@ -24,10 +25,22 @@ struct temporary_wnd : CWnd {
     ~temporary_wnd() override { m_hWnd = nullptr; }
 };
 
+// Typed wrappers of FromHandleAs, by handle and class.
+using typed_key = std::pair<HWND, std::type_index>;
+std::map<typed_key, std::unique_ptr<CWnd>>& typed_temporary() {
+    static auto* map = new std::map<typed_key, std::unique_ptr<CWnd>>;
+    return *map;
+}
+
 std::map<HWND, std::unique_ptr<temporary_wnd>>& temporary() {
     static auto* map = new std::map<HWND, std::unique_ptr<temporary_wnd>>;
     static bool hooked = [] {
-        set_window_gone_hook([](HWND hwnd) { temporary().erase(hwnd); });
+        set_window_gone_hook([](HWND hwnd) {
+            temporary().erase(hwnd);
+            auto& typed = typed_temporary();
+            for (auto it = typed.begin(); it != typed.end();)
+                it = it->first.first == hwnd ? typed.erase(it) : std::next(it);
+        });
         return true;
     }();
     (void)hooked;
@@ -54,6 +67,16 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
     auto& slot = temps[hwnd];
     if (!slot) {
         slot = std::make_unique<temporary_wnd>();
+        slot->m_hWnd = hwnd;
+    }
+    return slot.get();
+}
+
+CWnd* temporary_window_of(HWND hwnd, const std::type_info& kind, std::unique_ptr<CWnd> (*make)()) {
+    temporary();  // the hook that drops wrappers with their window
+    auto& slot = typed_temporary()[typed_key(hwnd, std::type_index(kind))];
+    if (!slot) {
+        slot = make();
         slot->m_hWnd = hwnd;
     }
     return slot.get();

@@ -2,6 +2,9 @@
 // handlers: a handler that is not overridden passes the message on (Default()).
 #pragma once
 
+#include <memory>
+#include <typeinfo>
+
 #include "platform/cstring.h"
 #include "platform/window.h"
 
@@ -52,6 +55,10 @@ public:
     // window is gone.
     static CWnd* FromHandle(HWND hwnd);
     static CWnd* FromHandlePermanent(HWND hwnd);
+    // The object attached to the handle when it is a T, else a wrapper of class T kept
+    // for the handle's life (one per class), which never destroys the window.
+    template <class T>
+    static T* FromHandleAs(HWND hwnd);
     BOOL Attach(HWND hwnd);
     HWND Detach();
     // Routes the window's messages through this object first.
@@ -174,3 +181,18 @@ public:
     CWnd* m_pActiveWnd = nullptr;
 };
 CWinApp* AfxGetApp();
+
+// Wrappers that FromHandleAs makes; the window stays when they go.
+template <class T>
+struct temporary_window_wrapper : T {
+    ~temporary_window_wrapper() override { this->m_hWnd = nullptr; }
+};
+CWnd* temporary_window_of(HWND hwnd, const std::type_info& kind, std::unique_ptr<CWnd> (*make)());
+
+template <class T>
+T* CWnd::FromHandleAs(HWND hwnd) {
+    if (!hwnd || !::IsWindow(hwnd)) return nullptr;
+    if (T* attached = dynamic_cast<T*>(FromHandlePermanent(hwnd))) return attached;
+    auto make = [] { return std::unique_ptr<CWnd>(new temporary_window_wrapper<T>); };
+    return static_cast<T*>(temporary_window_of(hwnd, typeid(T), make));
+}

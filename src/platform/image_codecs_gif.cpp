@@ -19,7 +19,7 @@ int read_bytes(GifFileType* gif, GifByteType* target, int length) {
     auto* memory = static_cast<gif_memory*>(gif->UserData);
     if (length <= 0) return 0;
     size_t count = std::min(size_t(length), memory->size - memory->position);
-    memcpy(target, memory->data + memory->position, count);
+    if (count) memcpy(target, memory->data + memory->position, count);
     memory->position += count;
     return int(count);
 }

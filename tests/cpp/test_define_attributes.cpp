@@ -131,7 +131,8 @@ TEST_F(DefineAttributes, GridEditsAreStoredByOkAndNotByCancel) {
         user_click(w, IDOK);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    cl_report_field* width = stored().find("width");
+    cl_report_data list = stored();
+    cl_report_field* width = list.find("width");
     ASSERT_NE(width, nullptr);
     EXPECT_EQ(width->stitle, "Overall width");
     EXPECT_TRUE(width->show_total);

@@ -5,7 +5,33 @@
 
 namespace {
 
-TEST(ReportFonts, StartUpFillsTheArraysWithTheDefaults) {
+// Puts the application's fonts and their variables back as they were, for the tests after.
+class ReportFonts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const cl_quimbelorn_app& app = get_quimbelorn_app();
+        faces_ = app.font_faces, heights_ = app.font_heights;
+        weights_ = app.font_weights, italics_ = app.font_italics;
+        colours_ = app.font_colours;
+        fonts_ = app.report_fonts;
+    }
+    void TearDown() override {
+        cl_quimbelorn_app& app = get_quimbelorn_app();
+        app.font_faces = faces_, app.font_heights = heights_;
+        app.font_weights = weights_, app.font_italics = italics_;
+        app.font_colours = colours_;
+        app.report_fonts = fonts_;
+        save_report_fonts();
+    }
+
+private:
+    std::vector<CString> faces_, heights_;
+    std::vector<int> weights_, italics_;
+    std::vector<COLORREF> colours_;
+    std::vector<cl_report_font> fonts_;
+};
+
+TEST_F(ReportFonts, StartUpFillsTheArraysWithTheDefaults) {
     cl_quimbelorn_app& app = get_quimbelorn_app();
     EXPECT_EQ(app.font_heights, (std::vector<CString>{"20", "16", "12", "14", "12", "12", "12", "10"}));
     EXPECT_EQ(app.font_weights, (std::vector<int>{700, 700, 400, 700, 400, 400, 700, 400}));
@@ -19,7 +45,7 @@ TEST(ReportFonts, StartUpFillsTheArraysWithTheDefaults) {
     EXPECT_EQ(globals.get_global_save_type("squimb_font_font_title_face"), 3);
 }
 
-TEST(ReportFonts, SavingCopiesTheArraysIntoTheVariables) {
+TEST_F(ReportFonts, SavingCopiesTheArraysIntoTheVariables) {
     cl_quimbelorn_app& app = get_quimbelorn_app();
     app.font_colours[REPORT_FONT_TITLE] = RGB(200, 10, 20);
     app.font_faces[REPORT_FONT_HEADER] = "Courier";
@@ -35,7 +61,7 @@ TEST(ReportFonts, SavingCopiesTheArraysIntoTheVariables) {
     EXPECT_EQ(app.report_fonts[REPORT_FONT_FIELD].height, 9);
 }
 
-TEST(ReportFonts, LoadingKeepsValuesTheStoreAlreadyHolds) {
+TEST_F(ReportFonts, LoadingKeepsValuesTheStoreAlreadyHolds) {
     get_global_variables().set_global_int("iquimb_font_font_intro_weight", 700, 3);
     cl_report_font intro = get_quimbelorn_app().report_fonts[REPORT_FONT_INTRO];
     intro.load_from_globals();
