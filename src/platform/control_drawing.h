@@ -11,3 +11,11 @@ void draw_label(HDC hdc, const CString& text, RECT rect, UINT format, bool enabl
 void fill_solid(HDC hdc, const RECT& rect, COLORREF color);
 // The height of one text line in the control's font.
 int control_line_height(HWND hwnd);
+// A scroll bar in the rectangle: arrow buttons at both ends, a hatched track and a thumb
+// whose size and place follow the page and position.
+void draw_scroll_bar(HDC hdc, const RECT& rect, bool vertical, const SCROLLINFO& info);
+// The thickness of the scroll bars a list or tree draws inside its client area.
+constexpr int scroll_bar_size = 16;
+// A window's own scroll bars, as its SB_VERT and SB_HORZ records stand, in strips of that
+// thickness at the right and the bottom of its client area.
+void draw_window_scroll_bars(HWND hwnd, HDC hdc, bool vertical, bool horizontal);

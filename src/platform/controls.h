@@ -210,3 +210,9 @@ void register_standard_controls();
 // list or combo box (with the mouse, so the notifications follow), or scroll a bar.
 bool user_choose_item(HWND control, int index);
 bool user_scroll(HWND scroll_bar, int request, int position);
+// Where a scroll request (SB_LINEUP ... SB_BOTTOM, the thumb at its position) moves a bar,
+// a line being the given number of units; kept in the bar's range.
+int scrolled_position(const SCROLLINFO& info, int request, int thumb, int line);
+// The lines a wheel turn moves the view down (a negative count: up); a notch of WHEEL_DELTA
+// away from the user moves it three lines up.
+int wheel_lines(int delta);

@@ -13,6 +13,7 @@
 
 #include "platform/afx_listctrl.h"
 #include "platform/control_drawing.h"
+#include "platform/controls.h"
 #include "platform/controls_listview.h"
 #include "platform/window_internal.h"
 
@@ -42,6 +43,8 @@ struct listview_state : window_extra {
     DWORD ex_style = 0;
     LPARAM image_lists[3] = {0, 0, 0};
     int scroll = 0;  // pixels of the item area above the client area
+    int column_scroll = 0;  // pixels of the columns left of the client area (report view)
+    bool placing = false;  // the header and the scroll bars are being brought in step
     SIZE spacing{0, 0};  // the icon view's grid; 0 for the size the images ask
     LPARAM hover_time = LPARAM(HOVER_DEFAULT);
 };
@@ -86,49 +89,6 @@ int icons_per_line(HWND hwnd, const listview_state& state, int width) {
     return std::max(1, width / int(icon_cell(hwnd, state).cx));
 }
 
-int client_width(HWND hwnd) {
-    RECT client;
-    GetClientRect(hwnd, &client);
-    return client.right;
-}
-
-// The height of every row together, from the top of the item area.
-int items_height(HWND hwnd, const listview_state& state, int count) {
-    if (!icon_view(hwnd)) return count * row_height(hwnd);
-    int per_line = icons_per_line(hwnd, state, client_width(hwnd));
-    return (count + per_line - 1) / per_line * int(icon_cell(hwnd, state).cy);
-}
-
-// The item area lies below the header; it ends at the client's bottom.
-int area_top(HWND hwnd) { return header_height(hwnd); }
-int area_bottom(HWND hwnd) {
-    RECT client;
-    GetClientRect(hwnd, &client);
-    return client.bottom;
-}
-
-// The farthest the item area scrolls: until the last row (report view: the last whole row) shows.
-int max_scroll(HWND hwnd, const listview_state& state) {
-    if (GetWindowLong(hwnd, GWL_STYLE) & LVS_NOSCROLL) return 0;
-    int visible = area_bottom(hwnd) - area_top(hwnd);
-    int count = int(state.rows.size());
-    if (icon_view(hwnd)) return std::max(0, items_height(hwnd, state, count) - visible);
-    int whole_rows = std::max(1, visible / row_height(hwnd));
-    return std::max(0, count - whole_rows) * row_height(hwnd);
-}
-
-int scroll_of(HWND hwnd, const listview_state& state) { return std::min(state.scroll, max_scroll(hwnd, state)); }
-
-RECT icon_rect(HWND hwnd, const listview_state& state, int row) {
-    SIZE cell = icon_cell(hwnd, state);
-    int per_line = icons_per_line(hwnd, state, client_width(hwnd));
-    int left = (row % per_line) * cell.cx;
-    int top = (row / per_line) * cell.cy - scroll_of(hwnd, state);
-    return RECT{left, top, left + cell.cx, top + cell.cy};
-}
-
-bool valid_row(const listview_state& state, int row) { return row >= 0 && row < int(state.rows.size()); }
-
 RECT column_rect(const listview_state& state, int column) {
     RECT r{0, 0, 0, 0};
     SendMessage(state.header, HDM_GETITEMRECT, WPARAM(column), LPARAM(&r));
@@ -147,10 +107,93 @@ int columns_right(const listview_state& state) {
     return order.empty() ? 0 : column_rect(state, order.back()).right;
 }
 
+int icon_lines_height(HWND hwnd, const listview_state& state, int count, int width) {
+    int per_line = icons_per_line(hwnd, state, width);
+    return (count + per_line - 1) / per_line * int(icon_cell(hwnd, state).cy);
+}
+
+// The scroll bars shown: those the style asks for whose direction the rows or columns overflow.
+// Each takes a strip of scroll_bar_size pixels off the client area, so one can bring the other.
+struct shown_bars {
+    bool vertical = false;
+    bool horizontal = false;
+};
+
+shown_bars bars_of(HWND hwnd) {
+    shown_bars bars;
+    LONG style = GetWindowLong(hwnd, GWL_STYLE);
+    if (style & LVS_NOSCROLL) return bars;
+    const listview_state& state = state_of(hwnd);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    int count = int(state.rows.size());
+    int height = icon_view(hwnd) ? icon_lines_height(hwnd, state, count, client.right)
+                                 : header_height(hwnd) + count * row_height(hwnd);
+    int width = report_view(hwnd) ? columns_right(state) : 0;
+    bars.vertical = (style & WS_VSCROLL) && height > client.bottom;
+    bars.horizontal = (style & WS_HSCROLL) && width > client.right - (bars.vertical ? scroll_bar_size : 0);
+    if (bars.horizontal) bars.vertical = (style & WS_VSCROLL) && height > client.bottom - scroll_bar_size;
+    return bars;
+}
+
+// The width the rows are shown in: the client's, less a vertical scroll bar.
+int client_width(HWND hwnd) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return client.right - (bars_of(hwnd).vertical ? scroll_bar_size : 0);
+}
+
+// The height of every row together, from the top of the item area.
+int items_height(HWND hwnd, const listview_state& state, int count) {
+    if (!icon_view(hwnd)) return count * row_height(hwnd);
+    return icon_lines_height(hwnd, state, count, client_width(hwnd));
+}
+
+// The item area lies below the header; it ends at the client's bottom or a horizontal scroll bar.
+int area_top(HWND hwnd) { return header_height(hwnd); }
+int area_bottom(HWND hwnd) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return client.bottom - (bars_of(hwnd).horizontal ? scroll_bar_size : 0);
+}
+
+// The farthest the item area scrolls: until the last row (report view: the last whole row) shows.
+int max_scroll(HWND hwnd, const listview_state& state) {
+    if (GetWindowLong(hwnd, GWL_STYLE) & LVS_NOSCROLL) return 0;
+    int visible = area_bottom(hwnd) - area_top(hwnd);
+    int count = int(state.rows.size());
+    if (icon_view(hwnd)) return std::max(0, items_height(hwnd, state, count) - visible);
+    int whole_rows = std::max(1, visible / row_height(hwnd));
+    return std::max(0, count - whole_rows) * row_height(hwnd);
+}
+
+int scroll_of(HWND hwnd, const listview_state& state) { return std::min(state.scroll, max_scroll(hwnd, state)); }
+
+// Report view scrolls its columns sideways until the last column's right edge shows.
+int max_column_scroll(HWND hwnd, const listview_state& state) {
+    if (!report_view(hwnd) || (GetWindowLong(hwnd, GWL_STYLE) & LVS_NOSCROLL)) return 0;
+    return std::max(0, columns_right(state) - client_width(hwnd));
+}
+
+int column_scroll_of(HWND hwnd, const listview_state& state) {
+    return std::clamp(state.column_scroll, 0, max_column_scroll(hwnd, state));
+}
+
+RECT icon_rect(HWND hwnd, const listview_state& state, int row) {
+    SIZE cell = icon_cell(hwnd, state);
+    int per_line = icons_per_line(hwnd, state, client_width(hwnd));
+    int left = (row % per_line) * cell.cx;
+    int top = (row / per_line) * cell.cy - scroll_of(hwnd, state);
+    return RECT{left, top, left + cell.cx, top + cell.cy};
+}
+
+bool valid_row(const listview_state& state, int row) { return row >= 0 && row < int(state.rows.size()); }
+
 RECT row_rect(HWND hwnd, const listview_state& state, int row) {
     if (icon_view(hwnd)) return icon_rect(hwnd, state, row);
     int top = area_top(hwnd) + row * row_height(hwnd) - scroll_of(hwnd, state);
-    return RECT{0, top, columns_right(state), top + row_height(hwnd)};
+    int left = -column_scroll_of(hwnd, state);
+    return RECT{left, top, left + columns_right(state), top + row_height(hwnd)};
 }
 
 // The rectangle of a cell; the first column's bounds are those of the whole row.
@@ -158,7 +201,7 @@ RECT cell_rect(HWND hwnd, const listview_state& state, int row, int column, int 
     RECT r = row_rect(hwnd, state, row);
     if (icon_view(hwnd) || (column == 0 && part == LVIR_BOUNDS)) return r;
     RECT c = column_rect(state, column);
-    return RECT{c.left, r.top, c.right, r.bottom};
+    return RECT{r.left + c.left, r.top, r.left + c.right, r.bottom};
 }
 
 void copy_text(const CString& text, char* buffer, int size) {
@@ -193,6 +236,9 @@ LVHITTESTINFO hit_test(HWND hwnd, const listview_state& state, POINT point) {
     LVHITTESTINFO info;
     info.pt = point;
     info.flags = LVHT_NOWHERE;
+    shown_bars bars = bars_of(hwnd);
+    if ((bars.vertical && point.x >= client_width(hwnd)) || (bars.horizontal && point.y >= area_bottom(hwnd)))
+        return info;  // on a scroll bar
     if (icon_view(hwnd)) {
         for (int row = 0; row < int(state.rows.size()); ++row) {
             RECT r = row_rect(hwnd, state, row);
@@ -207,7 +253,7 @@ LVHITTESTINFO hit_test(HWND hwnd, const listview_state& state, POINT point) {
         info.iItem = row;
         for (int column = 0; column < column_count(state); ++column) {
             RECT c = column_rect(state, column);
-            if (point.x >= c.left && point.x < c.right) {
+            if (point.x >= r.left + c.left && point.x < r.left + c.right) {
                 info.iSubItem = column;
                 info.flags = LVHT_ONITEMLABEL;
                 return info;
@@ -236,6 +282,69 @@ BOOL ensure_visible(HWND hwnd, listview_state& state, int row, bool partly) {
     state.scroll = std::clamp(offset, 0, max_scroll(hwnd, state));
     InvalidateRect(hwnd, nullptr, TRUE);
     return TRUE;
+}
+
+// The window's scroll bar records: report view counts rows vertically, icon view pixels; the
+// columns scroll by pixels.
+SCROLLINFO vertical_info(HWND hwnd, const listview_state& state) {
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    int visible = std::max(0, area_bottom(hwnd) - area_top(hwnd));
+    if (icon_view(hwnd)) {
+        info.nMax = items_height(hwnd, state, int(state.rows.size())) - 1;
+        info.nPage = UINT(visible);
+        info.nPos = scroll_of(hwnd, state);
+    } else {
+        info.nMax = int(state.rows.size()) - 1;
+        info.nPage = UINT(std::max(1, visible / row_height(hwnd)));
+        info.nPos = scroll_of(hwnd, state) / row_height(hwnd);
+    }
+    return info;
+}
+
+SCROLLINFO horizontal_info(HWND hwnd, const listview_state& state) {
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = report_view(hwnd) ? columns_right(state) - 1 : 0;
+    info.nPage = UINT(std::max(0, client_width(hwnd)));
+    info.nPos = column_scroll_of(hwnd, state);
+    return info;
+}
+
+// A line of sideways scrolling, in pixels.
+constexpr int column_line = 8;
+
+// The pixels of one vertical scroll unit: a row in report view.
+int vertical_unit(HWND hwnd) { return icon_view(hwnd) ? 1 : row_height(hwnd); }
+
+void scroll_to_position(HWND hwnd, listview_state& state, int bar, int position) {
+    if (bar == SB_VERT)
+        state.scroll = std::clamp(position * vertical_unit(hwnd), 0, max_scroll(hwnd, state));
+    else
+        state.column_scroll = std::clamp(position, 0, max_column_scroll(hwnd, state));
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// A request of the window's scroll bar (WM_VSCROLL, WM_HSCROLL), the thumb's position in the high word.
+void scroll_request(HWND hwnd, listview_state& state, int bar, WPARAM wparam) {
+    SCROLLINFO info = bar == SB_VERT ? vertical_info(hwnd, state) : horizontal_info(hwnd, state);
+    int line = bar == SB_HORZ ? column_line : icon_view(hwnd) ? row_height(hwnd) : 1;
+    int position = scrolled_position(info, LOWORD(wparam), HIWORD(wparam), line);
+    if (position != info.nPos) scroll_to_position(hwnd, state, bar, position);
+}
+
+void scroll_wheel(HWND hwnd, listview_state& state, WPARAM wparam) {
+    SCROLLINFO info = vertical_info(hwnd, state);
+    int lines = wheel_lines(short(HIWORD(wparam))) * (icon_view(hwnd) ? row_height(hwnd) : 1);
+    scroll_to_position(hwnd, state, SB_VERT, scrolled_position(info, SB_THUMBPOSITION, info.nPos + lines, 0));
+}
+
+// LVM_SCROLL: by pixels; report view rounds the vertical distance up to whole rows.
+void scroll_by(HWND hwnd, listview_state& state, int dx, int dy) {
+    int unit = vertical_unit(hwnd);
+    int units = (dy + (dy > 0 ? unit - 1 : dy < 0 ? 1 - unit : 0)) / unit;
+    scroll_to_position(hwnd, state, SB_HORZ, column_scroll_of(hwnd, state) + dx);
+    scroll_to_position(hwnd, state, SB_VERT, scroll_of(hwnd, state) / unit + units);
 }
 
 // The size the rows would take: wparam rows (-1: every row) at the width in the low word of
@@ -313,6 +422,11 @@ void paint_icons(HWND hwnd, HDC hdc, const listview_state& state, bool focused) 
     }
 }
 
+void paint_bars(HWND hwnd, HDC hdc) {
+    shown_bars bars = bars_of(hwnd);
+    draw_window_scroll_bars(hwnd, hdc, bars.vertical, bars.horizontal);
+}
+
 void paint(HWND hwnd) {
     PAINTSTRUCT paint_info;
     HDC hdc = begin_control_paint(hwnd, paint_info);
@@ -328,6 +442,7 @@ void paint(HWND hwnd) {
     bool focused = GetFocus() == hwnd;
     if (icon_view(hwnd)) {
         paint_icons(hwnd, hdc, state, focused);
+        paint_bars(hwnd, hdc);
         EndPaint(hwnd, &paint_info);
         return;
     }
@@ -371,22 +486,36 @@ void paint(HWND hwnd) {
             LineTo(hdc, r.right, r.bottom - 1);
         }
         int bottom = state.rows.empty() ? 0 : row_rect(hwnd, state, int(state.rows.size()) - 1).bottom;
+        int left = -column_scroll_of(hwnd, state);
         for (int column = 0; column < column_count(state) && bottom; ++column) {
             RECT c = column_rect(state, column);
-            MoveToEx(hdc, c.right - 1, header_height(hwnd), nullptr);
-            LineTo(hdc, c.right - 1, bottom);
+            MoveToEx(hdc, left + c.right - 1, header_height(hwnd), nullptr);
+            LineTo(hdc, left + c.right - 1, bottom);
         }
         SelectObject(hdc, old);
         DeleteObject(pen);
     }
+    paint_bars(hwnd, hdc);
     EndPaint(hwnd, &paint_info);
 }
 
-void place_header(HWND hwnd, const listview_state& state) {
-    RECT client;
-    GetClientRect(hwnd, &client);
-    MoveWindow(state.header, 0, 0, client.right, header_height(hwnd), TRUE);
-    ShowWindow(state.header, header_hidden(hwnd) ? SW_HIDE : SW_SHOW);
+// The header spans the rows' width and moves sideways with the columns; the window's scroll bar
+// records follow the positions. Rows, columns and the size change through many messages, so
+// this runs after each.
+void keep_in_step(HWND hwnd, listview_state& state) {
+    if (state.placing || !IsWindow(state.header)) return;
+    state.placing = true;
+    int left = -column_scroll_of(hwnd, state);
+    RECT wanted{left, 0, client_width(hwnd), header_height(hwnd)};
+    const RECT& now = find_window(state.header)->rect;
+    if (now.left != wanted.left || now.right != wanted.right || now.bottom != wanted.bottom || now.top != 0)
+        MoveWindow(state.header, wanted.left, 0, wanted.right - wanted.left, wanted.bottom, TRUE);
+    if (bool(IsWindowVisible(state.header)) == header_hidden(hwnd))
+        ShowWindow(state.header, header_hidden(hwnd) ? SW_HIDE : SW_SHOW);
+    SCROLLINFO vertical = vertical_info(hwnd, state), horizontal = horizontal_info(hwnd, state);
+    SetScrollInfo(hwnd, SB_VERT, &vertical, FALSE);
+    SetScrollInfo(hwnd, SB_HORZ, &horizontal, FALSE);
+    state.placing = false;
 }
 
 LRESULT insert_column(listview_state& state, int index, const LVCOLUMN* column) {
@@ -457,32 +586,32 @@ bool listview_user_choose(HWND hwnd, int row) {
     if (!valid_row(state, row)) return false;
     ensure_visible(hwnd, state, row, false);
     RECT r = row_rect(hwnd, state, row);
-    SendMessage(hwnd, WM_LBUTTONDOWN, 0, MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    int left = std::max(0, int(r.left)), right = std::min(int(r.right), client_width(hwnd));
+    SendMessage(hwnd, WM_LBUTTONDOWN, 0, MAKELPARAM((left + right) / 2, (r.top + r.bottom) / 2));
     return true;
 }
 
-LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+namespace {
+
+LRESULT handle_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     listview_state& state = state_of(hwnd);
     int index = int(wparam);
     switch (message) {
         case WM_CREATE:
             state.header = CreateWindowEx(0, WC_HEADER, "", WS_CHILD | WS_VISIBLE | HDS_BUTTONS, 0, 0, 0, 0, hwnd, 0,
                                           nullptr, nullptr);
-            place_header(hwnd, state);
             return 0;
-        case WM_SIZE: place_header(hwnd, state); return 0;
         case WM_STYLECHANGED: {
             // Another view starts at its top, with the header only in report view.
             const auto* change = reinterpret_cast<const STYLESTRUCT*>(lparam);
-            if (int(wparam) == GWL_STYLE && ((change->styleOld ^ change->styleNew) & LVS_TYPEMASK)) state.scroll = 0;
-            place_header(hwnd, state);
+            if (int(wparam) == GWL_STYLE && ((change->styleOld ^ change->styleNew) & LVS_TYPEMASK))
+                state.scroll = state.column_scroll = 0;
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         }
         case WM_SETFONT:
             DefWindowProc(hwnd, message, wparam, lparam);
             SendMessage(state.header, WM_SETFONT, wparam, lparam);
-            place_header(hwnd, state);
             return 0;
         case WM_NOTIFY: {
             // The columns follow their titles when these move or change.
@@ -497,9 +626,7 @@ LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return lparam;
         case LVM_GETIMAGELIST: return index >= 0 && index <= 2 ? state.image_lists[index] : 0;
         case LVM_GETITEMCOUNT: return LRESULT(state.rows.size());
-        case LVM_INSERTCOLUMN:
-            place_header(hwnd, state);
-            return insert_column(state, index, reinterpret_cast<const LVCOLUMN*>(lparam));
+        case LVM_INSERTCOLUMN: return insert_column(state, index, reinterpret_cast<const LVCOLUMN*>(lparam));
         case LVM_DELETECOLUMN: {
             int columns = column_count(state);
             if (!SendMessage(state.header, HDM_DELETEITEM, wparam)) return FALSE;
@@ -540,7 +667,7 @@ LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return TRUE;
         case LVM_DELETEALLITEMS:
             state.rows.clear();
-            state.scroll = 0;
+            state.scroll = state.column_scroll = 0;
             InvalidateRect(hwnd, nullptr, TRUE);
             return TRUE;
         case LVM_SETITEM: return set_item(hwnd, state, reinterpret_cast<const LVITEM*>(lparam));
@@ -598,6 +725,10 @@ LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         }
         case LVM_GETEXTENDEDLISTVIEWSTYLE: return state.ex_style;
         case LVM_ENSUREVISIBLE: return ensure_visible(hwnd, state, index, lparam != 0);
+        case LVM_SCROLL: scroll_by(hwnd, state, int(wparam), int(lparam)); return TRUE;
+        case WM_VSCROLL: scroll_request(hwnd, state, SB_VERT, wparam); return 0;
+        case WM_HSCROLL: scroll_request(hwnd, state, SB_HORZ, wparam); return 0;
+        case WM_MOUSEWHEEL: scroll_wheel(hwnd, state, wparam); return 0;
         case LVM_SETICONSPACING: return set_icon_spacing(hwnd, state, lparam);
         case LVM_APPROXIMATEVIEWRECT: return approximate_view_rect(hwnd, state, wparam, lparam);
         // Kept for the hover selection of LVS_EX_TRACKSELECT, which this list does not do.
@@ -613,4 +744,13 @@ LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_PAINT: paint(hwnd); return 0;
         default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
+}
+
+}  // namespace
+
+LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    LRESULT result = handle_message(hwnd, message, wparam, lparam);
+    if (message != WM_PAINT && message != WM_GETFONT && message != WM_DESTROY && message != WM_NCDESTROY)
+        if (listview_state* state = window_extra_of<listview_state>(hwnd)) keep_in_step(hwnd, *state);
+    return result;
 }

@@ -35,37 +35,50 @@ void paint(HWND hwnd) {
     HDC hdc = begin_control_paint(hwnd, paint_info);
     RECT r;
     GetClientRect(hwnd, &r);
-    bool vertical = GetWindowLong(hwnd, GWL_STYLE) & SBS_VERT;
+    draw_scroll_bar(hdc, r, GetWindowLong(hwnd, GWL_STYLE) & SBS_VERT, *info_of(hwnd, SB_CTL));
+    EndPaint(hwnd, &paint_info);
+}
+
+}  // namespace
+
+void draw_scroll_bar(HDC hdc, const RECT& r, bool vertical, const SCROLLINFO& info) {
     HBRUSH track = CreateHatchBrush(HS_DIAGCROSS, GetSysColor(COLOR_BTNHIGHLIGHT));
     SetBkColor(hdc, GetSysColor(COLOR_SCROLLBAR));
     SetBkMode(hdc, OPAQUE);
     FillRect(hdc, &r, track);
     DeleteObject(track);
-    int length = vertical ? r.bottom : r.right;
-    int thickness = vertical ? r.right : r.bottom;
-    RECT first = vertical ? RECT{0, 0, thickness, thickness} : RECT{0, 0, thickness, thickness};
-    RECT last =
-        vertical ? RECT{0, length - thickness, thickness, length} : RECT{length - thickness, 0, length, thickness};
-    for (RECT button : {first, last}) {
+    int length = vertical ? r.bottom - r.top : r.right - r.left;
+    int thickness = vertical ? r.right - r.left : r.bottom - r.top;
+    // A piece of the bar: from a distance along it, of a length, across its whole thickness.
+    auto part = [&](int along, int size) {
+        return vertical ? RECT{r.left, r.top + along, r.left + thickness, r.top + along + size}
+                        : RECT{r.left + along, r.top, r.left + along + size, r.top + thickness};
+    };
+    for (RECT button : {part(0, thickness), part(length - thickness, thickness)}) {
         fill_solid(hdc, button, GetSysColor(COLOR_BTNFACE));
         DrawEdge(hdc, &button, EDGE_RAISED, BF_RECT);
     }
-    const SCROLLINFO& info = *info_of(hwnd, SB_CTL);
     int span = info.nMax - info.nMin + 1;
     int room = length - 2 * thickness;
     if (span > 0 && room > 8) {
         int size = info.nPage ? std::max(8, int(room * double(info.nPage) / span)) : thickness;
         int travel = room - size;
         int moves = std::max(1, span - std::max(1, int(info.nPage)));
-        int at = thickness + int(travel * double(info.nPos - info.nMin) / moves);
-        RECT thumb = vertical ? RECT{0, at, thickness, at + size} : RECT{at, 0, at + size, thickness};
+        RECT thumb = part(thickness + int(travel * double(info.nPos - info.nMin) / moves), size);
         fill_solid(hdc, thumb, GetSysColor(COLOR_BTNFACE));
         DrawEdge(hdc, &thumb, EDGE_RAISED, BF_RECT);
     }
-    EndPaint(hwnd, &paint_info);
 }
 
-}  // namespace
+void draw_window_scroll_bars(HWND hwnd, HDC hdc, bool vertical, bool horizontal) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    int right = client.right - (vertical ? scroll_bar_size : 0);
+    int bottom = client.bottom - (horizontal ? scroll_bar_size : 0);
+    if (vertical) draw_scroll_bar(hdc, RECT{right, 0, client.right, bottom}, true, *info_of(hwnd, SB_VERT));
+    if (horizontal) draw_scroll_bar(hdc, RECT{0, bottom, right, client.bottom}, false, *info_of(hwnd, SB_HORZ));
+    if (vertical && horizontal) fill_solid(hdc, RECT{right, bottom, client.right, client.bottom}, GetSysColor(COLOR_BTNFACE));
+}
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* given, BOOL redraw) {
     SCROLLINFO* info = info_of(hwnd, bar);
@@ -124,6 +137,23 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max) {
     if (max) *max = info->nMax;
     return TRUE;
 }
+
+int scrolled_position(const SCROLLINFO& info, int request, int thumb, int line) {
+    int page = std::max(1, int(info.nPage));
+    switch (request) {
+        case SB_LINEUP: return clamp_position(info, info.nPos - line);
+        case SB_LINEDOWN: return clamp_position(info, info.nPos + line);
+        case SB_PAGEUP: return clamp_position(info, info.nPos - page);
+        case SB_PAGEDOWN: return clamp_position(info, info.nPos + page);
+        case SB_TOP: return clamp_position(info, info.nMin);
+        case SB_BOTTOM: return clamp_position(info, info.nMax);
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: return clamp_position(info, thumb);
+        default: return info.nPos;
+    }
+}
+
+int wheel_lines(int delta) { return -delta * 3 / WHEEL_DELTA; }
 
 bool user_scroll(HWND bar, int request, int position) {
     if (!is_bar_control(bar) || !IsWindowEnabled(bar)) return false;

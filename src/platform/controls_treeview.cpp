@@ -33,6 +33,7 @@ struct tree_state : window_extra {
     uintptr_t selected = 0;
     uintptr_t top = 0;  // the item of the first row shown; 0 for the first item
     CImageList* images = nullptr;  // the normal image list, not owned
+    bool updating_bar = false;  // the scroll bar record is being brought in step
 };
 
 tree_state& state_of(HWND hwnd) {
@@ -110,6 +111,44 @@ int top_row(HWND hwnd, tree_state& state, const row_list& rows) {
         key = node ? node->parent : 0;
     }
     return std::clamp(row, 0, std::max(0, int(rows.size()) - page_rows(hwnd)));
+}
+
+// With WS_VSCROLL the tree shows a scroll bar, in a strip at the right, while its rows overflow.
+bool shows_bar(HWND hwnd, const row_list& rows) {
+    return (DWORD(GetWindowLongPtr(hwnd, GWL_STYLE)) & WS_VSCROLL) && scrolls(hwnd) && int(rows.size()) > page_rows(hwnd);
+}
+
+// The width the rows are shown in: the client's, less the scroll bar.
+int rows_width(HWND hwnd, const row_list& rows) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return client.right - (shows_bar(hwnd, rows) ? scroll_bar_size : 0);
+}
+
+// The window's vertical scroll bar record counts rows.
+SCROLLINFO scroll_info(HWND hwnd, tree_state& state, const row_list& rows) {
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = int(rows.size()) - 1;
+    info.nPage = UINT(page_rows(hwnd));
+    info.nPos = top_row(hwnd, state, rows);
+    return info;
+}
+
+// A request of the scroll bar (the thumb's row in the high word) or a wheel turn.
+void scroll_rows(HWND hwnd, int request, int thumb) {
+    tree_state& state = state_of(hwnd);
+    row_list rows = visible_items(state);
+    if (rows.empty() || !scrolls(hwnd)) return;
+    int row = scrolled_position(scroll_info(hwnd, state, rows), request, thumb, 1);
+    state.top = rows[size_t(std::clamp(row, 0, int(rows.size()) - 1))].first;
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void scroll_wheel(HWND hwnd, WPARAM wparam) {
+    tree_state& state = state_of(hwnd);
+    row_list rows = visible_items(state);
+    scroll_rows(hwnd, SB_THUMBPOSITION, top_row(hwnd, state, rows) + wheel_lines(short(HIWORD(wparam))));
 }
 
 // After rows went away, the item shown first becomes the top, so the position stays in range.
@@ -371,10 +410,8 @@ bool item_rect(HWND hwnd, uintptr_t key, RECT* rect, bool text_only) {
     int height = row_height(hwnd);
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].first != key) continue;
-        RECT client;
-        GetClientRect(hwnd, &client);
         int top = (int(i) - top_row(hwnd, state, rows)) * height;
-        *rect = RECT{0, top, client.right, top + height};
+        *rect = RECT{0, top, rows_width(hwnd, rows), top + height};
         if (text_only) {
             row_layout row = layout_row(hwnd, rows[i].second);
             rect->left = row.label_left;
@@ -388,7 +425,7 @@ bool item_rect(HWND hwnd, uintptr_t key, RECT* rect, bool text_only) {
 uintptr_t hit_test(HWND hwnd, POINT point, UINT& flags) {
     tree_state& state = state_of(hwnd);
     auto rows = visible_items(state);
-    bool inside = point.y >= 0 && point.y < client_height(hwnd);
+    bool inside = point.y >= 0 && point.y < client_height(hwnd) && point.x < rows_width(hwnd, rows);
     int index = inside ? point.y / row_height(hwnd) + top_row(hwnd, state, rows) : -1;
     flags = TVHT_NOWHERE;
     if (index < 0 || index >= int(rows.size())) return 0;
@@ -499,12 +536,15 @@ void paint(HWND hwnd) {
         DrawText(hdc, node.text, node.text.GetLength(), &text_rect, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
     }
     DeleteObject(frame);
+    draw_window_scroll_bars(hwnd, hdc, shows_bar(hwnd, rows), false);
     EndPaint(hwnd, &paint_info);
 }
 
 }  // namespace
 
-LRESULT tree_view_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+namespace {
+
+LRESULT handle_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     tree_state& state = state_of(hwnd);
     switch (message) {
     case TVM_INSERTITEM: return insert_item(hwnd, reinterpret_cast<const TVINSERTSTRUCT*>(lparam));
@@ -551,11 +591,29 @@ LRESULT tree_view_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_LBUTTONDBLCLK: on_button(hwnd, lparam, false, true); return 0;
     case WM_RBUTTONUP: on_button(hwnd, lparam, true, false); return 0;
     case WM_KEYDOWN: on_key(hwnd, wparam); return 0;
+    case WM_VSCROLL: scroll_rows(hwnd, LOWORD(wparam), HIWORD(wparam)); return 0;
+    case WM_MOUSEWHEEL: scroll_wheel(hwnd, wparam); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
     case WM_PAINT: paint(hwnd); return 0;
     case WM_ERASEBKGND: return 1;
     default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
+}
+
+}  // namespace
+
+// Items open, close and go through many messages; the scroll bar record follows after each.
+LRESULT tree_view_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    LRESULT result = handle_message(hwnd, message, wparam, lparam);
+    if (message == WM_PAINT || message == WM_GETFONT || message == WM_DESTROY || message == WM_NCDESTROY) return result;
+    tree_state* state = window_extra_of<tree_state>(hwnd);
+    if (!state || state->updating_bar) return result;
+    state->updating_bar = true;
+    row_list rows = visible_items(*state);
+    SCROLLINFO info = scroll_info(hwnd, *state, rows);
+    SetScrollInfo(hwnd, SB_VERT, &info, FALSE);
+    state->updating_bar = false;
+    return result;
 }
 
 void register_tree_view_class() {

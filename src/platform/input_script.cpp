@@ -113,6 +113,28 @@ void user_scroll_bar(HWND window, int id, int request, int position) {
     if (bar && accepts_input(bar)) user_scroll(bar, request, position);
 }
 
+bool user_scroll(HWND window, int bar, int request, int position) {
+    DWORD style = bar == SB_VERT ? DWORD(WS_VSCROLL) : bar == SB_HORZ ? DWORD(WS_HSCROLL) : 0;
+    if (!style || !window || !accepts_input(window) || !(GetWindowLong(window, GWL_STYLE) & style)) return false;
+    SCROLLINFO info;
+    info.fMask = SIF_POS;
+    GetScrollInfo(window, bar, &info);
+    UINT message = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+    int reported = request == SB_THUMBPOSITION || request == SB_THUMBTRACK ? position : info.nPos;
+    SendMessage(window, message, MAKEWPARAM(request, reported));
+    SendMessage(window, message, MAKEWPARAM(SB_ENDSCROLL, 0));
+    return true;
+}
+
+bool user_wheel(HWND window, int notches) {
+    if (!window || !accepts_input(window)) return false;
+    RECT r;
+    GetWindowRect(window, &r);
+    LPARAM point = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    SendMessage(window, WM_MOUSEWHEEL, MAKEWPARAM(0, notches * WHEEL_DELTA), point);
+    return true;
+}
+
 void user_close(HWND window) {
     if (accepts_input(window)) SendMessage(window, WM_SYSCOMMAND, SC_CLOSE);
 }

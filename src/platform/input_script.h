@@ -27,6 +27,12 @@ void user_press_key(HWND window, int virtual_key, bool shift = false, bool contr
 bool user_choose(HWND window, int id, int index);
 bool user_choose_text(HWND window, int id, const char* text);
 void user_scroll_bar(HWND window, int id, int request, int position);
+// Uses a window's own scroll bar (SB_VERT or SB_HORZ; a list or tree, say): the request, the
+// thumb dragged to the position for SB_THUMBTRACK and SB_THUMBPOSITION. False when the window
+// has no such bar or takes no input.
+bool user_scroll(HWND window, int bar, int request, int position);
+// Turns the mouse wheel over a window by notches (positive: away from the user, scrolling up).
+bool user_wheel(HWND window, int notches);
 void user_close(HWND window);
 // Chooses the entry of the window's system menu with the text; false when there is none.
 bool user_choose_system_menu(HWND window, const char* text);
