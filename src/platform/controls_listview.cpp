@@ -5,7 +5,10 @@
 // image from the small image list stands before its first text. Only report view shows the
 // header. In icon view the rows are cells of the normal image list's image over the text,
 // placed left to right and wrapped at the client's width, on the icon spacing when one is set.
-// The item area scrolls vertically (report view by whole rows) to bring a row into view.
+// The item area scrolls vertically (report view by whole rows) to bring a row into view, and
+// by the window's scroll bar requests and the wheel; a report's columns scroll sideways with
+// the header. While the rows or columns overflow, the scroll bars the style asks for are drawn
+// in strips at the right and the bottom of the client area.
 #include <algorithm>
 #include <cstring>
 #include <map>

@@ -77,7 +77,8 @@ void draw_window_scroll_bars(HWND hwnd, HDC hdc, bool vertical, bool horizontal)
     int bottom = client.bottom - (horizontal ? scroll_bar_size : 0);
     if (vertical) draw_scroll_bar(hdc, RECT{right, 0, client.right, bottom}, true, *info_of(hwnd, SB_VERT));
     if (horizontal) draw_scroll_bar(hdc, RECT{0, bottom, right, client.bottom}, false, *info_of(hwnd, SB_HORZ));
-    if (vertical && horizontal) fill_solid(hdc, RECT{right, bottom, client.right, client.bottom}, GetSysColor(COLOR_BTNFACE));
+    if (vertical && horizontal)
+        fill_solid(hdc, RECT{right, bottom, client.right, client.bottom}, GetSysColor(COLOR_BTNFACE));
 }
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* given, BOOL redraw) {

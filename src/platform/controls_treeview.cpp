@@ -1,7 +1,8 @@
 // Tree views: items in a tree with text, state (selected, expanded, check image) and
 // item data; expanding, selecting and hit testing, drawn one line per visible item. The rows
-// scroll vertically by whole rows to bring an item into view; the top row stays with its item
-// when rows above it open or close.
+// scroll vertically by whole rows to bring an item into view, by the window's scroll bar
+// requests and by the wheel; the top row stays with its item when rows above it open or close.
+// While the rows overflow, a tree with WS_VSCROLL draws its scroll bar in a strip at the right.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -115,7 +116,8 @@ int top_row(HWND hwnd, tree_state& state, const row_list& rows) {
 
 // With WS_VSCROLL the tree shows a scroll bar, in a strip at the right, while its rows overflow.
 bool shows_bar(HWND hwnd, const row_list& rows) {
-    return (DWORD(GetWindowLongPtr(hwnd, GWL_STYLE)) & WS_VSCROLL) && scrolls(hwnd) && int(rows.size()) > page_rows(hwnd);
+    bool styled = DWORD(GetWindowLongPtr(hwnd, GWL_STYLE)) & WS_VSCROLL;
+    return styled && scrolls(hwnd) && int(rows.size()) > page_rows(hwnd);
 }
 
 // The width the rows are shown in: the client's, less the scroll bar.
@@ -425,7 +427,8 @@ bool item_rect(HWND hwnd, uintptr_t key, RECT* rect, bool text_only) {
 uintptr_t hit_test(HWND hwnd, POINT point, UINT& flags) {
     tree_state& state = state_of(hwnd);
     auto rows = visible_items(state);
-    bool inside = point.y >= 0 && point.y < client_height(hwnd) && point.x < rows_width(hwnd, rows);
+    bool on_bar = shows_bar(hwnd, rows) && point.x >= rows_width(hwnd, rows);
+    bool inside = point.y >= 0 && point.y < client_height(hwnd) && !on_bar;
     int index = inside ? point.y / row_height(hwnd) + top_row(hwnd, state, rows) : -1;
     flags = TVHT_NOWHERE;
     if (index < 0 || index >= int(rows.size())) return 0;
@@ -540,10 +543,6 @@ void paint(HWND hwnd) {
     EndPaint(hwnd, &paint_info);
 }
 
-}  // namespace
-
-namespace {
-
 LRESULT handle_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     tree_state& state = state_of(hwnd);
     switch (message) {
@@ -605,7 +604,8 @@ LRESULT handle_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
 // Items open, close and go through many messages; the scroll bar record follows after each.
 LRESULT tree_view_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     LRESULT result = handle_message(hwnd, message, wparam, lparam);
-    if (message == WM_PAINT || message == WM_GETFONT || message == WM_DESTROY || message == WM_NCDESTROY) return result;
+    if (message == WM_PAINT || message == WM_GETFONT || message == WM_DESTROY || message == WM_NCDESTROY)
+        return result;
     tree_state* state = window_extra_of<tree_state>(hwnd);
     if (!state || state->updating_bar) return result;
     state->updating_bar = true;
