@@ -28,20 +28,6 @@ const char* const rect_key = "Software\\Korvath Systems\\AttributeDefineDlg\\";
 constexpr COLORREF black = RGB(0, 0, 0);
 constexpr COLORREF white = RGB(255, 255, 255);
 
-// Grid columns by their column-table entry.
-enum : int {
-    COL_TITLE = 1,
-    COL_WIDTH = 2,
-    COL_ALIGN = 3,
-    COL_FORMAT = 4,
-    COL_DECIMALS = 5,
-    COL_EXTEND_FROM = 9,
-    COL_VIEW = 10,
-    COL_EDIT = 11,
-    COL_CALCULATION = 19,
-    COL_LIST_IN = 20,
-};
-
 struct check_column {
     int column;
     bool cl_report_field::*flag;
@@ -106,10 +92,10 @@ int matching_choice(const std::vector<CString>& choices, const CString& value) {
 
 CString combo_value(const cl_report_field& f, int column) {
     switch (column) {
-    case COL_ALIGN: return trimmed_lower(f.alignment);
-    case COL_FORMAT: return trimmed_lower(f.sformat);
-    case COL_DECIMALS: return f.idecimals == -1 ? CString() : format_text("%d", f.idecimals);
-    case COL_EXTEND_FROM: return f.extend_from;
+    case ENTRY_ALIGN: return trimmed_lower(f.alignment);
+    case ENTRY_FORMAT: return trimmed_lower(f.sformat);
+    case ENTRY_DECIMALS: return f.idecimals == -1 ? CString() : format_text("%d", f.idecimals);
+    case ENTRY_EXTEND_FROM: return f.extend_from;
     default: return CString(f.list_in).MakeLower();
     }
 }
@@ -213,18 +199,18 @@ void cl_define_attributes_dlg::fill_row(int row, const cl_report_field& f) {
             grid.set_item_text(row, c, CString(" ") + entry.title, black, face);
             continue;
         }
-        if ((c == COL_EDIT && edit_is_greyed(f)) || (c == COL_VIEW && view_is_greyed(f))) {
+        if ((c == ENTRY_EDIT && edit_is_greyed(f)) || (c == ENTRY_VIEW && view_is_greyed(f))) {
             grid.set_item_text(row, c, " ", black, face);
             grid.set_enabled(row, c, false);
             continue;
         }
-        if (c == COL_TITLE) {
+        if (c == ENTRY_TITLE) {
             if (f.stitle.Find("XXX") >= 0) TRACE(TRACE_INFO, "STITLE: %s", f.stitle.c_str());
             grid.set_item_text(row, c, CString(" ") + f.stitle, black, white);
             grid.set_bold(row, c, true);
-        } else if (c == COL_WIDTH) {
+        } else if (c == ENTRY_WIDTH) {
             grid.set_item_text(row, c, format_text("%d", f.imin_width), black, white);
-        } else if (c == COL_CALCULATION) {
+        } else if (c == ENTRY_CALCULATION) {
             grid.set_item_text(row, c, CString(" ") + f.calculation, black, white);
         } else if (entry.kind == COLUMN_CHECK_BOX) {
             auto check = std::find_if(std::begin(check_columns), std::end(check_columns),
@@ -248,19 +234,19 @@ void cl_define_attributes_dlg::get_data_from_dialog(bool store) {
         if (name.IsEmpty()) continue;
         cl_report_field* f = first_named(app.report_data, name);
         if (!f) continue;
-        f->stitle = grid.get_item_text(row, COL_TITLE);
+        f->stitle = grid.get_item_text(row, ENTRY_TITLE);
         if (f->stitle.Find("XXX") >= 0) {
             TRACE(TRACE_INFO, "SET STITLE: %s", f->stitle.c_str());
             TRACE(TRACE_INFO, "get_data_from_dialog STITLE: %s", f->stitle.c_str());
         }
-        f->imin_width = atoi(grid.get_item_text(row, COL_WIDTH).c_str());
-        f->alignment = grid.get_item_text(row, COL_ALIGN);
-        f->sformat = grid.get_item_text(row, COL_FORMAT);
-        CString decimals = trimmed(grid.get_item_text(row, COL_DECIMALS));
+        f->imin_width = atoi(grid.get_item_text(row, ENTRY_WIDTH).c_str());
+        f->alignment = grid.get_item_text(row, ENTRY_ALIGN);
+        f->sformat = grid.get_item_text(row, ENTRY_FORMAT);
+        CString decimals = trimmed(grid.get_item_text(row, ENTRY_DECIMALS));
         f->idecimals = decimals.IsEmpty() || decimals == "All" ? -1 : atoi(decimals.c_str());
-        f->extend_from = trimmed(grid.get_item_text(row, COL_EXTEND_FROM));
-        f->list_in = trimmed(grid.get_item_text(row, COL_LIST_IN));
-        f->calculation = trimmed(grid.get_item_text(row, COL_CALCULATION));
+        f->extend_from = trimmed(grid.get_item_text(row, ENTRY_EXTEND_FROM));
+        f->list_in = trimmed(grid.get_item_text(row, ENTRY_LIST_IN));
+        f->calculation = trimmed(grid.get_item_text(row, ENTRY_CALCULATION));
         // A greyed cell has no check box and reads as set.
         for (const check_column& k : check_columns) f->*(k.flag) = grid.get_checkbox(row, k.column) != 0;
         if (is_dc_name(f->sname) || f->sname.Left(1) == "$" || !f->extend_from.IsEmpty() ||

@@ -20,17 +20,6 @@ const char* const rect_key = "Software\\Korvath Systems\\ReportFormatDlg\\";
 constexpr COLORREF black = RGB(0, 0, 0);
 constexpr COLORREF white = RGB(255, 255, 255);
 
-// Grid rows by their column-table entry.
-enum : int {
-    ROW_TITLE = 1,
-    ROW_WIDTH = 2,
-    ROW_ALIGN = 3,
-    ROW_FORMAT = 4,
-    ROW_DECIMALS = 5,
-    ROW_BLANK = 7,
-    ROW_TOTAL = 8,
-};
-
 std::vector<BYTE> report_format_template() {
     dialog_template t(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT, 0, 0, 0, 420, 200,
                       "Report Format", 8, "MS Shell Dlg");
@@ -146,21 +135,21 @@ void cl_report_format_dlg::fill_grid() {
         int entry = format_rows_[r];
         for (int i = 1; i <= count; ++i) {
             const cl_report_field& field = app.report_data.fields[size_t(app.sorted_field_indexes[size_t(i - 1)])];
-            if (entry == ROW_TITLE) {
+            if (entry == ENTRY_TITLE) {
                 if (field.stitle.Find("XXX") >= 0) TRACE(TRACE_INFO, "FDR_TITLE: %s", field.stitle.c_str());
                 grid.set_item_text(row, i, field.stitle, black, white);
                 grid.set_bold(row, i, true);
                 continue;
             }
-            if (entry == ROW_WIDTH) {
+            if (entry == ENTRY_WIDTH) {
                 grid.set_item_text(row, i, format_text("%d", field.imin_width), black, white);
                 continue;
             }
             const std::vector<CString>& choices = choices_of(entry);
-            CString current = entry == ROW_ALIGN      ? field.alignment
-                              : entry == ROW_FORMAT   ? field.sformat
-                              : entry == ROW_DECIMALS ? format_text("%d", field.idecimals)
-                              : entry == ROW_BLANK    ? CString(field.blank_if_zero ? "true" : "false")
+            CString current = entry == ENTRY_ALIGN      ? field.alignment
+                              : entry == ENTRY_FORMAT   ? field.sformat
+                              : entry == ENTRY_DECIMALS ? format_text("%d", field.idecimals)
+                              : entry == ENTRY_BLANK_IF_ZERO    ? CString(field.blank_if_zero ? "true" : "false")
                                                       : CString(field.show_total ? "true" : "false");
             grid.set_item_text(row, i, "", black, white);
             int height = std::max(10, int(choices.size()));
@@ -245,17 +234,17 @@ void cl_report_format_dlg::store_column(int column) {
     };
     // The report order is the order the user dragged the columns into.
     field->ipos = item.iOrder;
-    field->stitle = cell(ROW_TITLE);
+    field->stitle = cell(ENTRY_TITLE);
     if (field->stitle.Find("XXX") >= 0) TRACE(TRACE_INFO, "report_field.stitle: %s", field->stitle.c_str());
-    field->imin_width = atoi(cell(ROW_WIDTH).c_str());
-    field->alignment = trimmed(cell(ROW_ALIGN));
-    field->sformat = trimmed(cell(ROW_FORMAT));
-    CString decimals = trimmed(cell(ROW_DECIMALS));
+    field->imin_width = atoi(cell(ENTRY_WIDTH).c_str());
+    field->alignment = trimmed(cell(ENTRY_ALIGN));
+    field->sformat = trimmed(cell(ENTRY_FORMAT));
+    CString decimals = trimmed(cell(ENTRY_DECIMALS));
     field->idecimals = decimals.IsEmpty() || decimals == "All" ? -1 : atoi(decimals.c_str());
-    CString blank = cell(ROW_BLANK);
+    CString blank = cell(ENTRY_BLANK_IF_ZERO);
     field->blank_if_zero = trimmed_lower(blank) == "true";
     TRACE(TRACE_INFO, "%d, %s FDR_BLANK_IF_ZERO: %s", column, name.c_str(), blank.c_str());
-    field->show_total = trimmed_lower(cell(ROW_TOTAL)) == "true";
+    field->show_total = trimmed_lower(cell(ENTRY_TOTAL)) == "true";
 }
 
 void cl_report_format_dlg::arrange_controls() {
