@@ -85,6 +85,10 @@ CString get_kvs_user_folder() { return created(get_my_documents_folder() + "/KVS
 CString get_user_app_data_folder() { return created(with_key(created(xdg_config_home()))); }
 CString get_log_folder() { return created(with_key(created(xdg_data_home()))); }
 
+CString get_user_file_path(const CString& folder, const CString& file) {
+    return get_user_folder() + (folder.IsEmpty() ? CString("/") : "/" + folder + "/") + file;
+}
+
 CString get_project_folder() {
     CString folder = get_global_variables().get_global_String("scomm_project_folder");
     normalize_path(folder);

@@ -8,6 +8,8 @@
 
 CString get_my_documents_folder();
 CString get_user_folder();
+// A file of the per-user folder, in its sub-folder when one is named ("folder::file" image names).
+CString get_user_file_path(const CString& folder, const CString& file);
 CString get_kvs_user_folder();
 CString get_user_app_data_folder();
 // The per-user folder for the log file (created).

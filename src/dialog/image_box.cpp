@@ -37,11 +37,7 @@ bool cl_image_box::create_image_box(cl_dynamic_dialog* dialog, const CRect& rect
 bool cl_image_box::set_image_name(const CString& image_name) {
     int files = image_name.Find("::");
     if (files >= 0) {
-        CString folder = image_name.Left(files);
-        CString file = image_name.Mid(files + 2);
-        CString path = get_user_folder();
-        if (!folder.IsEmpty()) path += "/" + folder;
-        load_image(path + "/" + file);
+        load_image(get_user_file_path(image_name.Left(files), image_name.Mid(files + 2)));
         repaint();
         return true;
     }

@@ -411,6 +411,12 @@ CXHeaderCtrl* CXListCtrl::get_header() {
     return header_subclassed_ ? &header_ : nullptr;
 }
 
+int CXListCtrl::last_selected_row() const {
+    int row = -1;
+    for (int r = GetNextItem(-1, LVNI_SELECTED); r >= 0; r = GetNextItem(r, LVNI_SELECTED)) row = r;
+    return row;
+}
+
 int CXListCtrl::get_column_count() {
     CXHeaderCtrl* header = get_header();
     return header ? header->GetItemCount() : 0;

@@ -151,6 +151,8 @@ public:
     bool set_combo_box(int row, int column, bool combo, const std::vector<CString>* strings, int list_height,
                        int initial_index);
     int get_column_count();
+    // The last selected row, or -1.
+    int last_selected_row() const;
     CXHeaderCtrl* get_header();
     bool start_edit(int row, int column);
     bool end_edit(bool save);

@@ -182,9 +182,7 @@ bool cl_button_tab_box::load_tab_image(const CString& name, cl_fast_image& image
     if (name.IsEmpty()) return false;
     int files = name.Find("::");
     if (files >= 0) {
-        CString folder = name.Left(files);
-        CString path = get_user_folder() + (folder.IsEmpty() ? CString() : folder + "/") + name.Mid(files + 2);
-        return image.Load(path) >= 0;
+        return image.Load(get_user_file_path(name.Left(files), name.Mid(files + 2))) >= 0;
     }
     int colon = name.Find(':');
     cl_dynamic_dialog* dialog = get_parent_dialog();

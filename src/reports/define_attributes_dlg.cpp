@@ -363,22 +363,15 @@ BOOL cl_define_attributes_dlg::OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* r
     }
     // The attribute name column stays first.
     if (header && header->code == HDN_ENDDRAG) {
-        const NMHEADER& notice = *reinterpret_cast<const NMHEADER*>(lparam);
-        *result = notice.iItem == 0 || (notice.pitem && notice.pitem->iOrder == 0);
+        *result = refuses_end_of_drag(*reinterpret_cast<const NMHEADER*>(lparam));
         return TRUE;
     }
     return FALSE;
 }
 
-int cl_define_attributes_dlg::last_selected_row() {
-    int row = -1;
-    for (int r = grid.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = grid.GetNextItem(r, LVNI_SELECTED)) row = r;
-    return row;
-}
-
 // Titles, widths and calculations are typed in place; the other cells are checked or chosen.
 void cl_define_attributes_dlg::on_grid_click(const NMITEMACTIVATE& click) {
-    int row = last_selected_row();
+    int row = grid.last_selected_row();
     int column = click.iSubItem;
     if (row < 0 || column < 1 || column >= attribute_list_column_count) return;
     if (attribute_list_columns()[size_t(column)].edit_in_place) {
@@ -416,7 +409,7 @@ void cl_define_attributes_dlg::OnOK() {
 
 void cl_define_attributes_dlg::on_edit() {
     get_data_from_dialog(true);
-    int row = last_selected_row();
+    int row = grid.last_selected_row();
     if (row < 0) {
         TRACE(TRACE_ERROR, "No item to edit was selected. Please select an attribute.\n");
         return;
@@ -425,7 +418,7 @@ void cl_define_attributes_dlg::on_edit() {
 }
 
 void cl_define_attributes_dlg::on_delete() {
-    int row = last_selected_row();
+    int row = grid.last_selected_row();
     if (row < 0) return;
     CString name = trimmed(grid.get_item_text(row, 0));
     const char* title = "Delete Attribute";
@@ -531,4 +524,8 @@ void append_show_model_attributes(CWnd* dialog) {
 
 bool is_show_model_attributes(UINT command) {
     return command >= IDM_SHOW_MODEL_ATTRIBUTES_FIRST && command <= IDM_SHOW_MODEL_ATTRIBUTES_LAST;
+}
+
+bool refuses_end_of_drag(const NMHEADER& notice) {
+    return notice.iItem == 0 || (notice.pitem && notice.pitem->iOrder == 0);
 }

@@ -27,6 +27,9 @@ enum : UINT {
 // Appends a separator and "Show Model Attributes" to the dialog's system menu.
 void append_show_model_attributes(CWnd* dialog);
 bool is_show_model_attributes(UINT command);
+// The attribute grids keep their first column first: the end of a drag of that column,
+// or of another one onto its place, is refused.
+bool refuses_end_of_drag(const NMHEADER& notice);
 
 class cl_define_attributes_dlg : public cl_resizable_dialog {
 public:
@@ -58,7 +61,6 @@ private:
     void redraw_list_controls();
     void fill_row(int row, const class cl_report_field& field);
     void on_grid_click(const NMITEMACTIVATE& click);
-    int last_selected_row();
     void on_edit();
     void on_delete();
     void on_load();

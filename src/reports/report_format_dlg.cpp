@@ -170,8 +170,7 @@ BOOL cl_report_format_dlg::OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* resul
     // The hidden first column stays first and unchanged; the attribute columns move and size freely.
     if (header && (header->code == HDN_ENDDRAG || header->code == HDN_ITEMCHANGING)) {
         const NMHEADER& notice = *reinterpret_cast<const NMHEADER*>(lparam);
-        bool onto_first = header->code == HDN_ENDDRAG && notice.pitem && notice.pitem->iOrder == 0;
-        *result = notice.iItem == 0 || onto_first;
+        *result = header->code == HDN_ENDDRAG ? refuses_end_of_drag(notice) : notice.iItem == 0;
         return TRUE;
     }
     return FALSE;
@@ -179,8 +178,7 @@ BOOL cl_report_format_dlg::OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* resul
 
 // The title and width cells are typed in place; the others are chosen from their lists.
 void cl_report_format_dlg::on_grid_click(const NMITEMACTIVATE& click) {
-    int row = -1;
-    for (int r = grid.GetNextItem(-1, LVNI_SELECTED); r >= 0; r = grid.GetNextItem(r, LVNI_SELECTED)) row = r;
+    int row = grid.last_selected_row();
     if (row < 0) {
         TRACE(TRACE_REPORT, "No items were selected!\n");
         return;

@@ -61,6 +61,8 @@ TEST_F(folders, standard_folders_map_to_the_xdg_folders_and_are_created) {
         EXPECT_EQ(c.folder, c.expected.c_str());
         EXPECT_TRUE(std::filesystem::is_directory(c.expected)) << c.expected;
     }
+    EXPECT_EQ(get_user_file_path("", "tab.png"), (home / "Documents/QuimbTest/tab.png").c_str());
+    EXPECT_EQ(get_user_file_path("pics", "tab.png"), (home / "Documents/QuimbTest/pics/tab.png").c_str());
 
     get_global_variables().set_global_String("scomm_project_folder", (home / "Projects\\Mine").c_str());
     get_global_variables().set_global_int("icomm_save_reports_to", 1);

@@ -99,6 +99,12 @@ protected:
         return nullptr;
     }
 
+    // The user picks the "Chair" category below the library's root.
+    static bool show_chairs(cl_skp_lib_select_dlg* dialog) {
+        HTREEITEM chair = child_named(dialog->tree, dialog->tree.GetRootItem(), "Chair");
+        return chair && user_click_tree_item(dialog->tree.m_hWnd, chair, false);
+    }
+
     static std::string calls() {
         VALUE text = ruby_eval("QuimbScripts.calls.map(&:first).join(',')");
         return std::string(RSTRING_PTR(text), RSTRING_LEN(text));
@@ -418,8 +424,7 @@ TEST_F(library_browser, spray_view_presets_vertical_modes_and_the_adjacent_direc
     dialog->set_place_adjacent_direction(3);
     EXPECT_EQ(global("sff_adjacent_cmd"), "unchanged");
 
-    HTREEITEM chair = child_named(dialog->tree, dialog->tree.GetRootItem(), "Chair");
-    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, chair, false));
+    ASSERT_TRUE(show_chairs(dialog));
     ASSERT_NE(app.preview_imager, nullptr);
     for (auto [direction, text] : {std::pair{3, "place-r-xp"}, std::pair{8, "place-top"}, std::pair{0, "place-l-yn"},
                                    std::pair{12, "place-l-yn"}}) {
@@ -490,8 +495,7 @@ TEST(compass, the_footprint_is_capped_and_floored_for_a_circle_of_radius_30) {
 TEST_F(library_browser, a_compass_click_sets_the_direction_beyond_thirteen_pixels) {
     cl_skp_lib_select_dlg* dialog = open_browser();
     ASSERT_NE(dialog, nullptr);
-    HTREEITEM chair = child_named(dialog->tree, dialog->tree.GetRootItem(), "Chair");
-    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, chair, false));
+    ASSERT_TRUE(show_chairs(dialog));
     cl_quimbelorn_app& app = get_quimbelorn_app();
     ASSERT_NE(app.preview_imager, nullptr);
     app.preview_imager->x_axis_screen_angle = 0;
@@ -537,8 +541,7 @@ TEST(preview_angles, come_from_the_host_view_in_whole_degrees) {
 TEST_F(library_browser, the_wizard_bar_opens_the_wizard_and_its_close_box_ends_it) {
     cl_skp_lib_select_dlg* dialog = open_browser();
     ASSERT_NE(dialog, nullptr);
-    HTREEITEM chair = child_named(dialog->tree, dialog->tree.GetRootItem(), "Chair");
-    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, chair, false));
+    ASSERT_TRUE(show_chairs(dialog));
     cl_quimbelorn_app& app = get_quimbelorn_app();
     ASSERT_FALSE(dialog->wizard);
     CWnd bar;
@@ -616,8 +619,7 @@ const COLORREF white = RGB(255, 255, 255), dark_grey = RGB(128, 128, 128);
 TEST_F(library_browser, the_compass_shows_the_footprint_its_sides_and_the_current_side_sunken) {
     cl_skp_lib_select_dlg* dialog = open_browser();
     ASSERT_NE(dialog, nullptr);
-    HTREEITEM chair = child_named(dialog->tree, dialog->tree.GetRootItem(), "Chair");
-    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, chair, false));
+    ASSERT_TRUE(show_chairs(dialog));
     cl_quimbelorn_app& app = get_quimbelorn_app();
     ASSERT_NE(app.preview_imager, nullptr);
     ASSERT_TRUE(app.preview_imager->has_geometry());
