@@ -1,8 +1,11 @@
-// Drawing helpers shared by the standard controls of the platform layer.
+// Helpers shared by the standard controls of the platform layer: drawing, and which controls a user can reach.
 #pragma once
 
 #include "platform/gdi.h"
 #include "platform/window.h"
+
+// A control the user can act on: a live window, enabled and shown.
+bool reachable_by_user(HWND control);
 
 // Begins painting with the control's font selected and transparent text.
 HDC begin_control_paint(HWND hwnd, PAINTSTRUCT& paint);

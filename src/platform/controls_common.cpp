@@ -51,6 +51,10 @@ bool user_choose_item(HWND control, int index) {
     return false;
 }
 
+bool reachable_by_user(HWND control) {
+    return IsWindow(control) && IsWindowEnabled(control) && IsWindowVisible(control);
+}
+
 HDC begin_control_paint(HWND hwnd, PAINTSTRUCT& paint) {
     HDC hdc = BeginPaint(hwnd, &paint);
     if (HFONT font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT))) SelectObject(hdc, font);

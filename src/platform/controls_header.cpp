@@ -256,7 +256,7 @@ LRESULT header_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 bool user_drag_header_item(HWND header, int from_position, int to_position) {
-    if (!IsWindow(header) || !IsWindowEnabled(header) || !IsWindowVisible(header)) return false;
+    if (!reachable_by_user(header)) return false;
     header_state& state = state_of(header);
     int count = int(state.order.size());
     if (from_position < 0 || from_position >= count || to_position < 0 || to_position >= count) return false;

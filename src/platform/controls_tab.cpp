@@ -157,7 +157,7 @@ LRESULT tab_control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
 }
 
 bool user_click_tab(HWND tab_control, int index) {
-    if (!IsWindow(tab_control) || !IsWindowEnabled(tab_control) || !IsWindowVisible(tab_control)) return false;
+    if (!reachable_by_user(tab_control)) return false;
     return pick(tab_control, index);
 }
 

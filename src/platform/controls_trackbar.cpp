@@ -142,7 +142,7 @@ LRESULT trackbar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 bool user_drag_trackbar(HWND trackbar, int position) {
-    if (!IsWindow(trackbar) || !IsWindowEnabled(trackbar) || !IsWindowVisible(trackbar)) return false;
+    if (!reachable_by_user(trackbar)) return false;
     set_pos(trackbar, position, true);
     notify(trackbar, TB_THUMBTRACK);
     notify(trackbar, TB_THUMBPOSITION);

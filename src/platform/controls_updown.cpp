@@ -112,7 +112,7 @@ LRESULT updown_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 bool user_click_updown(HWND updown, bool up) {
-    if (!IsWindow(updown) || !IsWindowEnabled(updown) || !IsWindowVisible(updown)) return false;
+    if (!reachable_by_user(updown)) return false;
     RECT r;
     GetClientRect(updown, &r);
     int y = up ? 1 : r.bottom - 2;
