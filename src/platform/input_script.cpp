@@ -4,6 +4,7 @@
 
 #include "platform/controls.h"
 #include "platform/controls_listview.h"
+#include "platform/input_events.h"
 #include "platform/menus.h"
 #include "platform/modal_loop.h"
 
@@ -83,15 +84,15 @@ void user_type(HWND window, const char* text) {
 
 void user_press_key(HWND window, int virtual_key, bool shift, bool control) {
     HWND focus = GetFocus();
-    if (!focus || GetAncestor(focus, GA_ROOT) != GetAncestor(window, GA_ROOT)) focus = window;
-    set_key_down(VK_SHIFT, shift);
-    set_key_down(VK_CONTROL, control);
-    PostMessage(focus, WM_KEYDOWN, WPARAM(virtual_key));
-    PostMessage(focus, WM_KEYUP, WPARAM(virtual_key));
+    if (!focus || GetAncestor(focus, GA_ROOT) != GetAncestor(window, GA_ROOT)) SetFocus(window);
+    if (shift) input_key(VK_SHIFT, true);
+    if (control) input_key(VK_CONTROL, true);
+    input_key(virtual_key, true);
+    input_key(virtual_key, false);
+    if (control) input_key(VK_CONTROL, false);
+    if (shift) input_key(VK_SHIFT, false);
     while (deliver_next_message()) {
     }
-    set_key_down(VK_SHIFT, false);
-    set_key_down(VK_CONTROL, false);
 }
 
 bool user_choose(HWND window, int id, int index) {

@@ -1,7 +1,9 @@
 #include "platform/modal_loop.h"
 
 #include "platform/dialog.h"
+#include "platform/display.h"
 #include "platform/input_script.h"
+#include "platform/window_internal.h"
 
 namespace {
 
@@ -40,6 +42,7 @@ bool deliver_next_message() {
 void pump_messages() {
     while (deliver_next_message() || run_next_input_step(nullptr)) {
     }
+    if (display_driver* display = current_display()) display->flush();
 }
 
 INT_PTR run_modal_dialog(HWND dialog, HWND owner) {
@@ -68,6 +71,11 @@ INT_PTR run_modal_dialog(HWND dialog, HWND owner) {
         if (deliver_next_message() || run_next_input_step(dialog)) {
             idle_rounds = 0;
             continue;
+        }
+        // With a display the person answers: wait for them (or the next timer).
+        if (display_driver* display = current_display()) {
+            display->flush();
+            if (display->wait_and_dispatch(milliseconds_to_next_timer())) continue;
         }
         act_for_absent_user(dialog, idle_rounds);
     }

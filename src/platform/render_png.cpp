@@ -104,6 +104,12 @@ void paint_tree(cairo_surface_t* surface, HWND hwnd, POINT origin, RECT clip) {
 
 }  // namespace
 
+void paint_window_area(HWND hwnd, cairo_surface_t* surface, const RECT& area) {
+    if (!find_window(hwnd)) return;
+    paint_tree(surface, hwnd, POINT{}, area);
+    cairo_surface_flush(surface);
+}
+
 HBITMAP render_window(HWND hwnd) {
     window_record* record = find_window(hwnd);
     if (!record) return nullptr;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/controls.h"
+#include "platform/display.h"
 #include "platform/gdi.h"
 #include "platform/menus.h"
 #include "platform/screen.h"
@@ -41,6 +42,7 @@ struct window_system {
     HWND active = nullptr;
     HWND foreground = nullptr;
     HWND mouse_window = nullptr;
+    HWND capture = nullptr;
     hover_tracking tracking;
     std::vector<MSG> current;
     std::function<void(HWND)> creation_hook;
@@ -149,6 +151,39 @@ bool in_subtree(HWND root, HWND hwnd) {
     return false;
 }
 
+// The display driver hears of top-level windows only.
+display_driver* display_for(const window_record* record) {
+    return record && is_top_level(record) && record->handle != system().desktop ? current_display() : nullptr;
+}
+
+// Tells the display that a window's area (in its own window coordinates) needs drawing.
+void damage_area(HWND hwnd, RECT area) {
+    display_driver* display = current_display();
+    if (!display || !IsWindowVisible(hwnd)) return;
+    HWND top = GetAncestor(hwnd, GA_ROOT);
+    RECT window, top_window;
+    if (!top || !GetWindowRect(hwnd, &window) || !GetWindowRect(top, &top_window)) return;
+    int dx = window.left - top_window.left, dy = window.top - top_window.top;
+    RECT damaged{std::max(LONG(0), LONG(area.left + dx)), std::max(LONG(0), LONG(area.top + dy)),
+                 std::min(LONG(top_window.right - top_window.left), LONG(area.right + dx)),
+                 std::min(LONG(top_window.bottom - top_window.top), LONG(area.bottom + dy))};
+    if (damaged.right > damaged.left && damaged.bottom > damaged.top) display->window_damaged(top, damaged);
+}
+
+void damage_window(HWND hwnd) {
+    if (window_record* record = find_window(hwnd)) damage_area(hwnd, RECT{0, 0, record->width(), record->height()});
+}
+
+// A child's place in its parent changed: the parent draws again where it was and is.
+void damage_in_parent(window_record* record, const RECT& old_rect) {
+    if (is_top_level(record) || !current_display()) return;
+    HWND parent = record->parent;
+    RECT insets{};
+    if (window_record* p = find_window(parent)) insets = get_frame_insets(p->style, p->ex_style);
+    for (const RECT& r : {old_rect, record->rect})
+        damage_area(parent, RECT{r.left + insets.left, r.top + insets.top, r.right + insets.left, r.bottom + insets.top});
+}
+
 void send_destroy(HWND hwnd) {
     SendMessage(hwnd, WM_DESTROY);
     window_record* record = find_window(hwnd);
@@ -205,6 +240,19 @@ bool pop_due_timer(HWND hwnd, MSG* msg, bool remove) {
 }
 
 }  // namespace
+
+int milliseconds_to_next_timer() {
+    window_system& s = system();
+    DWORD now = GetTickCount();
+    long soonest = -1;
+    auto consider = [&](DWORD due) {
+        long wait = std::max(0L, long(int32_t(due - now)));
+        if (soonest < 0 || wait < soonest) soonest = wait;
+    };
+    for (const timer_entry& timer : s.timers) consider(timer.due);
+    if ((s.tracking.flags & TME_HOVER) && !s.tracking.hover_sent) consider(s.tracking.due);
+    return int(soonest);
+}
 
 window_record* find_window(HWND hwnd) {
     window_system& s = system();
@@ -280,6 +328,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
     record->rect = RECT{x, y, x + width, y + height};
     HWND hwnd = record->handle;
     insert_in_z_order(record, (style & WS_CHILD) ? HWND_BOTTOM : HWND_TOP);
+    if (display_driver* display = display_for(record)) display->window_created(hwnd);
 
     if (s.creation_hook) {
         auto hook = std::move(s.creation_hook);
@@ -333,15 +382,20 @@ BOOL DestroyWindow(HWND hwnd) {
                                   [&](const timer_entry& t) { return in_subtree(hwnd, t.hwnd); }),
                    s.timers.end());
     if (s.mouse_window && in_subtree(hwnd, s.mouse_window)) s.mouse_window = nullptr;
+    if (s.capture && in_subtree(hwnd, s.capture)) ReleaseCapture();
+    if (!top_level && (record->style & WS_VISIBLE)) damage_in_parent(record, record->rect);
+    display_driver* display = display_for(record);
 
     send_destroy(hwnd);
     send_nc_destroy(hwnd);
     for (HWND window : subtree)
         s.posted.erase(std::remove_if(s.posted.begin(), s.posted.end(), [&](const MSG& m) { return m.hwnd == window; }),
                        s.posted.end());
+    if (display) display->window_destroyed(hwnd);
     if (top_level && (s.active == hwnd || !IsWindow(s.active))) {
         s.active = next_active_after(hwnd, owner);
         s.foreground = s.active;
+        if (display && s.active) display->window_activated(s.active);
     }
     return TRUE;
 }
@@ -387,7 +441,10 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
         if (hwnd && it->hwnd != hwnd && !IsChild(hwnd, it->hwnd)) continue;
         if ((first || last) && (it->message < first || it->message > last)) continue;
         *msg = *it;
-        if (remove & PM_REMOVE) s.posted.erase(it);
+        if (remove & PM_REMOVE) {
+            s.posted.erase(it);
+            key_message_taken(*msg);
+        }
         return TRUE;
     }
     if (pop_due_timer(hwnd, msg, remove & PM_REMOVE)) return TRUE;
@@ -407,19 +464,6 @@ LRESULT DispatchMessage(const MSG* msg) {
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-BOOL TranslateMessage(const MSG* msg) {
-    if (msg->message != WM_KEYDOWN) return FALSE;
-    int key = int(msg->wParam);
-    char c = 0;
-    if (key == VK_RETURN || key == VK_ESCAPE || key == VK_BACK || key == VK_TAB || key == VK_SPACE)
-        c = char(key);
-    else if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
-        c = char(key);
-    if (!c) return FALSE;
-    PostMessage(msg->hwnd, WM_CHAR, WPARAM(BYTE(c)), msg->lParam);
-    return TRUE;
-}
-
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     window_record* record = find_window(hwnd);
     if (!record) return 0;
@@ -428,7 +472,23 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_SETTEXT:
             record->text = reinterpret_cast<const char*>(lparam);
             InvalidateRect(hwnd, nullptr, TRUE);
+            if (display_driver* display = display_for(record)) display->window_title_changed(hwnd);
             return TRUE;
+        case WM_NCHITTEST: {
+            RECT window;
+            GetWindowRect(hwnd, &window);
+            POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+            if (at.x < window.left || at.x >= window.right || at.y < window.top || at.y >= window.bottom)
+                return HTNOWHERE;
+            POINT client = at;
+            ScreenToClient(hwnd, &client);
+            RECT inside;
+            GetClientRect(hwnd, &inside);
+            if (client.x >= 0 && client.y >= 0 && client.x < inside.right && client.y < inside.bottom) return HTCLIENT;
+            if ((record->style & WS_CAPTION) == WS_CAPTION && client.y < 0 && client.y >= -GetSystemMetrics(SM_CYCAPTION))
+                return HTCAPTION;
+            return HTBORDER;
+        }
         case WM_GETTEXT: {
             char* buffer = reinterpret_cast<char*>(lparam);
             int size = int(wparam);
@@ -616,8 +676,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
         record->style |= WS_DISABLED;
     window_system& s = system();
     if (!enable && s.focus && in_subtree(hwnd, s.focus)) SetFocus(nullptr);
+    if (s.capture && !enable && in_subtree(hwnd, s.capture)) ReleaseCapture();
     SendMessage(hwnd, WM_ENABLE, WPARAM(enable ? 1 : 0));
     InvalidateRect(hwnd, nullptr, TRUE);
+    if (display_driver* display = display_for(record)) display->window_enabled(hwnd, enable != FALSE);
     return was_disabled;
 }
 
@@ -637,18 +699,27 @@ BOOL ShowWindow(HWND hwnd, int command) {
         else
             record->style &= ~WS_VISIBLE;
         SendMessage(hwnd, WM_SHOWWINDOW, WPARAM(show ? 1 : 0));
+        record = find_window(hwnd);
+        if (!record) return was_visible;
+        if (display_driver* display = display_for(record)) display->window_shown(hwnd, show);
+        damage_in_parent(record, record->rect);
+        if (show) damage_window(hwnd);
     }
     window_system& s = system();
+    display_driver* display = display_for(record);
     if (is_top_level(record)) {
         if (show && command != SW_SHOWNA) {
             s.active = hwnd;
             s.foreground = hwnd;
+            if (display) display->window_activated(hwnd);
         } else if (!show && s.active == hwnd) {
             s.active = next_active_after(hwnd, record->owner);
             s.foreground = s.active;
+            if (display && s.active) display->window_activated(s.active);
         }
     }
     if (!show && s.focus && in_subtree(hwnd, s.focus)) s.focus = nullptr;
+    if (!show && s.capture && in_subtree(hwnd, s.capture)) ReleaseCapture();
     return was_visible;
 }
 
@@ -744,6 +815,9 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int width, int hei
     }
     bool moved = next.left != old.left || next.top != old.top;
     bool sized = next.right - next.left != old.right - old.left || next.bottom - next.top != old.bottom - old.top;
+    if ((moved || sized) && (record->style & WS_VISIBLE)) damage_in_parent(record, old);
+    if (moved || sized)
+        if (display_driver* display = display_for(record)) display->window_moved(hwnd);
     if (moved || (flags & SWP_FRAMECHANGED)) {
         RECT insets = get_frame_insets(record->style, record->ex_style);
         SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(next.left + insets.left, next.top + insets.top));
@@ -782,6 +856,8 @@ HWND SetActiveWindow(HWND hwnd) {
     window_system& s = system();
     HWND old = s.active;
     if (IsWindow(hwnd)) s.active = GetAncestor(hwnd, GA_ROOT);
+    if (display_driver* display = current_display(); display && s.active != old && s.active)
+        display->window_activated(s.active);
     return old;
 }
 
@@ -800,6 +876,14 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     window_record* record = find_window(hwnd);
     if (!record) return FALSE;
     ++record->invalidations;
+    if (!current_display()) return TRUE;
+    if (!rect) {
+        damage_window(hwnd);
+        return TRUE;
+    }
+    RECT insets = get_frame_insets(record->style, record->ex_style);
+    damage_area(hwnd, RECT{rect->left + insets.left, rect->top + insets.top, rect->right + insets.left,
+                           rect->bottom + insets.top});
     return TRUE;
 }
 
@@ -847,7 +931,7 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track) {
     return TRUE;
 }
 
-void move_mouse_to(HWND hwnd, POINT client_point) {
+void set_mouse_window(HWND hwnd) {
     window_system& s = system();
     hover_tracking& tracking = s.tracking;
     if (s.mouse_window != hwnd && tracking.hwnd == s.mouse_window && (tracking.flags & TME_LEAVE) &&
@@ -856,21 +940,89 @@ void move_mouse_to(HWND hwnd, POINT client_point) {
         PostMessage(tracking.hwnd, WM_MOUSELEAVE);
     }
     s.mouse_window = hwnd;
+}
+
+void move_mouse_to(HWND hwnd, POINT client_point) {
+    set_mouse_window(hwnd);
     if (IsWindow(hwnd)) SendMessage(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(client_point.x, client_point.y));
 }
 
-namespace {
-std::set<int>& keys_down() {
-    static std::set<int> keys;
-    return keys;
+
+HWND SetCapture(HWND hwnd) {
+    window_system& s = system();
+    HWND old = s.capture;
+    if (hwnd && !IsWindow(hwnd)) return old;
+    if (hwnd == old) return old;
+    s.capture = hwnd;
+    if (IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, LPARAM(hwnd));
+    if (display_driver* display = current_display()) display->capture_changed(s.capture);
+    return old;
 }
+
+HWND GetCapture() { return IsWindow(system().capture) ? system().capture : nullptr; }
+
+BOOL ReleaseCapture() {
+    if (!system().capture) return TRUE;
+    SetCapture(nullptr);
+    return TRUE;
+}
+
+HWND ChildWindowFromPointEx(HWND parent, POINT client, UINT flags) {
+    window_record* record = find_window(parent);
+    if (!record) return nullptr;
+    RECT inside;
+    GetClientRect(parent, &inside);
+    if (client.x < 0 || client.y < 0 || client.x >= inside.right || client.y >= inside.bottom) return nullptr;
+    for (HWND child : record->children) {
+        window_record* c = find_window(child);
+        if (!c || client.x < c->rect.left || client.x >= c->rect.right || client.y < c->rect.top ||
+            client.y >= c->rect.bottom)
+            continue;
+        if ((flags & CWP_SKIPINVISIBLE) && !(c->style & WS_VISIBLE)) continue;
+        if ((flags & CWP_SKIPDISABLED) && (c->style & WS_DISABLED)) continue;
+        if (flags & CWP_SKIPTRANSPARENT) {
+            POINT screen = client;
+            ClientToScreen(parent, &screen);
+            if (SendMessage(child, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTTRANSPARENT) continue;
+        }
+        return child;
+    }
+    return parent;
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT client) { return ChildWindowFromPointEx(parent, client, CWP_ALL); }
+
+namespace {
+
+// The deepest visible window under a screen point below a window; a disabled child
+// stops the search (its parent takes the point) when asked.
+HWND deepest_window_at(HWND hwnd, POINT screen, bool skip_disabled) {
+    window_record* record = find_window(hwnd);
+    for (HWND child : record->children) {
+        window_record* c = find_window(child);
+        if (!c || !(c->style & WS_VISIBLE)) continue;
+        RECT r;
+        GetWindowRect(child, &r);
+        if (screen.x < r.left || screen.x >= r.right || screen.y < r.top || screen.y >= r.bottom) continue;
+        if (SendMessage(child, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTTRANSPARENT) continue;
+        if (skip_disabled && (c->style & WS_DISABLED)) return hwnd;
+        return deepest_window_at(child, screen, skip_disabled);
+    }
+    return hwnd;
+}
+
 }  // namespace
 
-short GetKeyState(int virtual_key) { return keys_down().count(virtual_key) ? short(0x8000) : 0; }
-
-void set_key_down(int virtual_key, bool down) {
-    if (down)
-        keys_down().insert(virtual_key);
-    else
-        keys_down().erase(virtual_key);
+HWND window_at_screen_point(POINT screen, bool skip_disabled) {
+    for (HWND top : desktop_record()->children) {
+        window_record* record = find_window(top);
+        if (!record || !(record->style & WS_VISIBLE)) continue;
+        if (screen.x < record->rect.left || screen.x >= record->rect.right || screen.y < record->rect.top ||
+            screen.y >= record->rect.bottom)
+            continue;
+        return deepest_window_at(top, screen, skip_disabled);
+    }
+    return nullptr;
 }
+
+HWND WindowFromPoint(POINT screen) { return window_at_screen_point(screen, true); }

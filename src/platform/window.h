@@ -1,7 +1,7 @@
 // The in-process window model: handles, window classes and procedures, sent and posted
-// messages, timers, focus, enabled and visible state, rectangles, parent, owner and
-// z-order. It runs headless: nothing is shown on a screen, but every window can be
-// drawn (see render_png.h).
+// messages, timers, focus, capture, enabled and visible state, rectangles, parent, owner
+// and z-order. Every window can be drawn (see render_png.h); a display driver, when there
+// is one (display.h), shows the top-level windows on a desktop.
 #pragma once
 
 #include "platform/cstring.h"
@@ -37,7 +37,8 @@ enum : UINT { PM_NOREMOVE = 0, PM_REMOVE = 1 };
 // answer is false.
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
 LRESULT DispatchMessage(const MSG* msg);
-// Turns key-downs of printable keys into WM_CHAR messages.
+// Turns a key-down into the characters it typed: WM_CHAR (WM_SYSCHAR with Alt), one
+// message a character, wParam the character's Unicode code point (input_events.cpp).
 BOOL TranslateMessage(const MSG* msg);
 
 // The message being handled by the innermost window procedure call.
@@ -130,6 +131,18 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, void* region, UINT flags);
 // their time.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
+
+// The mouse: the window that holds it, and the windows under a point.
+HWND SetCapture(HWND hwnd);
+HWND GetCapture();
+BOOL ReleaseCapture();
+// The deepest visible, enabled window at a point of the screen.
+HWND WindowFromPoint(POINT screen);
+enum : UINT { CWP_ALL = 0x0, CWP_SKIPINVISIBLE = 0x1, CWP_SKIPDISABLED = 0x2, CWP_SKIPTRANSPARENT = 0x4 };
+// The child of a window (or the window itself) at a point of its client area; nullptr
+// outside the window.
+HWND ChildWindowFromPoint(HWND parent, POINT client);
+HWND ChildWindowFromPointEx(HWND parent, POINT client, UINT flags);
 
 // Mouse tracking for hover and leave notices.
 enum : DWORD { TME_HOVER = 0x1, TME_LEAVE = 0x2, TME_CANCEL = 0x80000000 };

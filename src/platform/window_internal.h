@@ -54,5 +54,18 @@ void set_window_creation_hook(std::function<void(HWND)> hook);
 // Called for every window just before its record goes.
 void set_window_gone_hook(std::function<void(HWND)> hook);
 
+// The window under a screen point, top-level windows in z-order, children that answer
+// HTTRANSPARENT passed over; with skip_disabled a disabled child gives its parent.
+HWND window_at_screen_point(POINT screen, bool skip_disabled);
+
+// How long until the next timer (or hover notice) is due, in milliseconds; -1: none.
+int milliseconds_to_next_timer();
+
+// A key message left the queue: GetKeyState follows the keys as of that message.
+void key_message_taken(const MSG& msg);
+
+// The window the pointer is over now: the one that tracked its leaving hears of it.
+void set_mouse_window(HWND hwnd);
+
 // Sends the command notification of a control to its parent.
 void notify_parent(HWND control, UINT code);
