@@ -4,6 +4,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/file_replace.h"
+
 namespace {
 
 int64_t pixel_limit = int64_t(1) << 27;
@@ -202,16 +204,6 @@ bool kit_load_file(const char* path, int type, kit_bitmap& image, CString& error
 bool kit_save_file(const char* path, int type, const kit_bitmap& image, CString& error) {
     std::vector<uint8_t> bytes;
     if (!kit_encode(image, type, bytes, error)) return false;
-    FILE* file = fopen(path, "wb");
-    if (!file) {
-        error = format_text("cannot create the file %s", path);
-        return false;
-    }
-    bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (fclose(file) != 0) written = false;
-    if (!written) {
-        error = format_text("cannot write the file %s", path);
-        remove(path);
-    }
-    return written;
+    // A failed save leaves an image that was there before as it was.
+    return replace_file_contents(path, std::string(bytes.begin(), bytes.end()), &error);
 }

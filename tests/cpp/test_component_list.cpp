@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/application_data.h"
+#include "file_size_limit.h"
 #include "globals/global_array.h"
 #include "library/component_data.h"
 #include "library/component_list_file.h"
@@ -220,9 +221,10 @@ TEST_F(component_list, failed_write_reports_the_error_and_keeps_the_old_list) {
     touch("Lib/one.skp");
     set_globals(root + "/Lib", false);
     write_text(list_file(), "P/N,Desc,Folder,Name,\r\n");
-    std::filesystem::create_directory(list_file() + ".new");
-
-    EXPECT_TRUE(get_skp_files(true));
+    {
+        file_size_limit full_disk(16);
+        EXPECT_TRUE(get_skp_files(true));
+    }
     ASSERT_EQ(testkit::error_reports().size(), 1u);
     EXPECT_EQ(testkit::error_reports()[0].message,
               ("Could not write to component name file: " + list_file() +

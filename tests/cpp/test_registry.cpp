@@ -5,7 +5,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "platform/file_replace.h"
+#include "file_size_limit.h"
 #include "temp_registry.h"
 #include "testkit.h"
 
@@ -86,10 +86,12 @@ TEST(registry, a_failed_write_leaves_the_old_file_and_value) {
     temp_registry registry;
     ASSERT_TRUE(WriteProfileInt("Globals", "ikeep", 1));
     std::string before = temp_registry::read_file(registry.user_file());
-    // A folder in the place of the new file makes every write fail, even for root.
-    ASSERT_EQ(0, mkdir(replacement_file_path(registry.user_file().c_str()), 0700));
-    EXPECT_FALSE(WriteProfileInt("Globals", "ikeep", 2));
-    EXPECT_FALSE(WriteProfileString("Globals", "snew", "lost"));
+    {
+        // As on a full disk: no write gets far, even for root.
+        file_size_limit limit(16);
+        EXPECT_FALSE(WriteProfileInt("Globals", "ikeep", 2));
+        EXPECT_FALSE(WriteProfileString("Globals", "snew", "lost"));
+    }
     EXPECT_EQ(before, temp_registry::read_file(registry.user_file()));
     EXPECT_EQ(1, GetProfileInt("Globals", "ikeep", 0));
     EXPECT_STREQ("gone", GetProfileString("Globals", "snew", "gone"));
