@@ -4,7 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
+
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -142,12 +143,12 @@ int CString::Delete(int index, int count) {
 }
 
 CString& CString::MakeUpper() {
-    for (char& c : text_) c = char(toupper((unsigned char)c));
+    text_ = utf8_upper(*this).str();
     return *this;
 }
 
 CString& CString::MakeLower() {
-    for (char& c : text_) c = char(tolower((unsigned char)c));
+    text_ = utf8_lower(*this).str();
     return *this;
 }
 
@@ -170,7 +171,7 @@ CString& CString::TrimRight(const char* chars) {
 int CString::Compare(const char* other) const { return strcmp(text_.c_str(), other ? other : ""); }
 
 int CString::CompareNoCase(const char* other) const {
-    return strcasecmp(text_.c_str(), other ? other : "");
+    return utf8_compare_no_case(text_.c_str(), other);
 }
 
 CString CString::Tokenize(const char* delimiters, int& pos) const {

@@ -1,5 +1,6 @@
-// CString: the 8-bit text class the library uses throughout. Bytes in, bytes out;
-// no encoding is applied. Indexes and lengths are in bytes.
+// CString: the text class the library uses throughout. Texts are UTF-8; indexes and
+// lengths are in bytes (platform/utf8_text.h steps and cuts by characters), while the
+// case changes and the case-insensitive comparison work on characters.
 #pragma once
 
 #include <cstdarg>

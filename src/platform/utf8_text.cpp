@@ -1,0 +1,188 @@
+// UTF-8 text helpers over GLib: validation, Windows-1252, case and character steps.
+#include "platform/utf8_text.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <glib.h>
+
+namespace {
+
+// GLib's strings as texts, freed here.
+CString taken(gchar* owned) {
+    CString text(owned ? owned : "");
+    g_free(owned);
+    return text;
+}
+
+// The characters of the code page's upper half, asked once of the converter GLib uses.
+const std::array<uint32_t, 128>& windows_1252_upper_half() {
+    static const std::array<uint32_t, 128> table = [] {
+        std::array<uint32_t, 128> built{};
+        for (int i = 0; i < 128; ++i) {
+            char byte = char(0x80 + i);
+            gsize written = 0;
+            gchar* converted = g_convert(&byte, 1, "UTF-8", "WINDOWS-1252", nullptr, &written, nullptr);
+            built[size_t(i)] = converted && written > 0 ? g_utf8_get_char(converted) : uint32_t(0x80 + i);
+            g_free(converted);
+        }
+        return built;
+    }();
+    return table;
+}
+
+// The ASCII case change of a text that is not valid UTF-8: the other bytes stay.
+CString ascii_case(const CString& text, bool upper) {
+    std::string bytes = text.str();
+    for (char& c : bytes) c = upper ? g_ascii_toupper(c) : g_ascii_tolower(c);
+    return CString(bytes);
+}
+
+unsigned char byte_at(const CString& text, int index) { return static_cast<unsigned char>(text[index]); }
+
+bool is_ascii(const CString& text) {
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (byte_at(text, i) >= 0x80) return false;
+    return true;
+}
+
+bool is_continuation(const CString& text, int index) { return (byte_at(text, index) & 0xC0) == 0x80; }
+
+// The bytes a sequence claims by its lead byte.
+int sequence_size(const CString& text, int index) {
+    unsigned char lead = byte_at(text, index);
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+}  // namespace
+
+bool is_valid_utf8(const char* bytes, int length) {
+    return length <= 0 || g_utf8_validate_len(bytes, gsize(length), nullptr);
+}
+
+CString valid_utf8(const CString& text) {
+    if (is_valid_utf8(text)) return text;
+    return taken(g_utf8_make_valid(text.c_str(), text.GetLength()));
+}
+
+CString utf8_from_windows_1252(const CString& bytes) {
+    const std::array<uint32_t, 128>& upper = windows_1252_upper_half();
+    std::string text;
+    text.reserve(size_t(bytes.GetLength()) * 2);
+    for (int i = 0; i < bytes.GetLength(); ++i) {
+        unsigned char byte = byte_at(bytes, i);
+        if (byte < 0x80)
+            text += char(byte);
+        else
+            text += utf8_of_character(upper[byte - 0x80]).str();
+    }
+    return CString(text);
+}
+
+int windows_1252_byte(uint32_t character) {
+    if (character < 0x80) return int(character);
+    const std::array<uint32_t, 128>& upper = windows_1252_upper_half();
+    auto found = std::find(upper.begin(), upper.end(), character);
+    return found == upper.end() ? -1 : int(0x80 + (found - upper.begin()));
+}
+
+CString text_from_file_bytes(const std::string& bytes) {
+    static const char mark[] = "\xEF\xBB\xBF";
+    size_t start = bytes.compare(0, 3, mark) == 0 ? 3 : 0;
+    CString text(bytes.data() + start, int(bytes.size() - start));
+    return is_valid_utf8(text) ? text : utf8_from_windows_1252(text);
+}
+
+int utf8_character_count(const CString& text) {
+    int count = 0;
+    for (int i = 0; i < text.GetLength(); i = utf8_next_index(text, i)) ++count;
+    return count;
+}
+
+int utf8_character_start(const CString& text, int index) {
+    index = std::clamp(index, 0, text.GetLength());
+    if (index == text.GetLength()) return index;
+    int start = index;
+    while (start > 0 && index - start < 3 && is_continuation(text, start)) --start;
+    // A stray continuation byte of a broken text is a character of its own.
+    if (!is_continuation(text, start) && start + sequence_size(text, start) > index) return start;
+    return index;
+}
+
+int utf8_next_index(const CString& text, int index) {
+    int length = text.GetLength();
+    index = utf8_character_start(text, index);
+    if (index >= length) return length;
+    int end = index + (is_continuation(text, index) ? 1 : sequence_size(text, index));
+    int next = index + 1;
+    while (next < length && next < end && is_continuation(text, next)) ++next;
+    return next;
+}
+
+int utf8_previous_index(const CString& text, int index) {
+    index = utf8_character_start(text, index);
+    if (index <= 0) return 0;
+    return utf8_character_start(text, index - 1);
+}
+
+int utf8_index_of_character(const CString& text, int character) {
+    int index = 0;
+    for (int n = 0; n < character && index < text.GetLength(); ++n) index = utf8_next_index(text, index);
+    return index;
+}
+
+CString utf8_left(const CString& text, int count) { return text.Left(utf8_index_of_character(text, count)); }
+
+CString utf8_right(const CString& text, int count) {
+    int index = text.GetLength();
+    for (int n = 0; n < count && index > 0; ++n) index = utf8_previous_index(text, index);
+    return text.Mid(index);
+}
+
+uint32_t utf8_character_at(const CString& text, int index) {
+    if (index < 0 || index >= text.GetLength()) return 0;
+    int next = utf8_next_index(text, index);
+    CString one = text.Mid(index, next - index);
+    if (!is_valid_utf8(one)) return byte_at(text, index);
+    return g_utf8_get_char(one.c_str());
+}
+
+CString utf8_of_character(uint32_t character) {
+    char buffer[8] = {};
+    int length = g_unichar_to_utf8(gunichar(character), buffer);
+    return CString(buffer, length);
+}
+
+CString utf8_upper(const CString& text) {
+    if (is_ascii(text) || !is_valid_utf8(text)) return ascii_case(text, true);
+    return taken(g_utf8_strup(text.c_str(), text.GetLength()));
+}
+
+CString utf8_lower(const CString& text) {
+    if (is_ascii(text) || !is_valid_utf8(text)) return ascii_case(text, false);
+    return taken(g_utf8_strdown(text.c_str(), text.GetLength()));
+}
+
+CString utf8_upper_first(const CString& text) {
+    int first = utf8_next_index(text, 0);
+    return utf8_upper(text.Left(first)) + text.Mid(first);
+}
+
+int utf8_compare_no_case(const char* a, const char* b) {
+    CString left(a ? a : "");
+    CString right(b ? b : "");
+    if ((is_ascii(left) && is_ascii(right)) || !is_valid_utf8(left) || !is_valid_utf8(right))
+        return g_ascii_strcasecmp(left, right);
+    CString folded_left = taken(g_utf8_casefold(left.c_str(), left.GetLength()));
+    CString folded_right = taken(g_utf8_casefold(right.c_str(), right.GetLength()));
+    return strcmp(folded_left, folded_right);
+}
+
+bool utf8_starts_with_no_case(const CString& text, const CString& prefix) {
+    if (prefix.IsEmpty()) return true;
+    if (is_ascii(prefix) && is_ascii(text.Left(prefix.GetLength())))
+        return g_ascii_strncasecmp(text, prefix, size_t(prefix.GetLength())) == 0;
+    CString folded_text = taken(g_utf8_casefold(valid_utf8(text).c_str(), -1));
+    CString folded_prefix = taken(g_utf8_casefold(valid_utf8(prefix).c_str(), -1));
+    return folded_text.Left(folded_prefix.GetLength()) == folded_prefix;
+}

@@ -1,0 +1,57 @@
+// The library's texts are UTF-8. These helpers are the one place that knows how a
+// text is made of characters: validation, conversion from Windows-1252 (the form of
+// the files the Windows predecessor wrote), case changes and case-insensitive
+// comparison by Unicode rules, and cutting and stepping by whole characters. They are
+// built on GLib's UTF-8 functions; nothing else in the library decodes UTF-8 itself.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/cstring.h"
+
+// True when the bytes are well-formed UTF-8 without a NUL byte.
+bool is_valid_utf8(const char* bytes, int length);
+inline bool is_valid_utf8(const CString& text) { return is_valid_utf8(text.c_str(), text.GetLength()); }
+// The text with every invalid byte sequence replaced by U+FFFD.
+CString valid_utf8(const CString& text);
+
+// Windows-1252 bytes as UTF-8. The five bytes the code page leaves undefined become
+// the control characters of the same number, as the platform itself converts them.
+CString utf8_from_windows_1252(const CString& bytes);
+// The Windows-1252 byte of a character, or -1 when the code page has none.
+int windows_1252_byte(uint32_t character);
+
+// The text of a file's bytes: a leading UTF-8 byte-order mark is skipped; bytes that
+// are not valid UTF-8 are taken as Windows-1252.
+CString text_from_file_bytes(const std::string& bytes);
+
+// Character counts, steps and cuts. Byte indexes given to these may point anywhere;
+// results are always at the start of a character (or at the end of the text).
+int utf8_character_count(const CString& text);
+// The byte index of the character after the one at or around index.
+int utf8_next_index(const CString& text, int index);
+// The byte index of the character before index (0 at the start).
+int utf8_previous_index(const CString& text, int index);
+// The start of the character that holds the byte at index.
+int utf8_character_start(const CString& text, int index);
+// The byte index of the character with the given number (the text's length past it).
+int utf8_index_of_character(const CString& text, int character);
+// The first count characters.
+CString utf8_left(const CString& text, int count);
+// The last count characters.
+CString utf8_right(const CString& text, int count);
+// The code point of the character that starts at index (0 past the end).
+uint32_t utf8_character_at(const CString& text, int index);
+// One character as UTF-8.
+CString utf8_of_character(uint32_t character);
+
+// Case by Unicode rules ("ß" upper-cased is "SS"); bytes that are not UTF-8 keep their value.
+CString utf8_upper(const CString& text);
+CString utf8_lower(const CString& text);
+// The text with its first character upper-cased.
+CString utf8_upper_first(const CString& text);
+// Compares by Unicode case folding: negative, 0 or positive like strcmp.
+int utf8_compare_no_case(const char* a, const char* b);
+// True when text begins with prefix, letter case aside.
+bool utf8_starts_with_no_case(const CString& text, const CString& prefix);
