@@ -1,6 +1,7 @@
 #include "bridge/ruby_commands.h"
 
 #include "bridge/ruby_protect.h"
+#include "bridge/ruby_values.h"
 #include "bridge/skp_dll_app.h"
 #include "core/trace.h"
 
@@ -11,18 +12,26 @@ CString& command_text() {
     return text;
 }
 
+// The interpreter's "main" object.
+VALUE top_level_object() {
+    static VALUE main_object = [] {
+        VALUE object = rb_eval_string_protect("self", nullptr);
+        rb_gc_register_mark_object(object);
+        return object;
+    }();
+    return main_object;
+}
+
 }  // namespace
 
 bool eval_ruby_string(const char* text, VALUE* result) {
     if (result) *result = Qnil;
-    CString copy = text;
+    // The source is a UTF-8 String, so the literals in it are UTF-8 Strings too; it
+    // runs at the top level in a scope of its own.
+    static ID instance_eval = rb_intern("instance_eval");
+    VALUE source = cl_ruby::CString_to_value(text);
     VALUE value = Qnil;
-    int state = 0;
-    value = rb_eval_string_protect(copy.c_str(), &state);
-    if (state) {
-        rb_set_errinfo(Qnil);
-        return false;
-    }
+    if (!ruby_try([&] { return rb_funcall(top_level_object(), instance_eval, 1, source); }, &value)) return false;
     if (result) *result = value;
     return true;
 }

@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ruby/encoding.h>
 
 #include "bridge/ruby_protect.h"
 #include "core/trace.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -27,13 +29,64 @@ const char* print_double(double value) {
     return number_buffer;
 }
 
-const char* string_chars(VALUE string) { return RSTRING_PTR(string); }
+// The bytes of a string as Ruby holds them, for diagnostics.
+CString string_bytes(VALUE string) { return CString(RSTRING_PTR(string), int(RSTRING_LEN(string))); }
+
+bool holds_utf8(VALUE string) {
+    int encoding = rb_enc_get_index(string);
+    return encoding == rb_utf8_encindex() || encoding == rb_usascii_encindex() || encoding == rb_ascii8bit_encindex();
+}
+
+// The name of the library method running now, for messages.
+CString current_method_name() {
+    ID method = rb_frame_this_func();
+    const char* name = method ? rb_id2name(method) : nullptr;
+    return name ? name : "(no method)";
+}
+
+// A text that cannot end where a C string ends is refused: the call stops with an
+// error rather than going on with a shorter text.
+void refuse_nul_character(const CString& text) {
+    CString method = current_method_name();
+    TRACE(TRACE_ERROR, "%s: a text holds a NUL character after '%s'; the call is not carried out", method.c_str(),
+          text.c_str());
+    ruby_protect([&] {
+        rb_raise(rb_eArgError, "%s: text with a NUL character", method.c_str());
+        return Qnil;
+    });
+}
+
+// The text of a String as the library holds it: valid UTF-8. A string in another
+// encoding is converted by Ruby; bytes that are not UTF-8 are replaced.
+CString string_text(VALUE string) {
+    VALUE utf8 = string;
+    if (!holds_utf8(string)) {
+        utf8 = ruby_protect([&] {
+            return rb_str_encode(string, rb_enc_from_encoding(rb_utf8_encoding()),
+                                 ECONV_INVALID_REPLACE | ECONV_UNDEF_REPLACE, Qnil);
+        });
+    }
+    CString text = string_bytes(utf8);
+    RB_GC_GUARD(utf8);
+    int nul = text.Find('\0');
+    if (nul >= 0) refuse_nul_character(valid_utf8(text.Left(nul)));
+    return valid_utf8(text);
+}
+
+// String characters for the C-string conversions: Ruby's own bytes when they are
+// already the text, else a converted copy that stays valid until the next conversion.
+const char* string_chars(VALUE string) {
+    static CString converted;
+    const char* bytes = RSTRING_PTR(string);
+    long length = RSTRING_LEN(string);
+    if (holds_utf8(string) && is_valid_utf8(bytes, int(length)) && long(strlen(bytes)) == length) return bytes;
+    converted = string_text(string);
+    return converted.c_str();
+}
 
 bool kind_of(VALUE value, VALUE klass) { return !NIL_P(klass) && RTEST(rb_obj_is_kind_of(value, klass)); }
 
 bool contains_marker(const CString& text) { return text.Find("XXX") >= 0; }
-
-CString string_bytes(VALUE string) { return CString(RSTRING_PTR(string), int(RSTRING_LEN(string))); }
 
 }  // namespace
 
@@ -77,7 +130,7 @@ const char* cl_ruby::value_to_charp(VALUE value) {
 }
 
 CString cl_ruby::value_to_CString(VALUE value) {
-    CString text = RB_TYPE_P(value, T_STRING) ? string_bytes(value) : CString(value_to_charp(value));
+    CString text = RB_TYPE_P(value, T_STRING) ? string_text(value) : CString(value_to_charp(value));
     if (contains_marker(text)) {
         TRACE(TRACE_INFO, "value_to_CString SRET: %#lx %s", (unsigned long)value, text.c_str());
         trace_hex_dump("value_to_CString SRET", text.c_str(), text.GetLength(),
@@ -168,7 +221,8 @@ VALUE cl_ruby::int_to_value(int value) { return INT2NUM(value); }
 VALUE cl_ruby::double_to_value(double value) { return rb_float_new(value); }
 
 VALUE cl_ruby::CString_to_value(const CString& text) {
-    VALUE string = rb_utf8_str_new(text.c_str(), text.GetLength());
+    CString valid = valid_utf8(text);
+    VALUE string = rb_utf8_str_new(valid.c_str(), valid.GetLength());
     if (contains_marker(text)) {
         CString back = string_bytes(string);
         TRACE(TRACE_INFO, "CString_to_value: %s --> %s", text.c_str(), back.c_str());
@@ -276,25 +330,7 @@ bool cl_ruby::puts(const char* text) {
     return ruby_try([&] { return rb_funcall(rb_mKernel, puts_id, 1, line); });
 }
 
-CString cl_ruby::to_ansi(VALUE value) {
-    CString text = value_to_CString(value);
-    if (text.IsEmpty()) return text;
-    static ID unpack = rb_intern("unpack");
-    static ID pack = rb_intern("pack");
-    VALUE source = CString_to_value(text);
-    VALUE packed = ruby_protect([&] {
-        VALUE codes = rb_funcall(source, unpack, 1, rb_str_new_cstr("U*"));
-        return rb_funcall(codes, pack, 1, rb_str_new_cstr("C*"));
-    });
-    CString result = string_bytes(packed);
-    if (result != text) {
-        cl_trace_source here(__FILE__, __LINE__, "cl_ruby::to_ansi");
-        trace_hex_dump("to_ansi STRING", text.c_str(), text.GetLength(), here);
-        trace_hex_dump("to_ansi SRET", result.c_str(), result.GetLength(), here);
-        TRACE(TRACE_INFO, "to_ansi: %s", result.c_str());
-    }
-    return result;
-}
+CString cl_ruby::to_ansi(VALUE value) { return value_to_CString(value); }
 
 CString cl_ruby::get_sketchup_version() {
     VALUE sketchup = get().sketchup_module;

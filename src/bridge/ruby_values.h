@@ -14,7 +14,10 @@ public:
     void build_class_cache();
 
     // Ruby values to the library's types. Conversions that the interpreter refuses
-    // (false to a number, say) raise its own error, which reaches the script.
+    // (false to a number, say) raise its own error, which reaches the script. Texts
+    // come out as valid UTF-8: a String in another encoding is converted, bytes that
+    // are not UTF-8 are replaced, and a NUL character stops the call (an error of
+    // type 4 naming the method, then an ArgumentError for the script).
     static const char* value_to_charp(VALUE value);
     static CString value_to_CString(VALUE value);
     static int value_to_int(VALUE value);
@@ -24,7 +27,7 @@ public:
     static const char* value_to_string_ptr(VALUE value);
     static fpt value_to_fpt32(VALUE value);
 
-    // The library's types to Ruby values.
+    // The library's types to Ruby values; texts become valid UTF-8 Strings.
     static VALUE bool_to_value(int value);
     static VALUE int_to_value(int value);
     static VALUE double_to_value(double value);
@@ -47,6 +50,8 @@ public:
     static void rb_p_trace(const char* label, VALUE value, const char* file, int line);
     // Prints a line on the Ruby console; false when that failed.
     static bool puts(const char* text);
+    // The text of an attribute string read from the model. It stays UTF-8: the
+    // library's texts are UTF-8 throughout, so nothing of it is cut away.
     static CString to_ansi(VALUE value);
 
     // Queries on the host's objects, each a chain of calls from the Sketchup module.

@@ -98,7 +98,7 @@ TEST_F(ModelAttributes, StoreThenRebuildKeepsUserDefinitions) {
     width.list_in = "parts ";
     cl_report_field finish("finish");
     finish.allow_edit = true;
-    finish.stitle = "Fini\xe9";  // single-byte text, not valid UTF-8
+    finish.stitle = "\xe4\xb8\xad\xe6\x96\x87 \xf0\x9f\x99\x82";
     finish.calculation = "DEF:%n%";
     finish.is_list = true;
     cl_report_field depth("depth");
@@ -111,7 +111,7 @@ TEST_F(ModelAttributes, StoreThenRebuildKeepsUserDefinitions) {
     cl_report_data rebuilt;
     get_quimbelorn_app().fill_report_fields_array(rebuilt);
     const cl_report_field& w = named(rebuilt, "width");
-    EXPECT_EQ(w.stitle, "Caf\xe9");
+    EXPECT_EQ(w.stitle, "Caf\xc3\xa9");
     EXPECT_EQ(w.sformat, "Numeric");
     EXPECT_EQ(w.idecimals, 1);
     EXPECT_EQ(w.imin_width, 12);
@@ -121,7 +121,7 @@ TEST_F(ModelAttributes, StoreThenRebuildKeepsUserDefinitions) {
     EXPECT_TRUE(w.blank_if_zero && w.show_total && w.on_instance && w.skip_for_sorting);
     EXPECT_EQ(w.list_in, "parts ");
     const cl_report_field& f = named(rebuilt, "finish");
-    EXPECT_EQ(f.stitle, "Fini\xe9");
+    EXPECT_EQ(f.stitle, "\xe4\xb8\xad\xe6\x96\x87 \xf0\x9f\x99\x82");
     EXPECT_EQ(f.calculation, "DEF:%n%");
     EXPECT_FALSE(f.allow_edit);
     EXPECT_TRUE(f.is_list && f.multi_line);

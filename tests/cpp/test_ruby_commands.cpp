@@ -3,6 +3,7 @@
 #include "bridge/ruby_commands.h"
 #include "bridge/skp_dll_app.h"
 #include "ruby_test_support.h"
+#include "sample_texts.h"
 
 namespace {
 
@@ -77,5 +78,17 @@ TEST_F(RubyCommands, HostileParametersStayInsideTheirLiterals) {
         ASSERT_EQ(RARRAY_LEN(arguments), 3);
         VALUE first = rb_ary_entry(arguments, 1);
         EXPECT_EQ(std::string(RSTRING_PTR(first), RSTRING_LEN(first)), text.c_str());
+    }
+}
+
+// Evaluated text is UTF-8 source, so the scripts receive Strings equal to their own.
+TEST_F(RubyCommands, ParametersArriveEqualToTheScriptsTexts) {
+    for (const sample_text& text : sample_texts()) {
+        SCOPED_TRACE(text.utf8);
+        run_ruby_command(rb_command_call_text("rb_pick", {text.utf8, "second"}, ""));
+        EXPECT_EQ(ruby_eval(std::string("QuimbScripts.calls.last[1] == ") + text.ruby), Qtrue);
+        VALUE result = Qnil;
+        ASSERT_TRUE(eval_ruby_string(CString("'") + text.utf8 + "'", &result));
+        EXPECT_EQ(rb_equal(result, ruby_eval(text.ruby)), Qtrue);
     }
 }

@@ -57,15 +57,56 @@ TEST(RubyValues, ConversionsOfEachKind) {
     }
 }
 
-TEST(RubyValues, TextsAreBytes) {
-    VALUE value = ruby_eval("\"a\\x00b\\xe9\".b");
-    CString text = cl_ruby::value_to_CString(value);
-    ASSERT_EQ(text.GetLength(), 4);
-    EXPECT_EQ((unsigned char)text[3], 0xe9);
-    VALUE back = cl_ruby::CString_to_value(text);
-    EXPECT_EQ(RSTRING_LEN(back), 4);
+// Strings from Ruby come into the library as valid UTF-8, whatever their encoding.
+TEST(RubyValues, TextsArriveAsUtf8) {
+    struct {
+        const char* ruby;
+        const char* text;
+    } cases[] = {
+        {"'plain'", "plain"},
+        {"\"Caf\\u00e9\"", "Caf\xc3\xa9"},
+        {"\"\\u4e2d\\u6587\"", "\xe4\xb8\xad\xe6\x96\x87"},
+        {"\"\\u{1F642}\"", "\xf0\x9f\x99\x82"},
+        {"\"Gr\\u00f6\\u00dfe\".encode('ISO-8859-1')", "Gr\xc3\xb6\xc3\x9f" "e"},
+        {"\"\\u00c6r\\u00f8\".encode('UTF-16LE')", "\xc3\x86r\xc3\xb8"},
+        {"\"Caf\\u00e9\".b", "Caf\xc3\xa9"},
+        {"\"Caf\\xe9!\".b", "Caf\xef\xbf\xbd!"},
+        {"\"a\\xff\".force_encoding('UTF-8')", "a\xef\xbf\xbd"},
+        {":\"\\u00e9t\\u00e9\"", "\xc3\xa9t\xc3\xa9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ruby);
+        VALUE value = ruby_eval(c.ruby);
+        ASSERT_NE(value, Qundef);
+        EXPECT_EQ(cl_ruby::value_to_CString(value), c.text);
+        EXPECT_STREQ(cl_ruby::value_to_charp(value), c.text);
+    }
+}
+
+TEST(RubyValues, TextsGoBackAsUtf8Strings) {
+    VALUE back = cl_ruby::CString_to_value("Caf\xc3\xa9 \xe4\xb8\xad \xff");
     VALUE encoding = rb_funcall(rb_funcall(back, rb_intern("encoding"), 0), rb_intern("to_s"), 0);
     EXPECT_EQ(std::string(RSTRING_PTR(encoding)), "UTF-8");
+    EXPECT_EQ(rb_funcall(back, rb_intern("valid_encoding?"), 0), Qtrue);
+    EXPECT_EQ(std::string(RSTRING_PTR(back), RSTRING_LEN(back)), "Caf\xc3\xa9 \xe4\xb8\xad \xef\xbf\xbd");
+}
+
+// A NUL character would end the text early wherever it becomes a C string, so the
+// conversion refuses it instead of passing a shorter text on.
+TEST(RubyValues, NulCharacterStopsTheConversion) {
+    testkit::install_capture();
+    testkit::clear_captures();
+    VALUE value = ruby_eval("\"ab\\0cd\"");
+    try {
+        cl_ruby::value_to_CString(value);
+        ADD_FAILURE() << "no error";
+    } catch (const ruby_error& error) {
+        EXPECT_STREQ(rb_obj_classname(error.error()), "ArgumentError");
+    }
+    EXPECT_THROW(cl_ruby::value_to_charp(value), ruby_error);
+    ASSERT_EQ(testkit::error_reports().size(), 2u);
+    EXPECT_EQ(testkit::error_reports()[0].type, 4);
+    EXPECT_NE(testkit::error_reports()[0].message.Find("NUL character after 'ab'"), -1);
 }
 
 TEST(RubyValues, Colours) {
@@ -108,13 +149,11 @@ TEST(RubyValues, Points) {
     EXPECT_TRUE(testkit::error_reports().empty());
 }
 
-TEST(RubyValues, ToAnsiTakesTheLowByteOfEachCodePoint) {
-    CString e_acute = cl_ruby::to_ansi(ruby_eval("\"\\u00e9\""));
-    ASSERT_EQ(e_acute.GetLength(), 1);
-    EXPECT_EQ((unsigned char)e_acute[0], 233);
+TEST(RubyValues, ToAnsiKeepsTheText) {
+    EXPECT_EQ(cl_ruby::to_ansi(ruby_eval("\"\\u00e9\"")), "\xc3\xa9");
+    EXPECT_EQ(cl_ruby::to_ansi(ruby_eval("\"\\u4e2d\\u6587\"")), "\xe4\xb8\xad\xe6\x96\x87");
     EXPECT_EQ(cl_ruby::to_ansi(ruby_eval("''")), "");
-    EXPECT_EQ(cl_ruby::to_ansi(ruby_eval("'plain'")), "plain");
-    EXPECT_THROW(cl_ruby::to_ansi(ruby_eval("\"\\xff\\xfe\".b")), ruby_error);
+    EXPECT_EQ(cl_ruby::to_ansi(ruby_eval("\"\\xff\\xfe\".b")), "\xef\xbf\xbd\xef\xbf\xbd");
 }
 
 TEST(RubyValues, HostQueries) {
