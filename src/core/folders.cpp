@@ -292,7 +292,11 @@ CString make_file_name_safe(const char* text) {
     safe.Replace('"', '\'');
     safe.Remove('*');
     safe.Remove('?');
-    return safe;
+    // Control characters (a line break in a title) never reach a file name.
+    CString printable;
+    for (int i = 0; i < safe.GetLength(); ++i)
+        if ((unsigned char)safe[i] >= 0x20 && safe[i] != 0x7f) printable += safe[i];
+    return printable;
 }
 
 CString make_file_name_safe_no_commas(const char* text) {
