@@ -14,6 +14,7 @@
 #include "core/trace.h"
 #include "globals/global_array.h"
 #include "platform/known_folders.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ CString match_entry_any_case(const CString& folder, const CString& name) {
     if (!dir) return CString();
     CString match;
     while (dirent* entry = readdir(dir)) {
-        if (strcasecmp(entry->d_name, name) == 0 && (match.IsEmpty() || strcmp(entry->d_name, match) < 0))
+        if (utf8_compare_no_case(entry->d_name, name) == 0 && (match.IsEmpty() || strcmp(entry->d_name, match) < 0))
             match = entry->d_name;
     }
     closedir(dir);
