@@ -50,27 +50,39 @@ VALUE do_dll_catch(const char* name, const char* file, int line) {
 }
 
 frame_outcome run_frame(const dll_place& place, frame_kind kind, VALUE (*body)(void*), void* context) {
-    frame_outcome outcome{Qnil, Qnil, 0};
+    frame_outcome outcome{Qnil, Qnil, false};
     bool hooks = kind != frame_kind::boundary;
+    bool method = kind != frame_kind::inner;
+    int& depth = ruby_frame_depth();
+    if (method) ++depth;
     try {
         if (hooks) start_dll_call(place.name, place.file, place.line);
         outcome.value = body(context);
         if (hooks) end_dll_call(place.name, place.file, place.line);
     } catch (const ruby_error& error) {
-        outcome.raise = error.error();
-        outcome.jump_state = error.state();
+        // A jump that is not an exception is the pending jump, resumed below.
+        if (error.is_exception()) outcome.raise = error.error();
     } catch (const fatal_error& error) {
         outcome.raise = new_exception(error.what());
     } catch (...) {
         outcome.raise = do_dll_catch(place.name, place.file, place.line);
     }
-    if (kind == frame_kind::inner && (!NIL_P(outcome.raise) || outcome.jump_state))
-        throw ruby_error(outcome.raise, outcome.jump_state);
+    if (!method) {
+        if (ruby_jump_pending()) ruby_protect_detail::throw_pending_jump();
+        if (!NIL_P(outcome.raise)) throw ruby_error(outcome.raise, ruby_exception_state);
+        return outcome;
+    }
+    // A jump caught while this frame was the innermost one is resumed here, whatever the
+    // body did with it on the way; one of an outer frame (caught before a clean-up call
+    // entered this method) stays for that frame.
+    outcome.resume_jump = ruby_jump_pending() && ruby_jump_frame_depth() == depth;
+    --depth;
     return outcome;
 }
 
 void raise_frame_outcome(const frame_outcome& outcome) {
-    if (!NIL_P(outcome.raise) && RTEST(rb_obj_is_kind_of(outcome.raise, rb_eException))) rb_exc_raise(outcome.raise);
-    if (outcome.jump_state) rb_jump_tag(outcome.jump_state);
+    if (outcome.resume_jump) resume_ruby_jump();
+    if (RB_TYPE_P(outcome.raise, T_OBJECT) && RTEST(rb_obj_is_kind_of(outcome.raise, rb_eException)))
+        rb_exc_raise(outcome.raise);
     rb_raise(rb_eException, "Unknown error during Korvath DLL CALL");
 }

@@ -31,8 +31,8 @@ enum class frame_kind {
 
 struct frame_outcome {
     VALUE value;
-    VALUE raise;     // the exception to raise, or nil
-    int jump_state;  // a non-exception jump of the interpreter to resume, or 0
+    VALUE raise;       // the exception to raise, or nil
+    bool resume_jump;  // the pending jump of the interpreter is this frame's to resume
 };
 
 frame_outcome run_frame(const dll_place& place, frame_kind kind, VALUE (*body)(void*), void* context);
@@ -43,7 +43,7 @@ VALUE dll_frame_of_kind(const dll_place& place, frame_kind kind, Body&& body) {
     using body_type = std::remove_reference_t<Body>;
     frame_outcome outcome = run_frame(
         place, kind, [](void* context) -> VALUE { return (*static_cast<body_type*>(context))(); }, &body);
-    if (!NIL_P(outcome.raise) || outcome.jump_state) raise_frame_outcome(outcome);
+    if (!NIL_P(outcome.raise) || outcome.resume_jump) raise_frame_outcome(outcome);
     return outcome.value;
 }
 

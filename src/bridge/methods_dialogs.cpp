@@ -53,12 +53,13 @@ VALUE dll_call_update_dialog(VALUE, VALUE name) {
     });
 }
 
-// Has no frame of its own; the handler alone keeps a C++ failure from crossing into Ruby.
+// Has no frame of its own; the handler alone keeps a failure of the conversions or of
+// the work from crossing into Ruby.
 VALUE dll_call_enable_control(VALUE, VALUE name, VALUE sid, VALUE enable) {
-    CString dialog_name = text_of(name);
-    CString control = text_of(sid);
-    bool on = cl_ruby::value_to_bool(enable);
     return dll_boundary(SEXT_PLACE(dll_call_enable_control), [&] {
+        CString dialog_name = text_of(name);
+        CString control = text_of(sid);
+        bool on = cl_ruby::value_to_bool(enable);
         cl_dynamic_dialog* dialog = cl_dynamic_dialog::find_open(dialog_name);
         if (!dialog)
             TRACE(TRACE_REPORT, "Dialog not found for enable_control: %s sid: %s", dialog_name.c_str(),

@@ -23,15 +23,14 @@ VALUE dll_call_get_image_data(VALUE, VALUE path, VALUE query) {
 }
 
 VALUE dll_call_get_image_size(VALUE, VALUE path, VALUE receiver) {
+    static const char* const members[] = {"width", "height", "xmin", "ymin", "xmax", "ymax"};
     return dll_frame(SEXT_PLACE(dll_call_get_image_size), [&] {
+        // nil receives nothing; any other receiver must take every member.
+        if (!NIL_P(receiver)) cl_ruby::require_writers(receiver, members, 6);
         image_size_result size;
         if (!get_image_size(text_of(path), size)) return Qfalse;
-        cl_ruby::set_class_member_int(receiver, "width", size.width);
-        cl_ruby::set_class_member_int(receiver, "height", size.height);
-        cl_ruby::set_class_member_int(receiver, "xmin", size.min_x);
-        cl_ruby::set_class_member_int(receiver, "ymin", size.min_y);
-        cl_ruby::set_class_member_int(receiver, "xmax", size.max_x);
-        cl_ruby::set_class_member_int(receiver, "ymax", size.max_y);
+        const int values[] = {size.width, size.height, size.min_x, size.min_y, size.max_x, size.max_y};
+        for (int i = 0; i < 6; ++i) cl_ruby::set_class_member_int(receiver, members[i], values[i]);
         return Qtrue;
     });
 }

@@ -67,6 +67,7 @@ VALUE dll_call_add_report_row(VALUE) {
 
 VALUE dll_call_quimb_get_attribute_settings(VALUE, VALUE array, VALUE selection) {
     return dll_frame(PRODUCT_PLACE(dll_call_quimb_get_attribute_settings), [&] {
+        cl_ruby::require_array(array);
         CString selection_text = cl_ruby::value_to_charp(selection);
         TRACE(TRACE_INFO, "dll_call_quimb_get_attribute_settings: %s", selection_text.c_str());
         cl_report_data list;

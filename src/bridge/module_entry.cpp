@@ -1,8 +1,10 @@
 // The extension's entry: the interpreter calls Init_Quimbelorn when the scripts
 // require the library.
 #include "bridge/method_table.h"
+#include "bridge/ruby_protect.h"
 #include "bridge/ruby_values.h"
 #include "bridge/skp_dll_app.h"
+#include "platform/modal_loop.h"
 
 namespace {
 
@@ -12,6 +14,8 @@ void start_module() {
     static bool started = false;
     if (started) return;
     started = true;
+    // A Ruby jump on its way to the method frame ends the modal runs it passes.
+    set_modal_abandon_check(ruby_jump_pending);
     cl_ruby::get().build_class_cache();
     get_skp_dll_app().InitInstance();
 }

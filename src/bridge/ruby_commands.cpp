@@ -26,11 +26,13 @@ VALUE top_level_object() {
 
 bool eval_ruby_string(const char* text, VALUE* result) {
     if (result) *result = Qnil;
+    if (ruby_jump_pending()) return false;
     // The source is a UTF-8 String, so the literals in it are UTF-8 Strings too; it
     // runs at the top level in a scope of its own.
     static ID instance_eval = rb_intern("instance_eval");
     VALUE source = cl_ruby::CString_to_value(text);
     VALUE value = Qnil;
+    // An error is dropped; a jump (throw, exit) stays pending for the method frame.
     if (!ruby_try([&] { return rb_funcall(top_level_object(), instance_eval, 1, source); }, &value)) return false;
     if (result) *result = value;
     return true;

@@ -7,7 +7,8 @@
 #include "platform/cstring.h"
 
 // Evaluates a Ruby expression; a Ruby error gives false. The result goes to *result
-// (nil on failure) when given.
+// (nil on failure) when given. A jump out of the expression (throw, exit) gives false
+// and is resumed by the method frame.
 bool eval_ruby_string(const char* text, VALUE* result = nullptr);
 
 // Runs a procedure of the scripts through their rb_eval under the command prefix;

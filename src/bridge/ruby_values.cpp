@@ -88,6 +88,11 @@ bool kind_of(VALUE value, VALUE klass) { return !NIL_P(klass) && RTEST(rb_obj_is
 
 bool contains_marker(const CString& text) { return text.Find("XXX") >= 0; }
 
+// respond_to? may be the object's own method, which can raise or jump.
+bool responds_to(VALUE object, ID method) {
+    return RTEST(ruby_protect([&] { return rb_respond_to(object, method) ? Qtrue : Qfalse; }));
+}
+
 }  // namespace
 
 cl_ruby& cl_ruby::get() {
@@ -218,11 +223,15 @@ fpt cl_ruby::value_to_fpt32(VALUE value) {
 
 VALUE cl_ruby::bool_to_value(int value) { return (value & 0xff) ? Qtrue : Qfalse; }
 VALUE cl_ruby::int_to_value(int value) { return INT2NUM(value); }
-VALUE cl_ruby::double_to_value(double value) { return rb_float_new(value); }
+VALUE cl_ruby::double_to_value(double value) {
+    return ruby_protect([&] { return rb_float_new(value); });
+}
 
 VALUE cl_ruby::CString_to_value(const CString& text) {
     CString valid = valid_utf8(text);
-    VALUE string = rb_utf8_str_new(valid.c_str(), valid.GetLength());
+    const char* bytes = valid.c_str();
+    long length = valid.GetLength();
+    VALUE string = ruby_protect([&] { return rb_utf8_str_new(bytes, length); });
     if (contains_marker(text)) {
         CString back = string_bytes(string);
         TRACE(TRACE_INFO, "CString_to_value: %s --> %s", text.c_str(), back.c_str());
@@ -231,6 +240,24 @@ VALUE cl_ruby::CString_to_value(const CString& text) {
         trace_hex_dump("CString_to_value SCHK", back.c_str(), back.GetLength(), here);
     }
     return string;
+}
+
+void cl_ruby::require_array(VALUE value) {
+    if (RB_TYPE_P(value, T_ARRAY)) return;
+    throw_ruby_exception(rb_eTypeError,
+                         format_text("wrong argument type %s (expected Array)", class_name(value).c_str()));
+}
+
+void cl_ruby::require_writers(VALUE object, const char* const* members, int count) {
+    CString writers;
+    bool complete = true;
+    for (int i = 0; i < count; ++i) {
+        writers += format_text("%s%s=", i ? ", " : "", members[i]);
+        if (complete) complete = responds_to(object, rb_intern(format_text("%s=", members[i])));
+    }
+    if (complete) return;
+    throw_ruby_exception(rb_eTypeError, format_text("wrong argument type %s (expected an object with the writers %s)",
+                                                    class_name(object).c_str(), writers.c_str()));
 }
 
 VALUE cl_ruby::find_class(const char* path) {
@@ -246,7 +273,7 @@ VALUE cl_ruby::find_class(const char* path) {
 VALUE cl_ruby::run_func0(VALUE object, const char* method_name) {
     if (NIL_P(object)) return Qnil;
     ID method = rb_intern(method_name);
-    if (rb_respond_to(object, method)) return ruby_protect([&] { return rb_funcall(object, method, 0); });
+    if (responds_to(object, method)) return ruby_protect([&] { return rb_funcall(object, method, 0); });
     TRACE(TRACE_ERROR, "Cannot run function - not defined: '%s' for %s", method_name, class_name(object).c_str());
     return Qnil;
 }
@@ -287,7 +314,7 @@ VALUE cl_ruby::delete_skp_attribute_dictionary(VALUE entity, const char* diction
 void cl_ruby::set_class_member(VALUE object, const char* member, VALUE value) {
     if (NIL_P(object)) return;
     ID writer = rb_intern(format_text("%s=", member));
-    if (!rb_respond_to(object, writer)) TRACE(TRACE_REPORT, "Member not found: %s", member);
+    if (!responds_to(object, writer)) TRACE(TRACE_REPORT, "Member not found: %s", member);
     ruby_protect([&] { return rb_funcall(object, writer, 1, value); });
 }
 
@@ -326,8 +353,10 @@ void cl_ruby::rb_p_trace(const char* label, VALUE value, const char* file, int l
 
 bool cl_ruby::puts(const char* text) {
     static ID puts_id = rb_intern("puts");
-    VALUE line = CString_to_value(text);
-    return ruby_try([&] { return rb_funcall(rb_mKernel, puts_id, 1, line); });
+    CString line = valid_utf8(text);
+    const char* bytes = line.c_str();
+    long length = line.GetLength();
+    return ruby_try([&] { return rb_funcall(rb_mKernel, puts_id, 1, rb_utf8_str_new(bytes, length)); });
 }
 
 CString cl_ruby::to_ansi(VALUE value) { return value_to_CString(value); }
@@ -335,7 +364,7 @@ CString cl_ruby::to_ansi(VALUE value) { return value_to_CString(value); }
 CString cl_ruby::get_sketchup_version() {
     VALUE sketchup = get().sketchup_module;
     CString version = value_to_CString(run_func0(sketchup, "version"));
-    if (!NIL_P(sketchup) && rb_respond_to(sketchup, rb_intern("is_pro?")) && run_func0(sketchup, "is_pro?") == Qtrue)
+    if (!NIL_P(sketchup) && responds_to(sketchup, rb_intern("is_pro?")) && run_func0(sketchup, "is_pro?") == Qtrue)
         version += " Pro";
     return version;
 }

@@ -33,6 +33,11 @@ public:
     static VALUE double_to_value(double value);
     static VALUE CString_to_value(const CString& text);
 
+    // Arguments that the library fills: a TypeError (raised by the method frame) for a
+    // value of another kind.
+    static void require_array(VALUE value);
+    static void require_writers(VALUE object, const char* const* members, int count);
+
     static VALUE find_class(const char* path);
     static VALUE run_func0(VALUE object, const char* method_name);
 

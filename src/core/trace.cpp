@@ -41,6 +41,16 @@ bool passes_gate(int type) { return (type >= 4 && type <= 9) || type == 12 || an
 
 double clock_reading() { return current_clock().now_seconds(); }
 
+// A query of the host for the log header; one that fails gives an empty text, so that
+// writing a trace never throws.
+CString host_text(CString (*query)()) {
+    try {
+        return query();
+    } catch (...) {
+        return "";
+    }
+}
+
 }  // namespace
 
 cl_trace_settings& trace_settings() {
@@ -173,8 +183,8 @@ void write_to_log_file(const char* line) {
         }
         file.write_formatted("LOGFL: %s: %s\n", get_product_name().c_str(), get_version_text().c_str());
         file.write_formatted("Time: %s\n", get_time_text().c_str());
-        file.write_formatted("SU Version: %s\n", cl_ruby::get_sketchup_version().c_str());
-        file.write_formatted("SU Model: %s\n", cl_ruby::get_model_path().c_str());
+        file.write_formatted("SU Version: %s\n", host_text(cl_ruby::get_sketchup_version).c_str());
+        file.write_formatted("SU Model: %s\n", host_text(cl_ruby::get_model_path).c_str());
         file.write_formatted("Windows: %s\n", get_windows_version_text().c_str());
         file.write_formatted("MFC80.DLL: %s\n", get_file_version_text("MFC80.dll", true).c_str());
     } else if (!file.open_for_append(s.log_path, s.log_error_shown)) {

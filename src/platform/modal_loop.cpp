@@ -7,6 +7,8 @@
 
 namespace {
 
+bool (*abandon_check)() = nullptr;
+
 // What the user does when nobody scripted anything: a message box takes its default
 // button, any other window is closed with its close box; a window that refuses to close
 // ends with IDCANCEL.
@@ -24,6 +26,8 @@ void act_for_absent_user(HWND dialog, int& idle_rounds) {
 }
 
 }  // namespace
+
+void set_modal_abandon_check(bool (*check)()) { abandon_check = check; }
 
 bool deliver_next_message() {
     MSG msg;
@@ -68,6 +72,10 @@ INT_PTR run_modal_dialog(HWND dialog, HWND owner) {
     int idle_rounds = 0;
     INT_PTR result = 0;
     while (IsWindow(dialog) && !dialog_has_ended(dialog, &result)) {
+        if (abandon_check && abandon_check()) {
+            EndDialog(dialog, IDCANCEL);
+            continue;
+        }
         if (deliver_next_message() || run_next_input_step(dialog)) {
             idle_rounds = 0;
             continue;

@@ -10,6 +10,10 @@
 // a handler throws. Returns the EndDialog result.
 INT_PTR run_modal_dialog(HWND dialog, HWND owner);
 
+// A question the application answers: true while every modal run must end at once
+// (the run ends with IDCANCEL, as if nobody answered). None is set by default.
+void set_modal_abandon_check(bool (*check)());
+
 // Delivers one posted message or due timer through the dialog keyboard of its window's
 // dialog; false when there was none.
 bool deliver_next_message();

@@ -385,7 +385,7 @@ void cl_quimbelorn_app::save_report_fields_in_sketchup(const cl_report_data& lis
         out.number(count_key, k);
         call_model(model, "commit_operation", 0, nullptr);
     } catch (...) {
-        ruby_try([&] { return rb_funcall(model, rb_intern("abort_operation"), 0); });
+        ruby_cleanup([&] { return rb_funcall(model, rb_intern("abort_operation"), 0); });
         throw;
     }
 }
@@ -446,7 +446,7 @@ void cl_quimbelorn_app::write_attribute_csv() {
     for (int index : sorted_field_indexes) {
         const cl_report_field& field = report_data.fields[size_t(index)];
         if (trimmed(field.sname).IsEmpty() || field.suppress_from_report || !field.list_in.IsEmpty()) continue;
-        file.write_field(trimmed(field.sname), true);
+        file.WriteString(trimmed(field.sname));
         file.write_field(field.stitle, false);
         file.write_field(field.sformat, false);
         file.write_int_field(field.idecimals, false);
