@@ -15,7 +15,12 @@ namespace {
 struct dialog_setup {
     DLGPROC proc = nullptr;
     LPARAM param = 0;
+    bool modal = false;
 };
+
+// Posted to a modeless dialog that EndDialog ended: it is destroyed once the handler
+// that ended it has returned.
+const UINT WM_DESTROY_ENDED_DIALOG = WM_USER - 1;
 
 struct dialog_info : window_extra {
     ~dialog_info() override {
@@ -27,6 +32,8 @@ struct dialog_info : window_extra {
     HFONT font = nullptr;
     int default_id = 0;
     int idle_answer = 0;
+    bool modal = false;
+    bool destroy_posted = false;
     bool ended = false;
     INT_PTR result = 0;
 };
@@ -176,7 +183,7 @@ HWND create_dialog(const void* data, HWND parent, DLGPROC proc, LPARAM param, bo
     if (!(style & WS_CHILD)) {
         HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
         if (style & DS_CENTER) {
-            RECT area = primary_screen_rect();
+            RECT area = primary_work_area();
             if (owner) GetWindowRect(owner, &area);
             origin = POINT{area.left + (area.right - area.left - width) / 2,
                            area.top + (area.bottom - area.top - height) / 2};
@@ -184,7 +191,7 @@ HWND create_dialog(const void* data, HWND parent, DLGPROC proc, LPARAM param, bo
             ClientToScreen(owner, &origin);
         }
     }
-    dialog_setup setup{proc, param};
+    dialog_setup setup{proc, param, modal};
     CString class_name = t.class_name.IsEmpty() ? CString("#32770") : t.class_name;
     HWND dialog = CreateWindowEx(ex_style, class_name, t.title, style & ~WS_VISIBLE, origin.x, origin.y, width, height,
                                  parent, 0, nullptr, &setup);
@@ -331,6 +338,13 @@ BOOL EndDialog(HWND dialog, INT_PTR result) {
     if (!info) return FALSE;
     info->ended = true;
     info->result = result;
+    // A modeless dialog has no loop to end: it leaves the screen now and goes away as
+    // soon as the handler that ended it is done.
+    if (!info->modal && !info->destroy_posted) {
+        info->destroy_posted = true;
+        ShowWindow(dialog, SW_HIDE);
+        PostMessage(dialog, WM_DESTROY_ENDED_DIALOG);
+    }
     return TRUE;
 }
 
@@ -361,10 +375,15 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
         if (auto* setup = static_cast<dialog_setup*>(create->lpCreateParams)) {
             info->proc = setup->proc;
             info->param = setup->param;
+            info->modal = setup->modal;
         }
         record->extra = std::move(info);
     }
     dialog_info* info = info_of(dialog);
+    if (message == WM_DESTROY_ENDED_DIALOG && info && info->destroy_posted) {
+        DestroyWindow(dialog);
+        return 0;
+    }
     if (info && info->proc) {
         SetWindowLongPtr(dialog, DWLP_MSGRESULT, 0);
         INT_PTR handled = info->proc(dialog, message, wparam, lparam);

@@ -9,6 +9,16 @@ std::vector<RECT>& monitors() {
     return list;
 }
 
+RECT& work_area() {
+    static RECT area{};
+    return area;
+}
+
+double_click_settings& double_click() {
+    static double_click_settings settings;
+    return settings;
+}
+
 RECT virtual_screen() {
     RECT all = monitors().front();
     for (const RECT& monitor : monitors()) {
@@ -28,6 +38,17 @@ void set_monitor_layout(const std::vector<RECT>& layout) {
 
 RECT primary_screen_rect() { return monitors().front(); }
 
+void set_work_area(const RECT& area) { work_area() = area; }
+
+RECT primary_work_area() {
+    const RECT& area = work_area();
+    return area.right > area.left && area.bottom > area.top ? area : primary_screen_rect();
+}
+
+void set_double_click_settings(const double_click_settings& settings) { double_click() = settings; }
+
+UINT GetDoubleClickTime() { return double_click().time_ms; }
+
 int GetSystemMetrics(int index) {
     RECT primary = primary_screen_rect();
     RECT all = virtual_screen();
@@ -43,6 +64,8 @@ int GetSystemMetrics(int index) {
         case SM_CYDLGFRAME: return 3;
         case SM_CXFRAME:
         case SM_CYFRAME: return 4;
+        case SM_CXDOUBLECLK: return double_click().cx;
+        case SM_CYDOUBLECLK: return double_click().cy;
         case SM_CXEDGE:
         case SM_CYEDGE: return 2;
         case SM_XVIRTUALSCREEN: return all.left;

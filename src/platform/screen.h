@@ -1,5 +1,6 @@
 // Screen and monitor metrics. The screen is a setting: one primary monitor by default,
-// replaceable by a layout of several monitors (the first is the primary one).
+// replaceable by a layout of several monitors (the first is the primary one). A display
+// driver sets the layout, the work area and the double-click settings from the desktop.
 #pragma once
 
 #include <vector>
@@ -18,6 +19,8 @@ enum : int {
     SM_CYDLGFRAME = 8,
     SM_CXFRAME = 32,
     SM_CYFRAME = 33,
+    SM_CXDOUBLECLK = 36,
+    SM_CYDOUBLECLK = 37,
     SM_CXEDGE = 45,
     SM_CYEDGE = 46,
     SM_XVIRTUALSCREEN = 76,
@@ -32,3 +35,19 @@ int GetSystemMetrics(int index);
 // Monitor rectangles in screen coordinates; an empty list restores the default screen.
 void set_monitor_layout(const std::vector<RECT>& monitors);
 RECT primary_screen_rect();
+
+// The part of the primary monitor that windows are placed in (without the desktop's
+// panels); the whole primary monitor unless a work area was set. An empty rectangle
+// goes back to that.
+void set_work_area(const RECT& area);
+RECT primary_work_area();
+
+// Two clicks make a double click when the second comes within the time (milliseconds)
+// and within the distance (a rectangle of cx by cy pixels centred on the first).
+struct double_click_settings {
+    UINT time_ms = 500;
+    int cx = 4;
+    int cy = 4;
+};
+void set_double_click_settings(const double_click_settings& settings);
+UINT GetDoubleClickTime();

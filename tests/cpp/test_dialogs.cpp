@@ -7,6 +7,8 @@
 #include "platform/afx_controls.h"
 #include "platform/dialog.h"
 #include "platform/input_script.h"
+#include "platform/modal_loop.h"
+#include "platform/screen.h"
 #include "testkit.h"
 
 namespace {
@@ -182,6 +184,31 @@ TEST_F(Dialogs, ModelessDialogsAreDisabledWhileAModalOneRuns) {
     table.remove(&second);
     first.DestroyWindow();
     second.DestroyWindow();
+}
+
+TEST_F(Dialogs, AModelessDialogEndedByItsButtonLeavesTheScreenAndIsDestroyedAfterTheHandler) {
+    dialog_template t = sample_template("Ended");
+    CDialog dialog;
+    ASSERT_TRUE(dialog.CreateIndirect(t.data()));
+    HWND hwnd = dialog.m_hWnd;
+    dialog.ShowWindow(SW_SHOW);
+    user_click(hwnd, IDCANCEL);
+    EXPECT_TRUE(IsWindow(hwnd)) << "the handler that ended it still runs on its window";
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    pump_messages();
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(Dialogs, ACentredDialogWithoutOwnerSitsInTheMiddleOfTheWorkArea) {
+    set_work_area(RECT{0, 40, 1000, 640});
+    dialog_template t(WS_POPUP | WS_CAPTION | DS_CENTER, 0, 0, 0, 100, 50, "Centred", 8, "MS Shell Dlg");
+    HWND dialog = CreateDialogIndirectParam(nullptr, t.data(), nullptr, nullptr, 0);
+    set_work_area(RECT{});
+    RECT r;
+    GetWindowRect(dialog, &r);
+    EXPECT_NEAR((r.left + r.right) / 2.0, 500, 1);
+    EXPECT_NEAR((r.top + r.bottom) / 2.0, 340, 1);
+    DestroyWindow(dialog);
 }
 
 TEST_F(Dialogs, FocusMovesThroughTheTabStops) {
