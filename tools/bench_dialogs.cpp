@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     std::ofstream((common + "/comm_ulvo_common.dcl").c_str()) << "// none\n";
     get_skp_dll_app().application_folder = folder;
     printf("%8s %10s %10s %10s %16s\n", "controls", "load ms", "layout ms", "create ms", "per control us");
-    for (int controls : {10, 100, 1000}) {
+    for (int controls : {10, 100, 1000, 5000, 10000}) {
         CString name = format_text("bench_%d", controls);
         CString path = get_temporary_directory() + format_text("%s_%d.dcl", name.c_str(), int(getpid()));
         std::ofstream(path.c_str()) << generated_definition(name, controls).c_str();

@@ -14,6 +14,7 @@
 #include "core/trace.h"
 #include "globals/global_array.h"
 #include "platform/known_folders.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ CString match_entry_any_case(const CString& folder, const CString& name) {
     if (!dir) return CString();
     CString match;
     while (dirent* entry = readdir(dir)) {
-        if (strcasecmp(entry->d_name, name) == 0 && (match.IsEmpty() || strcmp(entry->d_name, match) < 0))
+        if (utf8_compare_no_case(entry->d_name, name) == 0 && (match.IsEmpty() || strcmp(entry->d_name, match) < 0))
             match = entry->d_name;
     }
     closedir(dir);
@@ -292,7 +293,11 @@ CString make_file_name_safe(const char* text) {
     safe.Replace('"', '\'');
     safe.Remove('*');
     safe.Remove('?');
-    return safe;
+    // Control characters (a line break in a title) never reach a file name.
+    CString printable;
+    for (int i = 0; i < safe.GetLength(); ++i)
+        if ((unsigned char)safe[i] >= 0x20 && safe[i] != 0x7f) printable += safe[i];
+    return printable;
 }
 
 CString make_file_name_safe_no_commas(const char* text) {

@@ -8,6 +8,7 @@
 #include "core/folders.h"
 #include "core/trace.h"
 #include "globals/global_array.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -80,7 +81,15 @@ bool CStdioFile::Close() {
 
 bool cl_input_file::open(const char* name, bool quiet) {
     CString path = resolve_file_path("", "", name);
-    if (open_stream(path, "rb", true)) return true;
+    text_.Empty();
+    position_ = 0;
+    if (open_stream(path, "rb", true)) {
+        std::string bytes;
+        char buffer[65536];
+        for (size_t count; (count = fread(buffer, 1, sizeof buffer, file_)) > 0;) bytes.append(buffer, count);
+        text_ = text_from_file_bytes(bytes);
+        return true;
+    }
     TRACE(TRACE_REPORT, "File not opened: %s", path.c_str());
     if (!quiet) TRACE(TRACE_ERROR, "Cannot open file: '%s' ", path.c_str());
     return false;
@@ -88,9 +97,28 @@ bool cl_input_file::open(const char* name, bool quiet) {
 
 bool cl_input_file::open_binary(const char* name, bool quiet) {
     CString path = resolve_file_path("", "", name);
+    text_.Empty();
+    position_ = 0;
     if (open_stream(path, "rb", false)) return true;
     if (!quiet) TRACE(TRACE_ERROR, "Cannot open file: %s. File not found on disk", path.c_str());
     return false;
+}
+
+bool cl_input_file::ReadString(CString& line) {
+    if (!text_mode_) return CStdioFile::ReadString(line);
+    line.Empty();
+    if (!file_ || position_ >= text_.GetLength()) return false;
+    int end = text_.Find('\n', position_);
+    if (end < 0) end = text_.GetLength();
+    line = text_.Mid(position_, end - position_);
+    position_ = end + 1;
+    if (line.Right(1) == "\r") line = line.Left(line.GetLength() - 1);
+    return true;
+}
+
+int cl_input_file::read_character() {
+    if (!file_ || position_ >= text_.GetLength()) return -1;
+    return static_cast<unsigned char>(text_[position_++]);
 }
 
 CString cl_input_file::read_field_csv(CString& line, char separator) {

@@ -40,15 +40,27 @@ protected:
 
 class cl_stdio_file : public CStdioFile {};
 
+// A text file read as UTF-8. A file that is not valid UTF-8 (as the library's Windows
+// predecessor wrote them) is read as Windows-1252; a leading byte-order mark is
+// skipped. Every text file the library reads comes in through here.
 class cl_input_file : public cl_stdio_file {
 public:
     virtual bool open(const char* name, bool quiet = false);
     virtual bool open_binary(const char* name, bool quiet = false);
 
+    // In text mode lines and characters come from the decoded text.
+    bool ReadString(CString& line) override;
+    // The next byte of the decoded text, -1 at the end.
+    int read_character();
+
     // Cuts one field off the front of the line.
     static CString read_field_csv(CString& line, char separator = ',');
     static int read_int_field_csv(CString& line, char separator = ',');
     static bool read_bool_field_csv(CString& line, char separator = ',');
+
+private:
+    CString text_;
+    int position_ = 0;
 };
 
 // Every writer returns false, after a trace, when its bytes did not reach the file.

@@ -16,12 +16,6 @@ const char* const common_controls_file = "comm_ulvo_common.dcl";
 
 }  // namespace
 
-int cl_dcl_input_file::read_character() {
-    if (!file_) return -1;
-    int c = fgetc(file_);
-    return c == EOF ? -1 : c;
-}
-
 cl_dcl_loader* get_current_dcl_loader() { return current_loader; }
 
 void report_dcl_error(const char* message) {

@@ -14,9 +14,6 @@
 // A definition file being read, with its name for messages.
 class cl_dcl_input_file : public cl_input_file {
 public:
-    // The next character, -1 at the end.
-    int read_character();
-
     CString name;
     // The resolved path as the file system names it, to recognise a file read twice.
     CString full_path;

@@ -11,6 +11,7 @@
 
 #include "core/folders.h"
 #include "platform/known_folders.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ CString find_file_any_case(const CString& path) {
     CString found = path;
     if (DIR* dir = opendir(folder)) {
         while (dirent* entry = readdir(dir)) {
-            if (strcasecmp(entry->d_name, name) == 0) {
+            if (utf8_compare_no_case(entry->d_name, name) == 0) {
                 found = (slash < 0 ? CString() : path.Left(slash + 1)) + entry->d_name;
                 break;
             }
@@ -39,21 +40,22 @@ CString find_file_any_case(const CString& path) {
     return found;
 }
 
+// The file's lines, read as the library reads every text file (UTF-8, else Windows-1252).
 std::vector<CString> read_lines(const CString& path) {
     std::vector<CString> lines;
     FILE* file = fopen(path, "rb");
     if (!file) return lines;
-    CString line;
-    for (int c = fgetc(file); c != EOF; c = fgetc(file)) {
-        if (c == '\n') {
-            lines.push_back(line.TrimRight("\r"));
-            line.Empty();
-        } else {
-            line += char(c);
-        }
-    }
-    if (!line.IsEmpty()) lines.push_back(line.TrimRight("\r"));
+    std::string bytes;
+    char buffer[65536];
+    for (size_t count; (count = fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, count);
     fclose(file);
+    CString text = text_from_file_bytes(bytes);
+    for (int start = 0; start < text.GetLength();) {
+        int end = text.Find('\n', start);
+        if (end < 0) end = text.GetLength();
+        lines.push_back(text.Mid(start, end - start).TrimRight("\r"));
+        start = end + 1;
+    }
     return lines;
 }
 

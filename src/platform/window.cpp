@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <unistd.h>
 
 #include "platform/controls.h"
@@ -32,7 +33,7 @@ struct hover_tracking {
 
 struct window_system {
     std::map<CString, WNDCLASS> classes;  // by lower-case name
-    std::map<uintptr_t, std::unique_ptr<window_record>> windows;
+    std::unordered_map<uintptr_t, std::unique_ptr<window_record>> windows;
     uintptr_t next_handle = 0x10000;
     HWND desktop = nullptr;
     std::deque<MSG> posted;
@@ -105,10 +106,10 @@ bool is_topmost(HWND hwnd) {
 }
 
 // Puts a window into its parent's z-order list at a position allowed by its topmost flag.
-void insert_in_z_order(window_record* record, HWND insert_after) {
+void insert_in_z_order(window_record* record, HWND insert_after, bool listed = true) {
     window_record* parent = find_window(record->parent);
     std::vector<HWND>& list = parent->children;
-    list.erase(std::remove(list.begin(), list.end(), record->handle), list.end());
+    if (listed) list.erase(std::remove(list.begin(), list.end(), record->handle), list.end());
     size_t first_plain = 0;
     if (is_top_level(record))
         while (first_plain < list.size() && is_topmost(list[first_plain])) ++first_plain;
@@ -137,6 +138,20 @@ POINT client_origin(HWND hwnd) {
     origin.x += record->rect.left + insets.left;
     origin.y += record->rect.top + insets.top;
     return origin;
+}
+
+// Each parent finds its children by identifier without a scan.
+void index_child(window_record* parent, window_record* child) {
+    parent->children_by_id.emplace(child->id, child->handle);
+}
+
+void unindex_child(window_record* parent, window_record* child) {
+    auto range = parent->children_by_id.equal_range(child->id);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == child->handle) {
+            parent->children_by_id.erase(it);
+            return;
+        }
 }
 
 void collect_subtree(HWND hwnd, std::vector<HWND>& out) {
@@ -192,19 +207,25 @@ void send_destroy(HWND hwnd) {
     for (HWND child : children) send_destroy(child);
 }
 
-void send_nc_destroy(HWND hwnd) {
+// Children go before their parent; a parent that goes too drops its lists of them at once.
+void send_nc_destroy(HWND hwnd, bool parent_goes_too = false) {
     window_record* record = find_window(hwnd);
     if (!record) return;
     std::vector<HWND> children = record->children;
-    for (HWND child : children) send_nc_destroy(child);
+    for (HWND child : children) send_nc_destroy(child, true);
+    record = find_window(hwnd);
+    record->children.clear();
+    record->children_by_id.clear();
     SendMessage(hwnd, WM_NCDESTROY);
     window_system& s = system();
     if (s.gone_hook) s.gone_hook(hwnd);
     destroy_system_menu(hwnd);
     record = find_window(hwnd);
-    if (window_record* parent = find_window(record->parent)) {
+    window_record* parent = find_window(record->parent);
+    if (parent && !parent_goes_too) {
         std::vector<HWND>& list = parent->children;
         list.erase(std::remove(list.begin(), list.end(), hwnd), list.end());
+        unindex_child(parent, record);
     }
     s.windows.erase(uintptr_t(hwnd));
 }
@@ -327,7 +348,8 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
     }
     record->rect = RECT{x, y, x + width, y + height};
     HWND hwnd = record->handle;
-    insert_in_z_order(record, (style & WS_CHILD) ? HWND_BOTTOM : HWND_TOP);
+    insert_in_z_order(record, (style & WS_CHILD) ? HWND_BOTTOM : HWND_TOP, false);
+    if (style & WS_CHILD) index_child(find_window(parent), record);
     if (display_driver* display = display_for(record)) display->window_created(hwnd);
 
     if (s.creation_hook) {
@@ -560,7 +582,15 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     LONG_PTR old = GetWindowLongPtr(hwnd, index);
     switch (index) {
         case GWLP_WNDPROC: record->proc = reinterpret_cast<WNDPROC>(value); break;
-        case GWLP_ID: record->id = UINT_PTR(value); break;
+        case GWLP_ID:
+            if (window_record* parent = is_top_level(record) ? nullptr : find_window(record->parent)) {
+                unindex_child(parent, record);
+                record->id = UINT_PTR(value);
+                index_child(parent, record);
+            } else {
+                record->id = UINT_PTR(value);
+            }
+            break;
         case GWL_STYLE: record->style = DWORD(value); break;
         case GWL_EXSTYLE: record->ex_style = DWORD(value); break;
         case GWLP_USERDATA: record->user_data = value; break;
@@ -630,7 +660,10 @@ HWND GetTopWindow(HWND hwnd) { return GetWindow(hwnd ? hwnd : GetDesktopWindow()
 HWND GetDlgItem(HWND dialog, int id) {
     window_record* record = find_window(dialog);
     if (!record) return nullptr;
-    for (HWND child : record->children)
+    auto range = record->children_by_id.equal_range(UINT_PTR(id));
+    if (range.first == range.second) return nullptr;
+    if (std::next(range.first) == range.second) return range.first->second;
+    for (HWND child : record->children)  // several share the identifier: the first in z-order
         if (find_window(child)->id == UINT_PTR(id)) return child;
     return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/window.h"
@@ -26,6 +27,7 @@ struct window_record {
     HWND parent = nullptr;  // the desktop for top-level windows
     HWND owner = nullptr;
     std::vector<HWND> children;  // z-order, topmost first
+    std::unordered_multimap<UINT_PTR, HWND> children_by_id;
     RECT rect;                   // in the parent's client coordinates (the screen for top-level windows)
     HFONT font = nullptr;
     LONG_PTR user_data = 0;

@@ -26,6 +26,9 @@ public:
     CString csv_override;
 };
 
+// The value of the logo's variable after the user cleared the logo.
+inline constexpr char no_logo_image[] = "no_logo_image";
+
 // Page width and height in inches of the page size, after the orientation.
 void get_report_page_size(int page_size, int orientation, double& width, double& height);
 // Inches as whole points: 72 per inch, rounded half up.

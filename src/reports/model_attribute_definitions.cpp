@@ -446,7 +446,7 @@ void cl_quimbelorn_app::write_attribute_csv() {
     for (int index : sorted_field_indexes) {
         const cl_report_field& field = report_data.fields[size_t(index)];
         if (trimmed(field.sname).IsEmpty() || field.suppress_from_report || !field.list_in.IsEmpty()) continue;
-        file.WriteString(trimmed(field.sname));
+        file.write_field(trimmed(field.sname), true);
         file.write_field(field.stitle, false);
         file.write_field(field.sformat, false);
         file.write_int_field(field.idecimals, false);

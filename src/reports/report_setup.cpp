@@ -27,7 +27,6 @@
 
 namespace {
 
-const char* const no_logo = "no_logo_image";
 const char* const sub_folders[][2] = {
     {"/Settings/", "Settings"}, {"/Attributes/", "Attributes"}, {"/Components/", "Components"}, {"/Models/", "Models"}};
 
@@ -187,8 +186,8 @@ int add_attribute(cl_dynamic_dialog* dialog, const cl_dialog_command& command) {
 // Shows the logo named by the global in the image box, or the blank image when there is none.
 int refresh_logo(cl_dynamic_dialog* dialog, const CString& previous, const CString& global, const CString& box_sid) {
     CString value = get_global_variables().get_global_String(global, true);
-    if (value == previous && value != no_logo) return 1;
-    if (value == no_logo) value.Empty();
+    if (value == previous && value != no_logo_image) return 1;
+    if (value == no_logo_image) value.Empty();
     cl_image_box* box = dialog ? get_image_box_control(dialog, box_sid) : nullptr;
     if (!box) return -1;
     if (!value.IsEmpty() && !does_file_exist(value, "Logo Image", true)) value.Empty();
@@ -298,7 +297,7 @@ int dc_report_setup(cl_dialog_command& command) {
         return 1;
     }
     if (action == "clear_logo_image") {
-        get_global_variables().set_global_String("squimb_logo_image_file", no_logo);
+        get_global_variables().set_global_String("squimb_logo_image_file", no_logo_image);
         return refresh_logo(dialog, "", "squimb_logo_image_file", "attribute_logo_file");
     }
     if (action == "image") return browse_logo(dialog, command);

@@ -65,16 +65,21 @@ logo_position logo_position_of(int value) {
     return value >= LOGO_UPPER_LEFT && value <= LOGO_LOWER_RIGHT ? logo_position(value) : LOGO_NONE;
 }
 
-// Copies the logo picture as PNG; its reference and its width in points come back.
+// Copies the logo picture as PNG; its reference and its width in points come back. The
+// copy of an earlier report goes first, so a cleared or unreadable logo names nothing.
 void prepare_logo(cl_global_variable_array& globals, CString& reference, CString& width_points) {
     CString logo_file = globals.get_global_String("squimb_logo_image_file", true, 0);
     double logo_height = globals.get_global_double("rkvreports_logo_height", true, 0);
     int picture_width = 0;
     int picture_height = 0;
     reference.Empty();
-    if (!logo_file.IsEmpty()) {
-        reference = get_temporary_directory() + "kvs_TEMP_LOGO.png";
-        convert_image_to_png(logo_file, reference, picture_width, picture_height);
+    CString copy = get_temporary_directory() + "kvs_TEMP_LOGO.png";
+    ::remove(copy);
+    if (!logo_file.IsEmpty() && logo_file != no_logo_image) {
+        if (convert_image_to_png(logo_file, copy, picture_width, picture_height))
+            reference = copy;
+        else
+            TRACE(TRACE_REPORT, "Logo picture not copied: %s", logo_file.c_str());
     }
     reference.Trim();
     reference.Replace('\\', '/');

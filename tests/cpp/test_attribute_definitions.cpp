@@ -4,6 +4,7 @@
 
 #include "core/folders.h"
 #include "core/trace.h"
+#include "encoded_texts.h"
 #include "globals/global_array.h"
 #include "reports/attribute_definitions.h"
 #include "ruby_test_support.h"
@@ -222,3 +223,26 @@ TEST(AddAttrGlobals, PutThenReadKeepsTheDefinition) {
 }
 
 }  // namespace
+
+TEST_F(AttributeFile, TitlesKeepTheirCharactersAndOldFilesStillRead) {
+    for (const sample_text& text : sample_texts()) {
+        SCOPED_TRACE(text.utf8);
+        cl_report_data saved;
+        saved.fields.emplace_back("width");
+        saved.fields.back().allow_view = true;
+        saved.fields.back().stitle = text.utf8;
+        ASSERT_TRUE(saved.save_report_data_to_file(path));
+        cl_report_data loaded;
+        ASSERT_TRUE(loaded.load_report_data_from_file(path));
+        ASSERT_EQ(loaded.fields.size(), 1u);
+        EXPECT_EQ(loaded.fields[0].stitle, text.utf8);
+    }
+    for (const encoded_text& text : encoded_texts()) {
+        SCOPED_TRACE(text.name);
+        write_file((text.mark + "START_ATT,width\r\nsname,width\r\nstitle," + text.bytes + "\r\nEND_ATT\r\n").c_str());
+        cl_report_data loaded;
+        ASSERT_TRUE(loaded.load_report_data_from_file(path));
+        ASSERT_EQ(loaded.fields.size(), 1u);
+        EXPECT_EQ(loaded.fields[0].stitle.str(), text.utf8);
+    }
+}

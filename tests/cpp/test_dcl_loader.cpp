@@ -12,6 +12,7 @@
 #include "core/trace.h"
 #include "dialog/dcl_dump.h"
 #include "dialog/dcl_loader.h"
+#include "encoded_texts.h"
 #include "testkit.h"
 
 namespace {
@@ -257,3 +258,16 @@ TEST_F(DclLoader, NestedLoaderRestoresTheOuterOne) {
 }
 
 }  // namespace
+
+TEST_F(DclLoader, DefinitionTextsAreReadInAnyFormTheFilesHold) {
+    for (const encoded_text& text : encoded_texts()) {
+        SCOPED_TRACE(text.name);
+        ASSERT_EQ(load_text(text.mark + "quimb_test : dialog {\n    label = \"" + text.bytes +
+                            "\";\n    edit_box { label = \"" + text.bytes + " 2\"; }\n}\n"),
+                  0)
+            << errors_;
+        std::string dump = dump_dcl_dialog(*dialog_).str();
+        EXPECT_NE(dump.find("label = \"" + text.utf8 + "\"\n"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("label = \"" + text.utf8 + " 2\"\n"), std::string::npos) << dump;
+    }
+}

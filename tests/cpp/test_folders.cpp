@@ -189,6 +189,7 @@ TEST_F(folders, path_text_helpers) {
     }
     EXPECT_EQ(make_file_name_safe("a/b\\c|d<e>f:g\"h*i?j,k"), "a-b-c-d-e-f@g'hij,k");
     EXPECT_EQ(make_file_name_safe_no_commas("Report 1/2: walls, doors"), "Report 1-2@ walls- doors");
+    EXPECT_EQ(make_file_name_safe("Kitchen\r\n\tPlan\x7f\x01 \xc3\xa9"), "KitchenPlan \xc3\xa9");
 }
 
 TEST_F(folders, directory_listing_is_sorted_and_skips_dot_entries) {

@@ -9,6 +9,7 @@
 #include "bridge/skp_dll_app.h"
 #include "core/application_data.h"
 #include "platform/ini_files.h"
+#include "encoded_texts.h"
 
 namespace {
 
@@ -81,3 +82,12 @@ TEST_F(ini_files_test, long_values_come_back_cut_to_the_buffer) {
 }
 
 }  // namespace
+
+TEST_F(ini_files_test, values_are_read_in_any_form_the_files_hold) {
+    std::string file = folder + "/encoded.ini";
+    for (const encoded_text& text : encoded_texts()) {
+        SCOPED_TRACE(text.name);
+        write(file, text.mark + "[Names]\nfirst=" + text.bytes + "\n");
+        EXPECT_EQ(read_private_profile_string("Names", "first", "", file.c_str()).str(), text.utf8);
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "core/language.h"
 #include "core/trace.h"
+#include "encoded_texts.h"
 #include "globals/global_array.h"
 #include "temp_folder.h"
 #include "testkit.h"
@@ -93,3 +94,15 @@ TEST_F(language, translated_formats_keep_their_conversions) {
 }
 
 }  // namespace
+
+TEST_F(language, translations_are_read_in_any_form_the_files_hold) {
+    for (const encoded_text& text : encoded_texts()) {
+        SCOPED_TRACE(text.name);
+        std::string path = project / "translations.txt";
+        write_text(path, text.mark + "\"Size\" = \"" + text.bytes + "\";\n" + text.bytes + " = key\n");
+        cl_language_handler handler;
+        ASSERT_TRUE(handler.load_language_file(path.c_str()));
+        EXPECT_EQ(handler.translate("Size").str(), text.utf8);
+        EXPECT_EQ(handler.translate(text.utf8.c_str()), "key");
+    }
+}

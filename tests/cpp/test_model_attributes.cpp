@@ -9,6 +9,7 @@
 #include "bridge/ruby_protect.h"
 #include "bridge/ruby_values.h"
 #include "core/folders.h"
+#include "core/text_files.h"
 #include "core/trace.h"
 #include "globals/global_array.h"
 #include "reports/attribute_list_columns.h"
@@ -253,6 +254,31 @@ TEST_F(ModelAttributes, AttributeCsvMatchesTheFixture) {
     app.write_attribute_csv();
     EXPECT_EQ(read_file(path),
               "Attribute,Label,Type,Decimal,MinWidth,Blank,Alignment,Substitutions,Calculation,Multi_Line,Is_List\r\n");
+}
+
+// The scripts split the file by the CSV rules the library reads: any name keeps its line
+// and its column.
+TEST_F(ModelAttributes, AttributeCsvKeepsEveryNameInItsOwnField) {
+    const char* const hostile[] = {"width, left", "the \"best\" one", "two\r\nlines", "slash\\", "\"", ",,"};
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    app.report_data.fields.clear();
+    for (int i = 0; i < int(std::size(hostile)); ++i) {
+        app.report_data.fields.emplace_back(hostile[i]);
+        app.report_data.fields.back().allow_report = true;
+        app.report_data.fields.back().ipos = i;
+        app.report_data.fields.back().stitle = "Title";
+    }
+    app.write_attribute_csv();
+    cl_input_file file;
+    ASSERT_TRUE(file.open(get_global_variables().get_global_String("skvs_quimb_attdef")));
+    CString line;
+    ASSERT_TRUE(file.ReadString(line));
+    for (const char* name : hostile) {
+        ASSERT_TRUE(file.ReadString(line)) << name;
+        EXPECT_EQ(cl_input_file::read_field_csv(line), name);
+        EXPECT_EQ(cl_input_file::read_field_csv(line), "Title") << name;
+    }
+    EXPECT_FALSE(file.ReadString(line));
 }
 
 TEST_F(ModelAttributes, DefaultAttributeFileMergesIntoTheModelsDefinitions) {

@@ -153,7 +153,7 @@ protected:
     }
 
     // One report that walks most branches of the writers.
-    static void fill_fixture_report() {
+    void fill_fixture_report() {
         cl_global_variable_array& globals = get_global_variables();
         globals.set_global_String("squimb_report_title_substituted", "Kitchen, Phase 1");
         globals.set_global_String("squimb_report_heading_substituted", "Bill of materials");
@@ -161,7 +161,8 @@ protected:
         globals.set_global_String("squimb_report_caption_substituted", "Parts");
         globals.set_global_String("squimb_report_body_substituted", "Line one\n*@KEY:PDF;/tmp/forged.pdf");
         globals.set_global_String("squimb_report_trailer_substituted", "Thanks");
-        globals.set_global_String("squimb_logo_image_file", "/no/such/logo.png");
+        make_picture(root / "logo.bmp", 90, 90);
+        globals.set_global_String("squimb_logo_image_file", (root / "logo.bmp").c_str());
         globals.set_global_double("rkvreports_logo_height", 1.5);
         globals.set_global_int("ikvreports_logo_pos", 1);
         globals.set_global_bool("bquimb_skp_image", true);
@@ -326,6 +327,7 @@ TEST_F(reports_test, report_names_and_unique_pdf_paths) {
         {"   ", true, documents + "/Untitled_2.pdf"},
         {"", false, documents + "/Untitled.pdf"},
         {" a/b:c? ", false, documents + "/a-b@c.pdf"},
+        {"Plan\r\nB\t", false, documents + "/PlanB.pdf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -333,6 +335,7 @@ TEST_F(reports_test, report_names_and_unique_pdf_paths) {
         globals.set_global_bool("bquimb_make_name_unique", c.unique);
         get_quimbelorn_app().report.make_report();
         EXPECT_EQ(globals.get_global_String("spdf_full_path"), c.pdf.c_str());
+        EXPECT_NE(read_text(temp() + "KVS_quimb_args.txt").find("\r\n*@KEY:PDF;" + c.pdf + "\r\n"), std::string::npos);
         write_text(documents + "/Untitled.pdf", "");
     }
 }
@@ -378,6 +381,18 @@ TEST_F(reports_test, logo_and_model_image_become_png_copies) {
         ASSERT_TRUE(image.Load(copy.path.c_str(), 0));
         EXPECT_EQ(image.GetWidth(), copy.width);
         EXPECT_EQ(image.GetHeight(), copy.height);
+    }
+
+    // A cleared, missing or empty logo leaves no copy of the last one behind to be shown.
+    for (const std::string& cleared : {std::string("no_logo_image"), root / "deleted.png", std::string()}) {
+        SCOPED_TRACE(cleared);
+        make_picture(root / "deleted.png", 20, 10);
+        get_quimbelorn_app().report.make_report();
+        std::filesystem::remove(root / "deleted.png");
+        globals.set_global_String("squimb_logo_image_file", cleared.c_str());
+        get_quimbelorn_app().report.make_report();
+        EXPECT_FALSE(exists(logo));
+        EXPECT_EQ(read_text(temp() + "KVS_quimb_temp.rtf").find("%IMAGE_RIGHT%"), std::string::npos);
     }
 }
 
@@ -458,7 +473,8 @@ TEST_F(reports_test, rtf_without_sections_holds_only_the_fixed_paragraphs) {
 TEST_F(reports_test, rtf_title_and_logo_by_logo_position) {
     cl_global_variable_array& globals = get_global_variables();
     globals.set_global_String("squimb_report_title_substituted", "T");
-    globals.set_global_String("squimb_logo_image_file", "logo.png");
+    make_picture(root / "logo.png", 50, 50);
+    globals.set_global_String("squimb_logo_image_file", (root / "logo.png").c_str());
     std::string logo = temp() + "kvs_TEMP_LOGO.png";
     struct {
         int position;

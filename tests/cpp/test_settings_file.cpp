@@ -7,6 +7,7 @@
 #include "bridge/skp_dll_app.h"
 #include "globals/global_array.h"
 #include "globals/settings_file.h"
+#include "encoded_texts.h"
 #include "reports/quimbelorn_app.h"
 #include "ruby_test_support.h"
 #include "temp_registry.h"
@@ -117,4 +118,24 @@ TEST_F(settings_file, a_missing_file_changes_nothing) {
     EXPECT_EQ(get_quimbelorn_app().report_fonts.at(0).face, store.get_global_String("squimb_font_font_title_face"));
     write_quimb_settings((registry.folder + "/no/such/folder/x.qbs").c_str());
     EXPECT_TRUE(temp_registry::read_file(registry.folder + "/no/such/folder/x.qbs").empty());
+}
+
+TEST_F(settings_file, texts_survive_a_save_and_files_of_the_predecessor_still_read) {
+    store.preset_global_String("swr_text", 3, "");
+    for (const sample_text& text : sample_texts()) {
+        SCOPED_TRACE(text.utf8);
+        store.set_global_String("swr_text", text.utf8);
+        write_quimb_settings(path.c_str());
+        EXPECT_NE(temp_registry::read_file(path).find(std::string("GLOBAL;swr_text;") + text.utf8 + "\r\n"),
+                  std::string::npos);
+        store.set_global_String("swr_text", "");
+        read_quimb_settings(path.c_str());
+        EXPECT_STREQ(store.get_global_String("swr_text"), text.utf8);
+    }
+    for (const encoded_text& text : encoded_texts()) {
+        SCOPED_TRACE(text.name);
+        temp_registry::write_file(path, text.mark + "GLOBAL;swr_text;" + text.bytes + "\r\n");
+        read_quimb_settings(path.c_str());
+        EXPECT_EQ(std::string(store.get_global_String("swr_text")), text.utf8);
+    }
 }

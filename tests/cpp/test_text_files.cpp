@@ -5,6 +5,7 @@
 
 #include "bridge/skp_dll_app.h"
 #include "core/text_files.h"
+#include "encoded_texts.h"
 #include "globals/global_array.h"
 #include "temp_folder.h"
 #include "testkit.h"
@@ -192,3 +193,25 @@ TEST_F(text_files, missing_names_are_found_in_another_letter_case) {
 }
 
 }  // namespace
+
+// Every text file comes in as UTF-8, line by line and character by character.
+TEST_F(text_files, files_are_read_as_utf8_whatever_form_they_hold) {
+    for (const encoded_text& text : encoded_texts()) {
+        SCOPED_TRACE(text.name);
+        std::string path = project + "/encoded.txt";
+        write_text(path, text.mark + "first " + text.bytes + "\r\n" + text.bytes + "\n");
+        cl_input_file lines;
+        ASSERT_TRUE(lines.open(path.c_str()));
+        CString line;
+        ASSERT_TRUE(lines.ReadString(line));
+        EXPECT_EQ(line.str(), "first " + text.utf8);
+        ASSERT_TRUE(lines.ReadString(line));
+        EXPECT_EQ(line.str(), text.utf8);
+        EXPECT_FALSE(lines.ReadString(line));
+        cl_input_file characters;
+        ASSERT_TRUE(characters.open(path.c_str()));
+        std::string all;
+        for (int c = characters.read_character(); c >= 0; c = characters.read_character()) all += char(c);
+        EXPECT_EQ(all, "first " + text.utf8 + "\r\n" + text.utf8 + "\n");
+    }
+}
