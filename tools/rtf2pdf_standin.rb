@@ -9,11 +9,18 @@ require 'tmpdir'
 KEY_PREFIX = '*@KEY:'.freeze
 CELL_BORDERS = '\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs'.freeze
 
+# A text file as the library writes it: UTF-8 (a byte-order mark skipped); a file that
+# is not valid UTF-8 is taken as Windows-1252.
+def read_text(path)
+  text = File.binread(path).force_encoding(Encoding::UTF_8).delete_prefix("\uFEFF")
+  text.valid_encoding? ? text : text.b.force_encoding(Encoding::Windows_1252).encode(Encoding::UTF_8, undef: :replace)
+end
+
 # Keys to lists of values; a line that is not a key continues the value before it.
 def read_keys(path)
   keys = Hash.new { |hash, key| hash[key] = [] }
   last = nil
-  File.binread(path).split(/\r?\n/, -1).each do |line|
+  read_text(path).split(/\r?\n/, -1).each do |line|
     if line.start_with?(KEY_PREFIX)
       key, value = line[KEY_PREFIX.size..].split(';', 2)
       last = keys[key]
@@ -60,10 +67,44 @@ def parse_csv_line(line)
   fields << field
 end
 
+# RTF's number of a UTF-16 unit: a signed 16-bit value.
+def rtf_unit(unit)
+  unit > 0x7fff ? unit - 0x10000 : unit
+end
+
+# A character outside ASCII as the library's RTF writer puts it: a Unicode escape with
+# the Windows-1252 byte after it ("?" where there is none); beyond 16 bits both halves.
+def rtf_character(char)
+  return format("\\'%02x", char.ord) if char.ord < 0x20
+  units = char.encode(Encoding::UTF_16BE).unpack('n*')
+  return units.map { |unit| "\\u#{rtf_unit(unit)}?" }.join if units.size > 1
+  fallback = begin
+    format("\\'%02x", char.encode(Encoding::Windows_1252).ord)
+  rescue EncodingError
+    '?'
+  end
+  "\\u#{rtf_unit(units.first)}#{fallback}"
+end
+
 def rtf_escape(text)
-  text.to_s.b.gsub(/[\\{}]/) { |c| "\\#{c}" }
+  text.to_s.gsub(/[\\{}]/) { |c| "\\#{c}" }
       .gsub(/\r?\n/, '\\line ')
-      .gsub(/[^\x20-\x7e]/n) { |c| format("\\'%02x", c.ord) }
+      .gsub(/[^\x20-\x7e]/) { |c| rtf_character(c) }
+end
+
+# A text that the RTF writer escaped (the logo's path), back as plain text.
+def rtf_unescape(text)
+  units = []
+  plain = text.gsub(/\\u(-?\d+)(?:\?|\\'[0-9a-f]{2})|\\'([0-9a-f]{2})|\\([\\{}])/) do
+    if Regexp.last_match(1)
+      "\u0001#{units.push(Regexp.last_match(1).to_i & 0xffff).size - 1}\u0002"
+    elsif Regexp.last_match(2)
+      Regexp.last_match(2).hex.chr(Encoding::Windows_1252).encode(Encoding::UTF_8)
+    else
+      Regexp.last_match(3)
+    end
+  end
+  plain.gsub(/(?:\u0001\d+\u0002)+/) { |run| run.scan(/\d+/).map { |i| units[i.to_i] }.pack('n*').force_encoding(Encoding::UTF_16BE).encode(Encoding::UTF_8) }
 end
 
 # A PNG file as an RTF picture; a width alone keeps the picture's proportions.
@@ -78,7 +119,7 @@ def png_picture(path, goal = '', width_twips: nil)
 end
 
 def table_rtf(keys, csv_path, content_twips)
-  lines = File.file?(csv_path) ? File.binread(csv_path).split(/\r?\n/) : []
+  lines = File.file?(csv_path) ? read_text(csv_path).split(/\r?\n/) : []
   rows = lines.map { |line| parse_csv_line(line) }
   return '' if rows.empty?
   header = rows.first
@@ -112,7 +153,7 @@ def fill_rtf(rtf, keys)
   content = (keys['PAGE_WIDTH'].first.to_i - keys['LEFT_MARGIN'].first.to_i - keys['RIGHT_MARGIN'].first.to_i) * 20
   rtf = rtf.sub('\\viewkind4') { "#{document_settings(keys)}\\viewkind4" }
   rtf = rtf.gsub(/%IMAGE_(?:LEFT|RIGHT)% (\S*) WIDTH: (\d+)/) do
-    png_picture(Regexp.last_match(1), width_twips: Regexp.last_match(2).to_i * 20)
+    png_picture(rtf_unescape(Regexp.last_match(1)), width_twips: Regexp.last_match(2).to_i * 20)
   end
   rtf = rtf.gsub(/\{\\pict\\pngblip([^{}]*?) ?%SKP_IMAGE%\}/) do
     png_picture(keys['SKP_IMAGE'].first, Regexp.last_match(1))
@@ -144,6 +185,6 @@ pdf_path = keys['PDF'].first
 abort 'rtf2pdf: the key file names no RTF or PDF file' unless rtf_path && pdf_path
 Dir.mktmpdir('rtf2pdf-filled-') do |work|
   filled = File.join(work, 'filled.rtf')
-  File.binwrite(filled, fill_rtf(File.binread(rtf_path), keys))
+  File.binwrite(filled, fill_rtf(read_text(rtf_path), keys))
   convert(filled, pdf_path)
 end

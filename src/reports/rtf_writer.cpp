@@ -8,6 +8,7 @@
 #include "core/text_files.h"
 #include "core/trace.h"
 #include "globals/global_array.h"
+#include "platform/utf8_text.h"
 #include "reports/kvreports.h"
 #include "reports/quimbelorn_app.h"
 #include "reports/report_images.h"
@@ -23,16 +24,28 @@ enum logo_position {
 };
 
 // A text from the variables as RTF text: it cannot open, close or command anything.
+// The file itself is ASCII: every other character is a Unicode escape followed by
+// its Windows-1252 byte for readers without Unicode ("?" where the code page has none),
+// and characters beyond 16 bits are written as their two UTF-16 halves.
 CString rtf_text(const CString& text) {
     CString out;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        unsigned char c = (unsigned char)text[i];
-        if (c == '\\' || c == '{' || c == '}')
+    for (int i = 0; i < text.GetLength(); i = utf8_next_index(text, i)) {
+        uint32_t c = utf8_character_at(text, i);
+        if (c == '\\' || c == '{' || c == '}') {
             out += '\\';
-        if (c < 0x20)
-            out.AppendFormat("\\'%02x", c);
-        else
             out += char(c);
+        } else if (c < 0x20) {
+            out.AppendFormat("\\'%02x", c);
+        } else if (c < 0x80) {
+            out += char(c);
+        } else if (c > 0xFFFF) {
+            uint32_t v = c - 0x10000;
+            out.AppendFormat("\\u%d?\\u%d?", int(int16_t(0xD800 + (v >> 10))), int(int16_t(0xDC00 + (v & 0x3FF))));
+        } else {
+            int fallback = windows_1252_byte(c);
+            out.AppendFormat("\\u%d", int(int16_t(c)));
+            out += fallback < 0 ? CString("?") : format_text("\\'%02x", fallback);
+        }
     }
     return out;
 }

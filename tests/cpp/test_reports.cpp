@@ -527,3 +527,27 @@ TEST_F(reports_test, unwritable_rtf_file_is_an_error) {
 }
 
 }  // namespace
+
+// The RTF file is ASCII: other characters are Unicode escapes with their Windows-1252
+// byte for older readers, "?" where the code page has none.
+TEST_F(reports_test, rtf_texts_outside_ascii_are_unicode_escapes) {
+    std::vector<CString>& faces = get_quimbelorn_app().font_faces;
+    std::vector<CString> saved = faces;
+    const std::pair<const char*, const char*> cases[] = {
+        {"Caf\xc3\xa9 {x}", "Caf\\u233\\'e9 \\{x\\}"},
+        {"\xe2\x82\xac\xc3\x86", "\\u8364\\'80\\u198\\'c6"},
+        {"\xe4\xb8\xad\xe6\x96\x87", "\\u20013?\\u25991?"},
+        {"\xef\xbc\xa1", "\\u-223?"},
+        {"\xf0\x9f\x99\x82", "\\u-10179?\\u-8638?"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) faces.at(i) = cases[i].first;
+    std::string path = root / "faces.rtf";
+    get_quimbelorn_app().write_quimb_rtf_file(path.c_str());
+    faces = saved;
+    std::string rtf = read_text(path);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_NE(rtf.find("{\\f" + std::to_string(i) + "\\fnil\\fcharset0 " + cases[i].second + ";}"),
+                  std::string::npos)
+            << cases[i].second << "\n" << rtf;
+    for (char c : rtf) EXPECT_LT((unsigned char)c, 0x80);
+}

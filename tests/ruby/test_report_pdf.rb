@@ -23,4 +23,30 @@ class TestReportPdf < Minitest::Test
       assert_empty QuimbelornTest.error_reports
     end
   end
+
+  # Texts of several scripts, in the report's texts, its table and its paths.
+  def test_texts_in_every_language_reach_the_pdf
+    Dir.mktmpdir('quimb-report-') do |scratch|
+      root = File.join(scratch, 'réport')
+      DemoReport.fill(@q, DemoReport.install(root))
+      @q.dll_call_set_global_String('squimb_report_title_substituted', 'Café Über 中文')
+      @q.dll_call_set_global_String('squimb_report_heading_substituted', 'Größe Ærø')
+      @q.dll_call_start_report_row
+      ['KC-100', 'Chaise éclair 椅子', '2', '€ 12'].each do |cell|
+        @q.dll_call_add_attribute_field_to_report_row(cell)
+      end
+      @q.dll_call_add_report_row
+      assert_nil @q.dll_call_create_report
+      Process.waitall
+      rtf = File.binread(Dir.glob(File.join(root, 'temp', '*', 'KVS_quimb_temp.rtf')).first)
+      assert rtf.ascii_only?, 'the RTF holds bytes outside ASCII'
+      pdf = File.join(root, 'Documents', 'Café Über 中文.pdf')
+      assert File.file?(pdf), 'the PDF was not made'
+      text = `pdftotext -layout "#{pdf}" -`.force_encoding(Encoding::UTF_8)
+      ['Café Über 中文', 'Größe Ærø', 'Chaise éclair 椅子',
+       '€ 12'].each { |expected| assert_includes text, expected }
+      assert_equal 2, `pdfimages -list "#{pdf}"`.lines.count { |line| line =~ /^\s+1\s+\d+\s+image/ }
+      assert_empty QuimbelornTest.error_reports
+    end
+  end
 end
