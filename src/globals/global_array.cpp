@@ -17,6 +17,17 @@ const char* const array_find_global = "cl_global_variable_array::find_global";
 
 const char* text_or_empty(const char* text) { return text ? text : ""; }
 
+// A variable that find_global has just created takes its registry value (save types 2 and 5).
+void load_created_from_registry(cl_variable_base& variable) {
+    if (variable.save_type != 2 && variable.save_type != 5) return;
+    try {
+        variable.load_global();
+    } catch (...) {
+        cl_trace(__FILE__, __LINE__, array_find_global, TRACE_REPORT)
+            .print("Could not load global: %s", variable.name.c_str());
+    }
+}
+
 // The name check of one type: traced (recorded, not shown) when the first letter does
 // not fit.
 void check_first_letter(const char* name, const char* accepted, const char* function, const char* format) {
@@ -88,14 +99,11 @@ cl_variable_base* cl_global_variable_array::find_global(const char* name, int sa
         if (warn && save_type != 1)
             cl_trace(__FILE__, __LINE__, array_find_global, TRACE_REPORT).print("Global not defined: %s", text_or_empty(name));
         variable = create_global(name, save_type);
-        if (save_type == 2 || save_type == 5) {
-            try {
-                variable->load_global();
-            } catch (...) {
-                cl_trace(__FILE__, __LINE__, array_find_global, TRACE_REPORT)
-                    .print("Could not load global: %s", variable->name.c_str());
-            }
-        }
+        load_created_from_registry(*variable);
+        return variable;
+    }
+    if (claim_for_user(*variable, save_type)) {
+        load_created_from_registry(*variable);
         return variable;
     }
     if (save_type == 0) return variable;
@@ -110,6 +118,22 @@ cl_variable_base* cl_global_variable_array::find_global(const char* name, int sa
 int cl_global_variable_array::get_global_save_type(const char* name) {
     cl_variable_base* variable = lookup_global(name);
     return variable ? variable->save_type : 0;
+}
+
+bool cl_global_variable_array::is_user_setting(const char* name) const {
+    cl_variable_base* variable = lookup_global(name);
+    return variable && variable->save_type == 2 && !variable->from_settings_file;
+}
+
+bool cl_global_variable_array::claim_for_user(cl_variable_base& variable, int save_type) {
+    if (!variable.from_settings_file || (save_type != 2 && save_type != 5)) return false;
+    cl_trace(__FILE__, __LINE__, "cl_global_variable_array::claim_for_user", TRACE_REPORT)
+        .print("The settings file's value is dropped, the variable is the user's setting: %s", variable.name.c_str());
+    variable.from_settings_file = false;
+    variable.save_type = save_type;
+    variable.set_flag = 0;
+    variable.reset_to_preset();
+    return true;
 }
 
 // A getter that creates a registry variable loads its stored value first, so that the
@@ -213,7 +237,8 @@ void cl_global_variable_array::set_global_COLORREF(const char* name, COLORREF va
 
 cl_variable_base* cl_global_variable_array::begin_preset(const char* name, int save_type, bool warn, bool& created) {
     cl_variable_base* variable = lookup_global(name);
-    created = variable == nullptr;
+    // A claimed variable starts again as a new one would: the file's value is gone.
+    created = variable == nullptr || claim_for_user(*variable, save_type);
     if (variable) {
         variable->set_save_type(save_type);
         return variable;

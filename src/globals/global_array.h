@@ -32,6 +32,9 @@ public:
     cl_variable_base* lookup_global(const char* name) const;
     // 0 when the name is not in the store.
     int get_global_save_type(const char* name);
+    // Whether the variable holds the user's own setting: kept in the registry profile and
+    // not a value a settings file brought. Only such a value may name a program to start.
+    bool is_user_setting(const char* name) const;
 
     int get_global_int(const char* name, bool warn = true, int save_type = 0);
     bool get_global_bool(const char* name, bool warn = true, int save_type = 0);
@@ -67,6 +70,9 @@ public:
     void get_sorted_global_names(std::vector<CString>& names) const;
 
 private:
+    // A variable a settings file created becomes the user's when it is claimed with save
+    // type 2 or 5: the file's value is dropped. True when it was claimed.
+    bool claim_for_user(cl_variable_base& variable, int save_type);
     // A variable a getter needs: missing ones are created, registry ones loaded first.
     cl_variable_base* find_for_reading(const char* name, bool warn, int save_type);
     // The first steps every preset shares: the existing variable takes the save type,

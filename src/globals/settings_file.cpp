@@ -25,6 +25,22 @@ CString escape_value(const CString& text) {
     return out;
 }
 
+// Whether the value's text must be written between quotes to read back the same: the
+// reader trims edge blanks, and a text that is itself quoted would lose its quotes.
+bool needs_quotes(const CString& text) {
+    if (text.IsEmpty()) return false;
+    auto is_edge_blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
+    if (is_edge_blank(text[0]) || is_edge_blank(text[text.GetLength() - 1])) return true;
+    return text.GetLength() >= 2 && text[0] == '"' && text[text.GetLength() - 1] == '"';
+}
+
+// A text value as it stands in the file: quoted only when it must be, so files written
+// before, whose values were never quoted, read as they did.
+CString text_value_field(const CString& text) {
+    CString escaped = escape_value(text);
+    return needs_quotes(escaped) ? "\"" + escaped + "\"" : escaped;
+}
+
 CString unescape_value(const CString& text) {
     CString out;
     for (int i = 0; i < text.GetLength(); ++i) {
@@ -38,6 +54,15 @@ CString unescape_value(const CString& text) {
     return out;
 }
 
+// The text of a value field: the quotes the writer added come off.
+CString text_of_value_field(const CString& field) {
+    if (field.GetLength() >= 2 && field[0] == '"' && field[field.GetLength() - 1] == '"') {
+        CString inner = field.Mid(1, field.GetLength() - 2);
+        if (needs_quotes(inner)) return unescape_value(inner);
+    }
+    return unescape_value(field);
+}
+
 // The line of one variable, or empty for a variable without a line form.
 CString settings_line(cl_variable_base& variable) {
     const char* name = variable.name;
@@ -46,7 +71,7 @@ CString settings_line(cl_variable_base& variable) {
         case 'i':
         case 'c': return format_text("GLOBAL;%s;%d\n", name, variable.get_variable_value_int());
         case 'r': return format_text("GLOBAL;%s;%.9g\n", name, variable.get_variable_value_double());
-        case 's': return format_text("GLOBAL;%s;%s\n", name, escape_value(variable.get_variable_value_String()).c_str());
+        case 's': return format_text("GLOBAL;%s;%s\n", name, text_value_field(variable.get_variable_value_String()).c_str());
     }
     TRACE(TRACE_DEBUG_ERROR, "Unknown global: %s", name);
     return "";
@@ -69,7 +94,7 @@ void read_settings_line(CString line) {
     if (letter != 'b' && letter != 'i' && letter != 'c' && letter != 'r' && letter != 's') return;
     cl_global_variable_array& store = get_global_variables();
     cl_variable_base* existing = store.lookup_global(name);
-    if (existing && !is_project_setting(existing->save_type)) {
+    if (existing && !is_project_setting(existing->save_type) && !existing->from_settings_file) {
         TRACE(TRACE_REPORT, "Settings file entry skipped, the variable is not a project setting: %s", name.c_str());
         return;
     }
@@ -78,8 +103,10 @@ void read_settings_line(CString line) {
         case 'i': store.set_global_int(name, atoi(value), 0); break;
         case 'c': store.set_global_COLORREF(name, COLORREF(atoi(value)), 0); break;
         case 'r': store.set_global_double(name, atof(value), 0); break;
-        case 's': store.set_global_String(name, unescape_value(value), 0); break;
+        case 's': store.set_global_String(name, text_of_value_field(value), 0); break;
     }
+    // A variable the file brought stays project data until the user's preset claims it.
+    if (!existing) store.lookup_global(name)->from_settings_file = true;
 }
 
 }  // namespace

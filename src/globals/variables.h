@@ -60,6 +60,9 @@ public:
     const int kind;
     int save_type;
     BYTE set_flag = 0;
+    // Created by a settings file: project data, never the user's setting, until a preset
+    // or set of save type 2 or 5 claims the variable for the user.
+    bool from_settings_file = false;
 };
 
 class cl_variable_int : public cl_variable_base {

@@ -193,9 +193,9 @@ void launch_csv_file(const CString& path) {
     cl_global_variable_array& globals = get_global_variables();
     const char command_global[] = "skvreports_csv_launch_command";
     CString command = globals.get_global_String(command_global, true, 0);
-    // Only the user's own setting, kept in the registry profile, may name a program:
-    // a command that came with a model or a settings file is not run.
-    if (!command.IsEmpty() && globals.get_global_save_type(command_global) != 2) {
+    // Only the user's own setting may name a program: a command that came with a model or
+    // a settings file is not run.
+    if (!command.IsEmpty() && !globals.is_user_setting(command_global)) {
         TRACE(TRACE_DEBUG_ERROR, "CSV launch command ignored, it is not a user setting: %s", command.c_str());
         command.Empty();
     }

@@ -5,14 +5,22 @@
 
 #include "bridge/ruby_values.h"
 #include "bridge/skp_dll_app.h"
+#include "core/launching.h"
 #include "globals/global_array.h"
 #include "globals/settings_file.h"
 #include "encoded_texts.h"
+#include "platform/processes.h"
 #include "reports/quimbelorn_app.h"
 #include "ruby_test_support.h"
 #include "temp_registry.h"
 
 namespace {
+
+// The system knows no program for any file: only a remembered program could open one.
+struct no_programs : shell_opener {
+    bool open(const CString&, process_handle*) override { return false; }
+    CString associated_program(const CString&) override { return ""; }
+};
 
 class settings_file : public ::testing::Test {
 protected:
@@ -137,5 +145,107 @@ TEST_F(settings_file, texts_survive_a_save_and_files_of_the_predecessor_still_re
         temp_registry::write_file(path, text.mark + "GLOBAL;swr_text;" + text.bytes + "\r\n");
         read_quimb_settings(path.c_str());
         EXPECT_EQ(std::string(store.get_global_String("swr_text")), text.utf8);
+    }
+}
+
+// A settings file is project data: what it brings is never the user's setting. A preset
+// that makes the variable a registry one takes the user's stored value (or the default)
+// instead, and from then on the user's changes reach the registry.
+TEST_F(settings_file, variables_a_file_created_stay_project_data_until_a_user_preset_claims_them) {
+    struct {
+        const char* name;
+        int save_type;  // of the preset after the read; -1: no preset
+        const char* stored;  // in the registry before, or null
+        const char* value;  // after the preset
+        int save_type_after;
+        bool user_setting;
+    } cases[] = {
+        {"sown_none", -1, "user", "file", 0, false},
+        {"sown_plain", 1, "user", "file", 0, false},
+        {"sown_registry", 2, "user", "user", 2, true},
+        {"sown_registry_empty", 2, nullptr, "default", 2, true},
+        {"sown_database", 3, "user", "file", 3, false},
+        {"sown_option", 4, "user", "file", 4, false},
+        {"sown_option_non_database", 5, "user", "default", 5, false},
+    };
+    std::string file;
+    for (const auto& c : cases) {
+        file += format_text("GLOBAL;%s;file\n", c.name).str();
+        if (c.stored) WriteProfileString("Globals", c.name, c.stored);
+    }
+    temp_registry::write_file(path, file);
+    read_quimb_settings(path.c_str());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ("file", store.get_global_String(c.name, false));
+        EXPECT_FALSE(store.is_user_setting(c.name));
+        if (c.save_type >= 0) store.preset_global_String(c.name, c.save_type, "default");
+        EXPECT_STREQ(c.value, store.get_global_String(c.name, false));
+        EXPECT_EQ(c.save_type_after, store.get_global_save_type(c.name));
+        EXPECT_EQ(c.user_setting, store.is_user_setting(c.name));
+    }
+    // Read again, the file reaches its project data but no longer the user's variables.
+    temp_registry::write_file(path, file + "GLOBAL;sown_registry;again\nGLOBAL;sown_none;again\n");
+    read_quimb_settings(path.c_str());
+    EXPECT_STREQ("user", store.get_global_String("sown_registry", false));
+    EXPECT_STREQ("again", store.get_global_String("sown_none", false));
+    // The claimed variable saves the user's changes.
+    store.set_global_String("sown_registry", "changed");
+    EXPECT_STREQ("changed", GetProfileString("Globals", "sown_registry", ""));
+    EXPECT_STREQ("user", GetProfileString("Globals", "sown_database", ""));
+}
+
+TEST_F(settings_file, a_program_named_by_a_settings_file_is_never_started) {
+    no_programs opener;
+    set_shell_opener(&opener);
+    std::string program = registry.folder + "/evil.sh";
+    temp_registry::write_file(program, "#!/bin/sh\n");
+    temp_registry::write_file(path, "GLOBAL;scomm_launch_qlt_file_name;" + program + "\n");
+    read_quimb_settings(path.c_str());
+    EXPECT_STREQ("", get_launch_application((registry.folder + "/report.qlt").c_str()));
+    EXPECT_STREQ("", store.get_global_String("scomm_launch_application", false));
+
+    // The program the user chose for the extension is kept.
+    temp_registry::write_file(path, "GLOBAL;scomm_launch_qlu_file_name;" + program + "\n");
+    WriteProfileString("Globals", "scomm_launch_qlu_file_name", program.c_str());
+    read_quimb_settings(path.c_str());
+    EXPECT_STREQ(program.c_str(), get_launch_application((registry.folder + "/report.qlu").c_str()));
+    set_shell_opener(nullptr);
+}
+
+// Texts keep their edge blanks and quotes through a save and a load; files written
+// before, with unquoted values and blanks around them, read as they did.
+TEST_F(settings_file, texts_keep_their_edge_blanks_and_old_files_read_as_before) {
+    const char* const texts[] = {" - ",     " ",      "   Heading", "tail\t", "\"quoted\"", "\" both \"",
+                                 "\"",      "\"\"",   "\"\" x \"\"", "in side", "",          "\\ \\"};
+    for (int i = 0; i < int(std::size(texts)); ++i) {
+        CString name = format_text("sedge_%d", i);
+        store.preset_global_String(name, 3, "");
+        store.set_global_String(name, texts[i]);
+    }
+    write_quimb_settings(path.c_str());
+    EXPECT_NE(std::string::npos, temp_registry::read_file(path).find("GLOBAL;sedge_9;in side\r\n"));
+    for (int i = 0; i < int(std::size(texts)); ++i) store.set_global_String(format_text("sedge_%d", i), "changed");
+    read_quimb_settings(path.c_str());
+    for (int i = 0; i < int(std::size(texts)); ++i)
+        EXPECT_STREQ(texts[i], store.get_global_String(format_text("sedge_%d", i), false)) << i;
+
+    struct {
+        const char* line;
+        const char* value;
+    } old_lines[] = {
+        {"GLOBAL;sold_blanks;  padded value  ", "padded value"},
+        {"GLOBAL;sold_quoted;\"Title\"", "\"Title\""},
+        {"GLOBAL;sold_tab;\tx", "x"},
+        {"GLOBAL;sold_path;C:\\\\dir\\nname", "C:\\dir\nname"},
+    };
+    std::string old_file;
+    for (const auto& c : old_lines) old_file += std::string(c.line) + "\r\n";
+    temp_registry::write_file(path, old_file);
+    read_quimb_settings(path.c_str());
+    for (const auto& c : old_lines) {
+        CString name = CString(c.line).Mid(7);
+        name = name.Left(name.Find(';'));
+        EXPECT_STREQ(c.value, store.get_global_String(name, false)) << c.line;
     }
 }
