@@ -7,19 +7,29 @@
 #include "dialog/dialog_commands.h"
 #include "dialog/dynamic_dialog.h"
 #include "globals/global_array.h"
+#include "platform/app_services.h"
 #include "platform/ini_files.h"
 #include "platform/module_state.h"
 
 namespace {
 
 // The module's long-lived objects, built at load in this order and released at
-// unload in the reverse order.
+// unload in the reverse order; then the platform learns where the profile lives and
+// how to show an error.
 const bool long_lived_objects_built = [] {
     get_skp_dll_app();
     get_global_variables();
     get_units();
     trace_settings();
     get_application_data();
+    platform_app_services services;
+    services.profile_key = [] {
+        const cl_skp_dll_app& app = get_skp_dll_app();
+        if (app.registry_key.IsEmpty() || app.profile_name.IsEmpty()) return CString();
+        return "Software\\" + app.registry_key + "\\" + app.profile_name;
+    };
+    services.report_error = [](const char* text) { TRACE(TRACE_ERROR, "%s", text); };
+    set_platform_app_services(std::move(services));
     return true;
 }();
 
@@ -99,7 +109,10 @@ CString get_ini_value(const char* section, const char* key, const char* default_
     return read_private_profile_string(section, key, default_value, file).Left(4095);
 }
 
-void put_ini_value(const char* section, const char* key, const char* value, const char* file_name) {
+bool put_ini_value(const char* section, const char* key, const char* value, const char* file_name) {
     CString file = file_name && *file_name ? CString(file_name) : get_application_data().registry_key_name;
-    write_private_profile_string(section, key, value, file);
+    CString error;
+    if (write_private_profile_string(section, key, value, file, &error)) return true;
+    TRACE(TRACE_ERROR, "Cannot write to the INI file: %s", error.c_str());
+    return false;
 }

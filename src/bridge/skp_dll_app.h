@@ -53,4 +53,5 @@ bool application_is_exiting();
 
 // Private profile files; an empty file name means the product's own file.
 CString get_ini_value(const char* section, const char* key, const char* default_value, const char* file_name);
-void put_ini_value(const char* section, const char* key, const char* value, const char* file_name);
+// False, after an error, when the value could not be written.
+bool put_ini_value(const char* section, const char* key, const char* value, const char* file_name);

@@ -39,16 +39,14 @@ CString temporary_name(const CString& target) {
     return (folder == "/" ? CString() : folder) + "/." + name + "." + random_suffix() + ".tmp";
 }
 
-// Makes the entry of the rename durable; file systems that cannot sync a folder are
-// taken as they are.
-void sync_folder(const CString& folder) {
-    int descriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}  // namespace
+
+void sync_folder_of(const char* path) {
+    int descriptor = open(folder_of(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return;
     fsync(descriptor);
     close(descriptor);
 }
-
-}  // namespace
 
 int create_new_file(const char* path, int mode) {
     return open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
@@ -122,7 +120,7 @@ bool file_replacement::commit() {
     if (fclose(stream) != 0) return fail("cannot write", temporary_);
     if (rename(temporary_, target_) != 0) return fail("cannot rename the new file over", target_);
     temporary_.Empty();
-    sync_folder(folder_of(target_));
+    sync_folder_of(target_);
     return true;
 }
 

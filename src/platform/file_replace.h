@@ -51,6 +51,10 @@ bool replace_file_contents(const char* path, const std::string& content, CString
 // folder, a link) is already there. Returns the descriptor, or -1 with errno set.
 int create_new_file(const char* path, int mode = 0600);
 
+// Makes the folder entries of a file durable (after a rename or a link); file systems
+// that cannot sync a folder are taken as they are.
+void sync_folder_of(const char* path);
+
 // Creates the folders leading to a file; false when one of them cannot be made.
 bool make_parent_folders(const char* path);
 

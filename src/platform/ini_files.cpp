@@ -1,15 +1,15 @@
+// Reading and writing private profile (INI) files.
 #include "platform/ini_files.h"
-
-#include "platform/file_replace.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <vector>
 
-#include "core/folders.h"
+#include "platform/file_replace.h"
 #include "platform/known_folders.h"
 #include "platform/utf8_text.h"
 
@@ -105,13 +105,13 @@ int find_key(const std::vector<CString>& lines, int first, int end, const char* 
     return -1;
 }
 
-bool write_lines(const CString& path, const std::vector<CString>& lines) {
-    int slash = path.ReverseFind('/');
-    if (slash > 0) make_directory_path(path.Left(slash));
+bool write_lines(const CString& path, const std::vector<CString>& lines, CString* error) {
     std::string text;
     for (const CString& line : lines) text += line.str() + "\r\n";
-    return replace_file_contents(path, text);
+    return replace_file_contents(path, text, error);
 }
+
+bool has_line_break(const char* text) { return text && strpbrk(text, "\r\n"); }
 
 }  // namespace
 
@@ -124,7 +124,7 @@ CString get_windows_folder() {
 CString get_private_profile_path(const char* file_name) {
     CString path = file_name;
     if (path.FindOneOf("/\\") < 0) return find_file_any_case(get_windows_folder() + "/" + path);
-    normalize_path(path);
+    path.Replace('\\', '/');
     return find_file_any_case(path);
 }
 
@@ -145,15 +145,29 @@ CString read_private_profile_string(const char* section, const char* key, const 
     return value;
 }
 
-bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file_name) {
+bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file_name,
+                                  CString* error) {
     CString path = get_private_profile_path(file_name);
+    auto refuse = [&](const char* why) {
+        if (error) *error = format_text("%s of %s holds a line break", why, path.c_str());
+        return false;
+    };
+    // A line break would end the entry and start lines of its own.
+    if (has_line_break(section)) return refuse("The section name");
+    if (has_line_break(key)) return refuse("The key");
+    if (has_line_break(value)) return refuse("The value");
+    if (!make_parent_folders(path)) {
+        if (error) *error = format_text("The folder of %s cannot be created", path.c_str());
+        return false;
+    }
+    file_update_lock lock(path);
     std::vector<CString> lines = read_lines(path);
     CString entry = CString(key) + "=" + value;
     int first = 0, end = 0;
     if (!find_section(lines, section, first, end)) {
         lines.push_back(CString("[") + section + "]");
         lines.push_back(entry);
-        return write_lines(path, lines);
+        return write_lines(path, lines, error);
     }
     int line = find_key(lines, first, end, key);
     if (line >= 0) {
@@ -162,5 +176,5 @@ bool write_private_profile_string(const char* section, const char* key, const ch
         while (end > first && CString(lines[end - 1]).Trim().IsEmpty()) end--;
         lines.insert(lines.begin() + end, entry);
     }
-    return write_lines(path, lines);
+    return write_lines(path, lines, error);
 }

@@ -14,6 +14,9 @@ CString get_private_profile_path(const char* file_name);
 // enclosing quotes; the default (without trailing blanks) when there is none.
 CString read_private_profile_string(const char* section, const char* key, const char* default_value,
                                     const char* file_name);
-// Sets key in section, adding the section and the key when missing. The file is
-// written anew and renamed over the old one; false when that failed.
-bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file_name);
+// Sets key in section, adding the section and the key when missing. The file is read
+// and written anew under a lock, so writers in other processes wait, and the new file
+// is renamed over the old one. A section, key or value holding a line break is refused.
+// False when nothing was written; *error (when given) says why.
+bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file_name,
+                                  CString* error = nullptr);

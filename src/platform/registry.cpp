@@ -1,45 +1,22 @@
+// The registry in SQLite databases, one per hive, and the application profile on top.
 #include "platform/registry.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
+#include <glib.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include "bridge/skp_dll_app.h"
-#include "core/trace.h"
+#include "platform/app_services.h"
 #include "platform/file_replace.h"
 #include "platform/known_folders.h"
-
-struct reg_value {
-    CString name;
-    DWORD type = REG_NONE;
-    std::string data;
-};
-
-struct reg_key {
-    CString name;
-    std::vector<reg_value> values;
-    std::vector<std::unique_ptr<reg_key>> keys;
-
-    reg_key* find_key(const CString& key_name) const {
-        for (const auto& key : keys)
-            if (key->name.CompareNoCase(key_name) == 0) return key.get();
-        return nullptr;
-    }
-    reg_key* add_key(const CString& key_name) {
-        keys.push_back(std::make_unique<reg_key>());
-        keys.back()->name = key_name;
-        return keys.back().get();
-    }
-    reg_value* find_value(const CString& value_name) {
-        for (reg_value& value : values)
-            if (value.name.CompareNoCase(value_name) == 0) return &value;
-        return nullptr;
-    }
-};
+#include "platform/registry_text.h"
 
 // An open key: its hive and the names leading to it, looked up again on every use, so
-// a hive reloaded from its file keeps its open keys.
+// a key that another process deletes and creates again stays reachable.
 struct HKEY__ {
     int hive = 0;
     std::vector<CString> path;
@@ -48,45 +25,24 @@ struct HKEY__ {
 
 namespace {
 
-const char* const file_header = "Quimbelorn registry 1";
 const char* const hive_names[] = {"HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE"};
+// A writer waits this long for another process's change to end.
+constexpr int busy_timeout_ms = 30000;
 
-struct file_identity {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    long modified_seconds = 0;
-    long modified_nanoseconds = 0;
+const char* const schema =
+    "CREATE TABLE registry_keys (id INTEGER PRIMARY KEY, parent INTEGER NOT NULL, name TEXT NOT NULL,"
+    " folded TEXT NOT NULL, UNIQUE (parent, folded));"
+    "CREATE TABLE registry_values (key INTEGER NOT NULL, name TEXT NOT NULL, folded TEXT NOT NULL,"
+    " type INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY (key, folded)) WITHOUT ROWID;"
+    "PRAGMA user_version = 1;";
 
-    bool operator==(const file_identity& other) const {
-        return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
-               modified_seconds == other.modified_seconds && modified_nanoseconds == other.modified_nanoseconds;
-    }
-};
-
-file_identity identify(const CString& path) {
-    file_identity identity;
-    struct stat info;
-    if (stat(path, &info) != 0) return identity;
-    identity.exists = true;
-    identity.device = info.st_dev;
-    identity.inode = info.st_ino;
-    identity.size = info.st_size;
-    identity.modified_seconds = long(info.st_mtim.tv_sec);
-    identity.modified_nanoseconds = long(info.st_mtim.tv_nsec);
-    return identity;
-}
-
-struct hive {
-    reg_key root;
-    bool loaded = false;
+struct hive_store {
+    sqlite3* db = nullptr;
+    bool tried = false;
     bool damaged = false;
-    file_identity identity;
-    file_identity reported_damage;
 };
 
-hive hives[2];
+hive_store stores[2];
 CString folder_override;
 
 int hive_index(HKEY key) {
@@ -95,133 +51,32 @@ int hive_index(HKEY key) {
     return -1;
 }
 
-CString hive_path(int index) {
+CString hive_folder(int index) {
     CString folder = folder_override;
     if (folder.IsEmpty()) {
         const char* from_environment = getenv("QUIMBELORN_REGISTRY_DIR");
         if (from_environment && *from_environment) folder = from_environment;
     }
-    if (!folder.IsEmpty()) return folder + "/" + hive_names[index] + ".txt";
-    if (index == 0) return xdg_config_home() + "/Quimbelorn/registry/HKEY_CURRENT_USER.txt";
-    return "/etc/quimbelorn/HKEY_LOCAL_MACHINE.txt";
+    if (!folder.IsEmpty()) return folder;
+    return index == 0 ? xdg_config_home() + "/Quimbelorn/registry" : CString("/etc/quimbelorn");
 }
 
-// A fresh hive holds the keys every system has, so that writes below them can open them.
-reg_key standard_root(int index) {
-    reg_key root;
-    root.add_key(index == 0 ? "Software" : "SOFTWARE");
-    if (index == 1) root.add_key("SYSTEM");
-    return root;
-}
+CString hive_path(int index) { return hive_folder(index) + "/" + hive_names[index] + ".db"; }
+CString hive_text_path(int index) { return hive_folder(index) + "/" + hive_names[index] + ".txt"; }
 
-// Texts in the file: backslash escapes for the backslash, the quote and control bytes.
-CString escape_text(const std::string& text) {
-    CString out;
-    for (unsigned char c : text) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '"') out += "\\\"";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (c < 0x20 || c == 0x7f) out.AppendFormat("\\x%02x", c);
-        else out += char(c);
+// Names compare by Unicode case folding; bytes that are not UTF-8 fold as ASCII.
+std::string folded(const CString& name) {
+    const char* text = name.c_str();
+    if (g_utf8_validate(text, name.GetLength(), nullptr)) {
+        gchar* fold = g_utf8_casefold(text, name.GetLength());
+        std::string result = fold;
+        g_free(fold);
+        return result;
     }
-    return out;
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Reads a quoted text at line[at] (the opening quote); false when it is not well formed.
-bool read_quoted(const std::string& line, size_t& at, std::string& text) {
-    if (at >= line.size() || line[at] != '"') return false;
-    text.clear();
-    for (++at; at < line.size(); ++at) {
-        char c = line[at];
-        if (c == '"') {
-            ++at;
-            return true;
-        }
-        if (c != '\\') {
-            text += c;
-            continue;
-        }
-        if (++at >= line.size()) return false;
-        char e = line[at];
-        if (e == '\\' || e == '"') text += e;
-        else if (e == 'n') text += '\n';
-        else if (e == 'r') text += '\r';
-        else if (e == 't') text += '\t';
-        else if (e == 'x' && at + 2 < line.size() && hex_digit(line[at + 1]) >= 0 && hex_digit(line[at + 2]) >= 0) {
-            text += char(hex_digit(line[at + 1]) * 16 + hex_digit(line[at + 2]));
-            at += 2;
-        } else {
-            return false;
-        }
-    }
-    return false;
-}
-
-// Comma-separated byte pairs, possibly none.
-bool read_hex_bytes(const std::string& text, std::string& data) {
-    data.clear();
-    if (text.empty()) return true;
-    for (size_t at = 0;; at += 3) {
-        if (at + 2 > text.size() || hex_digit(text[at]) < 0 || hex_digit(text[at + 1]) < 0) return false;
-        data += char(hex_digit(text[at]) * 16 + hex_digit(text[at + 1]));
-        if (at + 2 == text.size()) return true;
-        if (text[at + 2] != ',') return false;
-    }
-}
-
-bool starts_with(const std::string& text, const char* prefix, size_t at) {
-    return text.compare(at, strlen(prefix), prefix) == 0;
-}
-
-bool parse_value(const std::string& line, reg_value& value) {
-    size_t at = 0;
-    std::string name;
-    if (!read_quoted(line, at, name) || at >= line.size() || line[at] != '=') return false;
-    value.name = CString(name);
-    ++at;
-    if (starts_with(line, "sz:", at)) {
-        at += 3;
-        std::string text;
-        if (!read_quoted(line, at, text) || at != line.size()) return false;
-        value.type = REG_SZ;
-        value.data = text + '\0';
-        return true;
-    }
-    if (starts_with(line, "dword:", at)) {
-        std::string digits = line.substr(at + 6);
-        if (digits.size() != 8) return false;
-        DWORD word = 0;
-        for (char c : digits) {
-            if (hex_digit(c) < 0) return false;
-            word = word * 16 + DWORD(hex_digit(c));
-        }
-        value.type = REG_DWORD;
-        value.data.assign(reinterpret_cast<const char*>(&word), 4);
-        return true;
-    }
-    if (starts_with(line, "hex:", at)) {
-        value.type = REG_BINARY;
-        return read_hex_bytes(line.substr(at + 4), value.data);
-    }
-    if (starts_with(line, "hex(", at)) {
-        size_t close = line.find("):", at);
-        if (close == std::string::npos) return false;
-        std::string number = line.substr(at + 4, close - at - 4);
-        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos || number.size() > 10)
-            return false;
-        value.type = DWORD(strtoul(number.c_str(), nullptr, 10));
-        return read_hex_bytes(line.substr(close + 2), value.data);
-    }
-    return false;
+    std::string result = name.str();
+    for (char& c : result)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return result;
 }
 
 std::vector<CString> split_key_path(const char* path) {
@@ -235,144 +90,213 @@ std::vector<CString> split_key_path(const char* path) {
     return names;
 }
 
-// Parses the file's lines into root; returns 0 when well formed, else the first bad line.
-int parse_hive(const std::string& content, reg_key& root) {
-    reg_key* current = &root;
-    size_t start = 0;
-    int number = 0;
-    bool header_seen = false;
-    while (start < content.size()) {
-        size_t end = content.find('\n', start);
-        if (end == std::string::npos) end = content.size();
-        std::string line = content.substr(start, end - start);
-        start = end + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        if (!header_seen) {
-            if (line != file_header) return number;
-            header_seen = true;
-            continue;
-        }
-        if (line[0] == '[') {
-            size_t at = 1;
-            std::string path;
-            if (!read_quoted(line, at, path) || line.substr(at) != "]") return number;
-            current = &root;
-            for (const CString& name : split_key_path(path.c_str())) {
-                reg_key* next = current->find_key(name);
-                current = next ? next : current->add_key(name);
-            }
-            continue;
-        }
-        reg_value value;
-        if (!parse_value(line, value)) return number;
-        if (reg_value* existing = current->find_value(value.name)) *existing = value;
-        else current->values.push_back(value);
+// One prepared statement, finalised when it goes out of scope.
+class statement {
+public:
+    statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &handle_, nullptr); }
+    ~statement() { sqlite3_finalize(handle_); }
+    statement(const statement&) = delete;
+    statement& operator=(const statement&) = delete;
+
+    statement& bind(int index, sqlite3_int64 value) {
+        sqlite3_bind_int64(handle_, index, value);
+        return *this;
     }
-    return 0;
-}
-
-CString hex_bytes(const std::string& data) {
-    CString out;
-    for (size_t i = 0; i < data.size(); ++i) out.AppendFormat(i ? ",%02x" : "%02x", (unsigned char)data[i]);
-    return out;
-}
-
-CString value_line(const reg_value& value) {
-    CString line = "\"" + escape_text(value.name.str()) + "\"=";
-    const std::string& data = value.data;
-    if (value.type == REG_SZ && !data.empty() && data.find('\0') == data.size() - 1)
-        return line + "sz:\"" + escape_text(data.substr(0, data.size() - 1)) + "\"";
-    if (value.type == REG_DWORD && data.size() == 4) {
-        DWORD word;
-        memcpy(&word, data.data(), 4);
-        return line + format_text("dword:%08x", word);
+    statement& bind(int index, const std::string& text) {
+        sqlite3_bind_text(handle_, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+        return *this;
     }
-    if (value.type == REG_BINARY) return line + "hex:" + hex_bytes(data);
-    return line + format_text("hex(%u):", unsigned(value.type)) + hex_bytes(data);
-}
-
-void write_key(const reg_key& key, const CString& path, std::string& out) {
-    if (!path.IsEmpty()) out += ("[\"" + escape_text(path.str()) + "\"]\r\n").str();
-    for (const reg_value& value : key.values) out += (value_line(value) + "\r\n").str();
-    for (const auto& child : key.keys)
-        write_key(*child, path.IsEmpty() ? child->name : path + "\\" + child->name, out);
-}
-
-bool read_whole_file(const CString& path, std::string& content) {
-    FILE* file = fopen(path, "rb");
-    if (!file) return false;
-    char buffer[65536];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, count);
-    bool ok = !ferror(file);
-    fclose(file);
-    return ok;
-}
-
-// The hive as its file holds it now: read again whenever the file changed.
-hive& current_hive(int index) {
-    hive& h = hives[index];
-    CString path = hive_path(index);
-    file_identity now = identify(path);
-    if (h.loaded && now == h.identity) return h;
-    h.loaded = true;
-    h.identity = now;
-    h.damaged = false;
-    h.root = standard_root(index);
-    if (!now.exists) return h;
-    std::string content;
-    reg_key root = standard_root(index);
-    int bad_line = read_whole_file(path, content) ? parse_hive(content, root) : -1;
-    if (bad_line == 0) {
-        h.root = std::move(root);
-        return h;
+    statement& bind_blob(int index, const void* data, int size) {
+        sqlite3_bind_blob(handle_, index, size ? data : "", size, SQLITE_TRANSIENT);
+        return *this;
     }
-    h.damaged = true;
-    if (!(h.reported_damage == now)) {
-        h.reported_damage = now;
-        if (bad_line < 0)
-            TRACE(TRACE_ERROR, "The registry file cannot be read; it is left unchanged: %s", path.c_str());
-        else
-            TRACE(TRACE_ERROR, "The registry file is damaged at line %d; it is left unchanged: %s", bad_line,
-                  path.c_str());
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step() { return handle_ ? sqlite3_step(handle_) : SQLITE_ERROR; }
+    sqlite3_int64 integer(int column) const { return sqlite3_column_int64(handle_, column); }
+    std::string blob(int column) const {
+        const void* data = sqlite3_column_blob(handle_, column);
+        return std::string(static_cast<const char*>(data), size_t(sqlite3_column_bytes(handle_, column)));
     }
-    return h;
+
+private:
+    sqlite3_stmt* handle_ = nullptr;
+};
+
+bool is_damage(int code) { return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB; }
+
+void report_damage(int index, const char* reason) {
+    hive_store& store = stores[index];
+    if (store.damaged) return;
+    store.damaged = true;
+    platform_report_error(format_text("The registry database cannot be read (%s); it is left unchanged: %s", reason,
+                                      hive_path(index).c_str()));
 }
 
-bool make_parent_folder(const CString& path) {
-    CString folder;
-    for (int at = path.Find('/', 1); at >= 0; at = path.Find('/', at + 1)) {
-        folder = path.Left(at);
-        struct stat info;
-        if (stat(folder, &info) == 0) continue;
-        if (mkdir(folder, 0700) != 0) return false;
+// Turns an SQLite result into a registry result; damage is reported once.
+LONG registry_result(int index, int code) {
+    if (code == SQLITE_OK || code == SQLITE_DONE || code == SQLITE_ROW) return ERROR_SUCCESS;
+    if (is_damage(code)) {
+        report_damage(index, sqlite3_errstr(code));
+        return ERROR_REGISTRY_CORRUPT;
     }
-    return true;
-}
-
-LONG save_hive(int index) {
-    hive& h = hives[index];
-    CString path = hive_path(index);
-    std::string content = std::string(file_header) + "\r\n";
-    write_key(h.root, "", content);
-    CString error;
-    if (make_parent_folder(path) && replace_file_contents(path, content, &error)) {
-        h.identity = identify(path);
-        return ERROR_SUCCESS;
-    }
-    TRACE(TRACE_REPORT, "Registry file not written: %s %s", path.c_str(), error.c_str());
-    h.loaded = false;  // the change that was not saved is dropped: the next use reads the file again
     return ERROR_WRITE_FAULT;
 }
 
-reg_key* walk(reg_key* key, const std::vector<CString>& names) {
-    for (const CString& name : names) {
-        if (!key) return nullptr;
-        key = key->find_key(name);
+// Finds or (with create) makes the key below parent; 0 when it is missing (the hive's
+// root is 0 and never a child), -1 on a database error in *code.
+sqlite3_int64 child_key(sqlite3* db, sqlite3_int64 parent, const CString& name, bool create, bool* created,
+                        int* code) {
+    std::string fold = folded(name);
+    statement find(db, "SELECT id FROM registry_keys WHERE parent = ? AND folded = ?");
+    int result = find.bind(1, parent).bind(2, fold).step();
+    if (result == SQLITE_ROW) return find.integer(0);
+    if (result != SQLITE_DONE || !create) {
+        *code = result;
+        return result == SQLITE_DONE ? 0 : -1;
+    }
+    statement insert(db, "INSERT INTO registry_keys (parent, name, folded) VALUES (?, ?, ?)");
+    result = insert.bind(1, parent).bind(2, name.str()).bind(3, fold).step();
+    if (result != SQLITE_DONE) {
+        *code = result;
+        return -1;
+    }
+    if (created) *created = true;
+    return sqlite3_last_insert_rowid(db);
+}
+
+// The key of a path, 0 for the hive itself; -1 when it is missing or on an error (*code).
+sqlite3_int64 find_key(sqlite3* db, const std::vector<CString>& path, int* code) {
+    sqlite3_int64 key = 0;
+    *code = SQLITE_DONE;
+    for (const CString& name : path) {
+        key = child_key(db, key, name, false, nullptr, code);
+        if (key <= 0) return -1;
     }
     return key;
+}
+
+bool exec(sqlite3* db, const char* sql, int* code = nullptr) {
+    int result = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (code) *code = result;
+    return result == SQLITE_OK;
+}
+
+// A fresh hive holds the keys every system has, so that writes below them can open them.
+bool add_standard_keys(sqlite3* db, int index) {
+    static const std::vector<const char*> standard_keys[] = {{"Software"}, {"SOFTWARE", "SYSTEM"}};
+    int code = 0;
+    for (const char* name : standard_keys[index])
+        if (child_key(db, 0, name, true, nullptr, &code) < 0) return false;
+    return true;
+}
+
+// Copies the text file of earlier versions into the new database; its damaged lines are
+// reported and skipped.
+bool import_text_file(sqlite3* db, int index) {
+    CString text_path = hive_text_path(index);
+    FILE* file = fopen(text_path, "rb");
+    if (!file) return true;
+    std::string content;
+    char buffer[65536];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, count);
+    bool read = !ferror(file);
+    fclose(file);
+    if (!read) return false;
+    registry_text text = parse_registry_text(content.data(), content.size());
+    int code = 0;
+    auto make_key = [&](const CString& key_path) {
+        sqlite3_int64 key = 0;
+        for (const CString& name : split_key_path(key_path))
+            if ((key = child_key(db, key, name, true, nullptr, &code)) < 0) return key;
+        return key;
+    };
+    for (const CString& key_path : text.key_paths)
+        if (make_key(key_path) < 0) return false;
+    for (const registry_text_value& value : text.values) {
+        sqlite3_int64 key = make_key(value.key_path);
+        if (key < 0) return false;
+        statement set(db, "INSERT OR REPLACE INTO registry_values (key, name, folded, type, data) VALUES (?, ?, ?, ?, ?)");
+        if (set.bind(1, key)
+                .bind(2, value.name.str())
+                .bind(3, folded(value.name))
+                .bind(4, sqlite3_int64(value.type))
+                .bind_blob(5, value.data.data(), int(value.data.size()))
+                .step() != SQLITE_DONE)
+            return false;
+    }
+    if (text.bad_lines)
+        platform_report_error(format_text("The registry file %s is damaged at line %d (%d lines could not be read); "
+                                          "its other values were taken over into %s, and the file is kept as it was.",
+                                          text_path.c_str(), text.first_bad_line, text.bad_lines,
+                                          hive_path(index).c_str()));
+    return true;
+}
+
+// Builds a complete database under a temporary name and moves it into place unless
+// another process was quicker; the hive's file is therefore always whole.
+void create_database(int index) {
+    CString path = hive_path(index);
+    if (!make_parent_folders(path)) return;
+    CString temporary = format_text("%s.%d.new", path.c_str(), int(getpid()));
+    unlink(temporary);
+    int descriptor = create_new_file(temporary, 0600);
+    if (descriptor < 0) return;
+    close(descriptor);
+    sqlite3* db = nullptr;
+    bool built = sqlite3_open_v2(temporary, &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) == SQLITE_OK &&
+                 exec(db, "BEGIN") && exec(db, schema) && add_standard_keys(db, index) && import_text_file(db, index) &&
+                 exec(db, "COMMIT") && exec(db, "PRAGMA journal_mode = WAL");
+    built = sqlite3_close(db) == SQLITE_OK && built;
+    // A link fails when the file is there already: the first process's database stays.
+    if (built && link(temporary, path) == 0) sync_folder_of(path);
+    unlink(temporary);
+}
+
+// The hive's database, opened on first use; null when the hive has none or it is damaged.
+sqlite3* hive_database(int index) {
+    hive_store& store = stores[index];
+    if (store.tried) return store.damaged ? nullptr : store.db;
+    store.tried = true;
+    CString path = hive_path(index);
+    if (access(path, F_OK) != 0) create_database(index);
+    if (access(path, F_OK) != 0) return nullptr;  // a hive nobody may create (the machine's, say) is empty
+    sqlite3* db = nullptr;
+    int code = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (code == SQLITE_OK) {
+        sqlite3_busy_timeout(db, busy_timeout_ms);
+        statement check(db, "PRAGMA quick_check");
+        code = check.step();
+        if (code == SQLITE_ROW && check.blob(0) != "ok") code = SQLITE_CORRUPT;
+        statement tables(db, "SELECT count(*) FROM sqlite_master WHERE name IN ('registry_keys', 'registry_values')");
+        if (code == SQLITE_ROW && (tables.step() != SQLITE_ROW || tables.integer(0) != 2)) code = SQLITE_NOTADB;
+        if (code == SQLITE_ROW) code = SQLITE_OK;
+    }
+    if (code != SQLITE_OK) {
+        sqlite3_close(db);
+        report_damage(index, sqlite3_errstr(code));
+        return nullptr;
+    }
+    // In WAL mode a commit is safe from a crash of any process once it returns; the
+    // log is synced at checkpoints, so a loss of power can take back only the last
+    // changes, never damage the database.
+    exec(db, "PRAGMA journal_mode = WAL");
+    exec(db, "PRAGMA synchronous = NORMAL");
+    store.db = db;
+    return db;
+}
+
+// Runs one change as one transaction; the change returns ERROR_SUCCESS to commit.
+template <typename Change>
+LONG change_hive(int index, Change change) {
+    sqlite3* db = hive_database(index);
+    if (!db) return stores[index].damaged ? ERROR_REGISTRY_CORRUPT : ERROR_WRITE_FAULT;
+    int code = 0;
+    if (!exec(db, "BEGIN IMMEDIATE", &code)) return registry_result(index, code);
+    LONG result = change(db, code);
+    if (result == ERROR_SUCCESS && !exec(db, "COMMIT", &code)) result = registry_result(index, code);
+    if (result != ERROR_SUCCESS) exec(db, "ROLLBACK");
+    return result;
 }
 
 // The hive and key path of a handle, or false for a handle that names nothing.
@@ -398,6 +322,14 @@ HKEY new_handle(int index, std::vector<CString> path, REGSAM access) {
     return handle;
 }
 
+// The key a handle and sub-key name, or -1 with the registry error in *error.
+sqlite3_int64 existing_key(sqlite3* db, int index, std::vector<CString> path, LONG* error) {
+    int code = 0;
+    sqlite3_int64 key = find_key(db, path, &code);
+    if (key < 0) *error = code == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : registry_result(index, code);
+    return key;
+}
+
 }  // namespace
 
 LONG RegOpenKeyEx(HKEY key, const char* sub_key, DWORD, REGSAM access, HKEY* result) {
@@ -408,7 +340,10 @@ LONG RegOpenKeyEx(HKEY key, const char* sub_key, DWORD, REGSAM access, HKEY* res
     REGSAM parent_access;
     if (!handle_target(key, index, path, parent_access)) return ERROR_INVALID_HANDLE;
     for (const CString& name : split_key_path(sub_key)) path.push_back(name);
-    if (!walk(&current_hive(index).root, path)) return ERROR_FILE_NOT_FOUND;
+    sqlite3* db = hive_database(index);
+    if (!db) return stores[index].damaged ? ERROR_REGISTRY_CORRUPT : ERROR_FILE_NOT_FOUND;
+    LONG error = ERROR_SUCCESS;
+    if (existing_key(db, index, path, &error) < 0) return error;
     *result = new_handle(index, std::move(path), access);
     return ERROR_SUCCESS;
 }
@@ -421,24 +356,19 @@ LONG RegCreateKeyEx(HKEY key, const char* sub_key, DWORD, char*, DWORD, REGSAM a
     std::vector<CString> path;
     REGSAM parent_access;
     if (!handle_target(key, index, path, parent_access)) return ERROR_INVALID_HANDLE;
-    hive& h = current_hive(index);
-    reg_key* current = walk(&h.root, path);
-    if (!current) return ERROR_FILE_NOT_FOUND;
+    std::vector<CString> names = split_key_path(sub_key);
     bool created = false;
-    for (const CString& name : split_key_path(sub_key)) {
-        path.push_back(name);
-        reg_key* next = current->find_key(name);
-        if (!next) {
-            if (h.damaged) return ERROR_REGISTRY_CORRUPT;
-            next = current->add_key(name);
-            created = true;
-        }
-        current = next;
-    }
-    if (created) {
-        LONG saved = save_hive(index);
-        if (saved != ERROR_SUCCESS) return saved;
-    }
+    LONG outcome = change_hive(index, [&](sqlite3* db, int& code) -> LONG {
+        LONG error = ERROR_SUCCESS;
+        sqlite3_int64 current = existing_key(db, index, path, &error);
+        if (current < 0) return error;
+        for (const CString& name : names)
+            if ((current = child_key(db, current, name, true, &created, &code)) < 0)
+                return registry_result(index, code);
+        return ERROR_SUCCESS;
+    });
+    if (outcome != ERROR_SUCCESS) return outcome;
+    for (const CString& name : names) path.push_back(name);
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     *result = new_handle(index, std::move(path), access);
     return ERROR_SUCCESS;
@@ -451,17 +381,24 @@ LONG RegQueryValueEx(HKEY key, const char* name, DWORD*, DWORD* type, BYTE* data
     if (!handle_target(key, index, path, access)) return ERROR_INVALID_HANDLE;
     if (!(access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
     if (data && !size) return ERROR_INVALID_PARAMETER;
-    reg_key* target = walk(&current_hive(index).root, path);
-    reg_value* value = target ? target->find_value(name ? name : "") : nullptr;
-    if (!value) return ERROR_FILE_NOT_FOUND;
-    if (type) *type = value->type;
-    DWORD needed = DWORD(value->data.size());
+    sqlite3* db = hive_database(index);
+    if (!db) return stores[index].damaged ? ERROR_REGISTRY_CORRUPT : ERROR_FILE_NOT_FOUND;
+    LONG error = ERROR_SUCCESS;
+    sqlite3_int64 target = existing_key(db, index, path, &error);
+    if (target < 0) return error;
+    statement query(db, "SELECT type, data FROM registry_values WHERE key = ? AND folded = ?");
+    int code = query.bind(1, target).bind(2, folded(name ? name : "")).step();
+    if (code == SQLITE_DONE) return ERROR_FILE_NOT_FOUND;
+    if (code != SQLITE_ROW) return registry_result(index, code);
+    std::string bytes = query.blob(1);
+    if (type) *type = DWORD(query.integer(0));
+    DWORD needed = DWORD(bytes.size());
     if (!size) return ERROR_SUCCESS;
     DWORD room = *size;
     *size = needed;
     if (!data) return ERROR_SUCCESS;
     if (room < needed) return ERROR_MORE_DATA;
-    memcpy(data, value->data.data(), needed);
+    memcpy(data, bytes.data(), needed);
     return ERROR_SUCCESS;
 }
 
@@ -472,21 +409,64 @@ LONG RegSetValueEx(HKEY key, const char* name, DWORD, DWORD type, const BYTE* da
     if (!handle_target(key, index, path, access)) return ERROR_INVALID_HANDLE;
     if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
     if (!data && size) return ERROR_INVALID_PARAMETER;
-    hive& h = current_hive(index);
-    if (h.damaged) return ERROR_REGISTRY_CORRUPT;
-    reg_key* target = walk(&h.root, path);
-    if (!target) return ERROR_FILE_NOT_FOUND;
-    reg_value entry;
-    entry.name = name ? name : "";
-    entry.type = type;
-    entry.data.assign(reinterpret_cast<const char*>(data), size);
-    if (reg_value* existing = target->find_value(entry.name)) {
-        existing->type = entry.type;
-        existing->data = entry.data;
-    } else {
-        target->values.push_back(entry);
-    }
-    return save_hive(index);
+    CString value_name = name ? name : "";
+    return change_hive(index, [&](sqlite3* db, int& code) -> LONG {
+        LONG error = ERROR_SUCCESS;
+        sqlite3_int64 target = existing_key(db, index, path, &error);
+        if (target < 0) return error;
+        // A value written again keeps the letter case of its first name.
+        statement set(db,
+                      "INSERT INTO registry_values (key, name, folded, type, data) VALUES (?, ?, ?, ?, ?)"
+                      " ON CONFLICT (key, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
+        code = set.bind(1, target)
+                   .bind(2, value_name.str())
+                   .bind(3, folded(value_name))
+                   .bind(4, sqlite3_int64(type))
+                   .bind_blob(5, data, int(size))
+                   .step();
+        return registry_result(index, code);
+    });
+}
+
+LONG RegDeleteValue(HKEY key, const char* name) {
+    int index;
+    std::vector<CString> path;
+    REGSAM access;
+    if (!handle_target(key, index, path, access)) return ERROR_INVALID_HANDLE;
+    if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+    return change_hive(index, [&](sqlite3* db, int& code) -> LONG {
+        LONG error = ERROR_SUCCESS;
+        sqlite3_int64 target = existing_key(db, index, path, &error);
+        if (target < 0) return error;
+        statement remove(db, "DELETE FROM registry_values WHERE key = ? AND folded = ?");
+        code = remove.bind(1, target).bind(2, folded(name ? name : "")).step();
+        if (code != SQLITE_DONE) return registry_result(index, code);
+        return sqlite3_changes(db) ? ERROR_SUCCESS : LONG(ERROR_FILE_NOT_FOUND);
+    });
+}
+
+LONG RegDeleteKey(HKEY key, const char* sub_key) {
+    int index;
+    std::vector<CString> path;
+    REGSAM access;
+    if (!handle_target(key, index, path, access)) return ERROR_INVALID_HANDLE;
+    std::vector<CString> names = split_key_path(sub_key);
+    if (names.empty()) return ERROR_INVALID_PARAMETER;
+    for (const CString& name : names) path.push_back(name);
+    return change_hive(index, [&](sqlite3* db, int& code) -> LONG {
+        LONG error = ERROR_SUCCESS;
+        sqlite3_int64 target = existing_key(db, index, path, &error);
+        if (target < 0) return error;
+        statement children(db, "SELECT count(*) FROM registry_keys WHERE parent = ?");
+        code = children.bind(1, target).step();
+        if (code != SQLITE_ROW) return registry_result(index, code);
+        if (children.integer(0) > 0) return LONG(ERROR_ACCESS_DENIED);  // only a key without sub-keys goes
+        statement values(db, "DELETE FROM registry_values WHERE key = ?");
+        statement remove(db, "DELETE FROM registry_keys WHERE id = ?");
+        if ((code = values.bind(1, target).step()) != SQLITE_DONE || (code = remove.bind(1, target).step()) != SQLITE_DONE)
+            return registry_result(index, code);
+        return ERROR_SUCCESS;
+    });
 }
 
 LONG RegCloseKey(HKEY key) {
@@ -498,7 +478,10 @@ LONG RegCloseKey(HKEY key) {
 
 void set_registry_folder(const char* folder) {
     folder_override = folder ? folder : "";
-    for (hive& h : hives) h = hive();
+    for (hive_store& store : stores) {
+        sqlite3_close(store.db);
+        store = hive_store();
+    }
 }
 
 CString registry_file_path(HKEY hive_key) {
@@ -506,14 +489,19 @@ CString registry_file_path(HKEY hive_key) {
     return index < 0 ? CString() : hive_path(index);
 }
 
+CString registry_text_file_path(HKEY hive_key) {
+    int index = hive_index(hive_key);
+    return index < 0 ? CString() : hive_text_path(index);
+}
+
 namespace {
 
 // The section's key path below HKEY_CURRENT_USER, or empty while the application has
 // no registry key.
 CString profile_section_path(const char* section) {
-    const cl_skp_dll_app& app = get_skp_dll_app();
-    if (app.registry_key.IsEmpty() || app.profile_name.IsEmpty()) return "";
-    return "Software\\" + app.registry_key + "\\" + app.profile_name + "\\" + (section ? section : "");
+    CString key = platform_profile_key();
+    if (key.IsEmpty()) return "";
+    return key + "\\" + (section ? section : "");
 }
 
 // Reads one profile value; false when it is missing.

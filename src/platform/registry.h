@@ -1,14 +1,16 @@
-// The registry, kept in files of our own: HKEY_CURRENT_USER in the user's config
-// folder, HKEY_LOCAL_MACHINE in a machine file. Keys nest; values are REG_SZ,
-// REG_DWORD or REG_BINARY (other types are kept as they were written); key and value
-// names compare without regard to case. Every change is written to disk at once,
-// through a new file renamed over the old one. A hive file that cannot be read is
-// reported with its path and left as it is: the hive then reads as empty and refuses
-// writes until the file is repaired.
+// The registry, kept in SQLite databases of our own: HKEY_CURRENT_USER in the user's
+// config folder, HKEY_LOCAL_MACHINE in a machine file. Keys nest; values are REG_SZ,
+// REG_DWORD or REG_BINARY (other types are kept as they were written), byte for byte;
+// key and value names compare by Unicode case folding. Several processes share a hive
+// safely: every change is one transaction, and a writer waits for another's change to
+// end. A hive's text file of earlier versions is taken over once, when its database is
+// created, and kept beside it as it was. A database that cannot be read is reported
+// once and never replaced: the hive then reads as empty and refuses writes.
 //
-// Files: $QUIMBELORN_REGISTRY_DIR/HKEY_CURRENT_USER.txt and HKEY_LOCAL_MACHINE.txt when
-// that variable is set, else <config home>/Quimbelorn/registry/HKEY_CURRENT_USER.txt and
-// /etc/quimbelorn/HKEY_LOCAL_MACHINE.txt.
+// Files: $QUIMBELORN_REGISTRY_DIR/HKEY_CURRENT_USER.db and HKEY_LOCAL_MACHINE.db when
+// that variable is set, else <config home>/Quimbelorn/registry/HKEY_CURRENT_USER.db and
+// /etc/quimbelorn/HKEY_LOCAL_MACHINE.db; the text files have the same names ending in
+// ".txt".
 #pragma once
 
 #include <vector>
@@ -64,16 +66,22 @@ LONG RegCreateKeyEx(HKEY key, const char* sub_key, DWORD reserved, char* key_cla
 // gives ERROR_MORE_DATA with the size needed.
 LONG RegQueryValueEx(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
 LONG RegSetValueEx(HKEY key, const char* name, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
+// Removes a value; ERROR_FILE_NOT_FOUND when there was none.
+LONG RegDeleteValue(HKEY key, const char* name);
+// Removes a key with its values; a key that has sub-keys stays (ERROR_ACCESS_DENIED).
+LONG RegDeleteKey(HKEY key, const char* sub_key);
 LONG RegCloseKey(HKEY key);
 
-// The folder that holds both hive files; an empty text goes back to the default.
+// The folder that holds both hive files; an empty text goes back to the default. The
+// databases open again on their next use.
 void set_registry_folder(const char* folder);
 CString registry_file_path(HKEY hive);
+CString registry_text_file_path(HKEY hive);
 
 // The application profile: values under the key
-// HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section>, the two names taken
-// from the application object. Until the
-// application has its registry key, reads give their defaults and writes fail.
+// HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section>, the key handed in
+// by the application (platform/app_services.h). Until the application has its registry
+// key, reads give their defaults and writes fail.
 int GetProfileInt(const char* section, const char* entry, int default_value);
 CString GetProfileString(const char* section, const char* entry, const char* default_value = "");
 // False when the entry holds no binary value.

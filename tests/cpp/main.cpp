@@ -7,6 +7,7 @@
 #include <string>
 
 #include "bridge/ruby_compat.h"
+#include "child_process.h"
 #include "ruby_test_support.h"
 #include "testkit.h"
 
@@ -25,6 +26,9 @@ std::string private_temporary_parent() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Started again by a test as a process of its own.
+    int role_status = run_child_role(argc, argv);
+    if (role_status >= 0) return role_status;
     ::testing::InitGoogleTest(&argc, argv);
     const std::string temporary = private_temporary_parent();
     RUBY_INIT_STACK;

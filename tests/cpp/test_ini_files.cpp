@@ -10,6 +10,7 @@
 #include "core/application_data.h"
 #include "platform/ini_files.h"
 #include "encoded_texts.h"
+#include "testkit.h"
 
 namespace {
 
@@ -74,6 +75,36 @@ TEST_F(ini_files_test, bare_names_live_in_the_windows_folder) {
     write(folder + "/windows/Quim Tool", "[Globals]\niwidth=7\n");
     EXPECT_EQ(get_ini_value("Globals", "iwidth", "0", ""), "7");
     EXPECT_EQ(get_private_profile_path("quim_tool"), folder + "/windows/Quim_Tool");
+}
+
+TEST_F(ini_files_test, a_line_break_in_a_name_or_value_is_refused_with_an_error) {
+    std::string file = folder + "/tool.ini";
+    write(file, "[S]\nk=old\n");
+    struct refused {
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* named;
+    } cases[] = {
+        {"S", "k", "v\r\n[Evil]\r\nz=1", "value"},
+        {"S", "k", "v\nz=1", "value"},
+        {"S", "k\rz", "1", "key"},
+        {"S]\n[Evil", "z", "1", "section"},
+    };
+    for (const refused& c : cases) {
+        SCOPED_TRACE(c.named);
+        CString error;
+        EXPECT_FALSE(write_private_profile_string(c.section, c.key, c.value, file.c_str(), &error));
+        EXPECT_NE(error.Find(c.named), -1) << error.c_str();
+        EXPECT_EQ(read(file), "[S]\nk=old\n");
+        EXPECT_EQ(read_private_profile_string("Evil", "z", "none", file.c_str()), "none");
+    }
+    testkit::install_capture();
+    testkit::reset_tracing();
+    testkit::clear_captures();
+    EXPECT_FALSE(put_ini_value("S", "k", "v\r\n[Evil]\r\nz=1", file.c_str()));
+    ASSERT_EQ(testkit::error_reports().size(), 1u);
+    EXPECT_NE(testkit::error_reports()[0].message.Find("line break"), -1);
 }
 
 TEST_F(ini_files_test, long_values_come_back_cut_to_the_buffer) {
