@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "bridge/module_entry.h"
 #include "bridge/ruby_commands.h"
 #include "bridge/ruby_compat.h"
 #include "bridge/ruby_values.h"
@@ -9,7 +10,6 @@
 #include "core/trace.h"
 #include "platform/debug_output.h"
 
-extern "C" void Init_Quimbelorn();
 
 namespace testkit {
 
@@ -127,7 +127,7 @@ VALUE temporary_directory(VALUE) { return cl_ruby::CString_to_value(get_temporar
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void Init_QuimbelornTest() {
-    Init_Quimbelorn();
+    init_quimbelorn_module();
     testkit::install_capture();
     VALUE kit = rb_define_module("QuimbelornTest");
     rb_define_module_function(kit, "debug_lines", RUBY_METHOD_FUNC(debug_lines), 0);

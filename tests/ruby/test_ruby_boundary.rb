@@ -94,12 +94,13 @@ class TestRubyBoundary < Minitest::Test
     QuimbScripts.singleton_class.send(:remove_method, :rb_name_entered)
   end
 
-  # Runs the Ruby code in a fresh interpreter with the library loaded.
-  def run_child(code)
-    script = "require 'sketchup'; require 'quimbelorn_scripts'; require 'QuimbelornTest'; q = Quimbelorn.new\n#{code}"
+  # Runs the Ruby code in a fresh interpreter with the host stand-in and the extension
+  # loaded; its exit status, standard output and standard error.
+  def run_child(code, extension: 'QuimbelornTest')
+    script = "require 'sketchup'; require 'quimbelorn_scripts'; require '#{extension}'; q = Quimbelorn.new\n#{code}"
     arguments = $LOAD_PATH.grep(/ext|ruby/).flat_map { |path| ['-I', path] }
-    _out, err, status = Open3.capture3({ 'QUIMBELORN_HEADLESS' => '1' }, RbConfig.ruby, *arguments, '-e', script)
-    [status.exitstatus, err]
+    out, err, status = Open3.capture3({ 'QUIMBELORN_HEADLESS' => '1' }, RbConfig.ruby, *arguments, '-e', script)
+    [status.exitstatus, out, err]
   end
 
   def test_exit_from_a_callback_ends_the_program_with_its_status
@@ -113,8 +114,20 @@ class TestRubyBoundary < Minitest::Test
       exit 9
     RUBY
     { from_conversion => 3, from_dialog => 4 }.each do |code, expected|
-      status, err = run_child(code)
+      status, _out, err = run_child(code)
       assert_equal expected, status, err
+    end
+  end
+
+  def test_the_product_and_the_test_extension_refuse_each_other
+    [%w[Quimbelorn QuimbelornTest], %w[QuimbelornTest Quimbelorn]].each do |first, second|
+      code = "begin; require '#{second}'; rescue LoadError => e; puts e.message; end\n" \
+             "puts q.dll_call_translate('still here')"
+      status, out, err = run_child(code, extension: first)
+      assert_equal 0, status, err
+      refusal, after = out.lines.map(&:chomp)
+      assert_match(/\A#{second}\.so cannot be loaded: #{first}\.so \(.*#{first}\.so\) is already loaded/, refusal)
+      assert_equal 'still here', after
     end
   end
 end
