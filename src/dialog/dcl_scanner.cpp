@@ -15,6 +15,15 @@ bool is_letter_or_digit(int c) { return is_letter(c) || is_digit(c); }
 bool is_line_character(int c) { return c >= 0 && c != '\n'; }
 bool is_minus(int c) { return c == '-'; }
 bool is_include_name_character(int c) { return is_blank(c) || c == '.' || is_letter_or_digit(c); }
+int hex_digit_value(int c) {
+    if (is_digit(c)) return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+// The characters a character escape \<hh> may stand for: those a string cannot hold as
+// they are, and the backslash itself.
+bool is_escaped_character(int c) { return (c > 0 && c < 0x20) || c == 0x7f || c == '\\'; }
 
 // Rule numbers of the normal condition, in priority order.
 enum normal_rule {
@@ -39,7 +48,7 @@ enum normal_rule {
     r_normal_count
 };
 
-enum quoted_rule { q_escaped_quote = 1, q_continue, q_continue_comment, q_continue_plus, q_end, q_line_end, q_character };
+enum quoted_rule { q_escaped_quote = 1, q_escaped_character, q_continue, q_continue_comment, q_continue_plus, q_end, q_line_end, q_character };
 enum backquoted_rule { b_continue = 1, b_continue_plus, b_end, b_line_end, b_character };
 enum skipping_rule { s_else = 1, s_endif, s_character };
 
@@ -168,6 +177,8 @@ int dlg__scan::match_quoted(int& rule) {
     int lengths[q_character + 1] = {};
     int c = peek(0);
     if (c == '\\' && peek(1) == '"') lengths[q_escaped_quote] = 2;
+    if (c == '\\' && peek(1) == '<' && peek(4) == '>' && is_escaped_character(escaped_character()))
+        lengths[q_escaped_character] = 5;
     if (c == '"') {
         int blanks = span(1, is_blank);
         lengths[q_continue] = line_break_to(blanks, '"');
@@ -179,6 +190,13 @@ int dlg__scan::match_quoted(int& rule) {
     if (c == '\n') lengths[q_line_end] = 1;
     lengths[q_character] = 1;
     return longest(lengths, q_character + 1, rule);
+}
+
+// The character a \<hh> ahead stands for, -1 when the two digits are not hexadecimal.
+int dlg__scan::escaped_character() {
+    int high = hex_digit_value(peek(2));
+    int low = hex_digit_value(peek(3));
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
 }
 
 int dlg__scan::match_backquoted(int& rule) {
@@ -292,6 +310,7 @@ int dlg__scan::run_normal(int rule, const CString& text) {
 int dlg__scan::run_quoted(int rule, const CString& text) {
     switch (rule) {
     case q_escaped_quote: append_to_string('"'); break;
+    case q_escaped_character: append_to_string(char(hex_digit_value(text[2]) * 16 + hex_digit_value(text[3]))); break;
     case q_continue:
     case q_continue_comment:
     case q_continue_plus: continue_string(); break;
@@ -396,4 +415,17 @@ int dlg__scan::integer_token(int token, int value) {
     token_value.text.Empty();
     token_value.integer = value;
     return token;
+}
+
+CString dcl_quoted_text(const char* text) {
+    CString out;
+    for (const char* c = text ? text : ""; *c; ++c) {
+        if (*c == '"')
+            out += "\\\"";
+        else if (is_escaped_character((unsigned char)*c))
+            out.AppendFormat("\\<%02X>", (unsigned char)*c);
+        else
+            out += *c;
+    }
+    return out;
 }

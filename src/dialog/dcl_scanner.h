@@ -8,6 +8,12 @@
 
 #include "platform/cstring.h"
 
+// The text as the inside of a double-quoted string that the scanner reads back as the
+// same text: quotes as \", and backslashes and control characters (line breaks among
+// them) as character escapes \<hh>, so the text can neither end its string early nor
+// add attributes or commands, and every text keeps its own string.
+CString dcl_quoted_text(const char* text);
+
 // The value of the last token: kind 1 text, 2 integer.
 struct dcl_token_value {
     int kind = 0;
@@ -58,6 +64,7 @@ private:
     int one(int pos, int c);
     int rest_of_line(int pos);
     int line_break_to(int pos, int closing);
+    int escaped_character();
     int match_include();
     int match_define();
     int match_ifdef();

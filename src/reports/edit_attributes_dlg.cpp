@@ -8,6 +8,7 @@
 #include "core/text_files.h"
 #include "core/trace.h"
 #include "core/windows.h"
+#include "dialog/dcl_scanner.h"
 #include "dialog/dynamic_dialog.h"
 #include "platform/afx_controls.h"
 #include "platform/dialog.h"
@@ -148,18 +149,6 @@ void set_bar(CWnd* bar, int position, int maximum, int page) {
 }
 
 }  // namespace
-
-CString dcl_quoted_text(const char* text) {
-    CString out;
-    for (const char* c = text; *c; ++c) {
-        if (*c == '"') out += "\\\"";
-        else if (*c == '\r' || *c == '\n') out += ' ';
-        else out += *c;
-    }
-    // A backslash before the closing quote would escape it: such trailing backslashes go.
-    while (!out.IsEmpty() && out[out.GetLength() - 1] == '\\') out = out.Left(out.GetLength() - 1);
-    return out;
-}
 
 CString attr_edit_dialog_text(const char* dialog_name, const cl_report_data& list, int mode) {
     CString out;

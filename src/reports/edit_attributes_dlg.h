@@ -19,11 +19,6 @@ enum : UINT {
     IDC_EDIT_ATTRIBUTES_VSCROLL = 11005,
 };
 
-// The text as the inside of a quoted definition-language string: quotes escaped, line
-// breaks as blanks and a backslash never left before the closing quote, so the text can
-// neither end its string early nor add attributes or commands.
-CString dcl_quoted_text(const char* text);
-
 // The definition of the dialog for the list, lines ended by "\n".
 CString attr_edit_dialog_text(const char* dialog_name, const cl_report_data& list, int mode);
 // 0 when written, -1 when the file could not be created.

@@ -125,11 +125,26 @@ TEST_F(DclScanner, LongestMatchAndWordClassification) {
         {"`ab` +\n`cd` `x`", "BQSTRING `abcd` | BQSTRING `x`"},
         {"# ifdef x #else", "'#' | STRING ifdef | STRING x | STRING #else"},
         {"#define\n", "STRING #define"},
+        {"\"end\\<5C>\" \"a\\<0d>\\<0A>b\"", "STRING end\\ | STRING a\r\nb"},
+        {"\"\\<41>\\<5G>\\<5C\"", "STRING \\<41>\\<5G>\\<5C"},
     };
     for (const auto& c : cases) {
         text_scanner scanner(c.text);
         EXPECT_EQ(joined(scanner.tokens()), c.tokens) << c.text;
         EXPECT_TRUE(scanner.errors.empty()) << c.text;
+    }
+}
+
+// Every text written by dcl_quoted_text between quotes reads back as that text, alone in
+// its string.
+TEST_F(DclScanner, QuotedTextsReadBackAsTheyWere) {
+    const char* const texts[] = {"plain",      "slash\\",        "\\\"",       "\"; command = rb_x(); \"",
+                                 "two\r\nlines", "tab\there",       "\\<5C>",      "a\\nb",
+                                 "\x7f\x01",      "caf\xc3\xa9 \\\\",  "",              "%sid% \"\""};
+    for (const char* text : texts) {
+        text_scanner scanner("\"" + dcl_quoted_text(text).str() + "\" ;");
+        EXPECT_EQ(joined(scanner.tokens()), "STRING " + std::string(text) + " | ';'") << text;
+        EXPECT_TRUE(scanner.errors.empty()) << text;
     }
 }
 

@@ -142,8 +142,8 @@ TEST_F(EditAttributes, TextsFromTheModelStayInTheirStrings) {
         {"Evil\"); rb_evil(\"x", "Evil\\\"); rb_evil(\\\"x", "Evil\"); rb_evil(\"x"},
         {"Evil\"; command = rb_evil(); \"x", "Evil\\\"; command = rb_evil(); \\\"x",
          "Evil\"; command = rb_evil(); \"x"},
-        {"Ends in a backslash\\", "Ends in a backslash", "Ends in a backslash"},
-        {"Two\r\nlines", "Two  lines", "Two  lines"},
+        {"Ends in a backslash\\", "Ends in a backslash\\<5C>", "Ends in a backslash\\"},
+        {"Two\r\nlines", "Two\\<0D>\\<0A>lines", "Two\r\nlines"},
     };
     for (const hostile_case& c : cases) {
         cl_report_data list;

@@ -79,7 +79,7 @@ class TestEditAttributes < Minitest::Test
   end
 
   def edit_in_dialog(sid, text)
-    K.script_eval(TITLE, "Quimbelorn.new.dll_call_set_item_text('tmp_edit_attributes', '#{sid}', '#{text}')")
+    K.script_eval(TITLE, "Quimbelorn.new.dll_call_set_item_text('tmp_edit_attributes', #{sid.inspect}, #{text.inspect})")
   end
 
   def errors
@@ -109,6 +109,24 @@ class TestEditAttributes < Minitest::Test
     assert_equal 0, K.pending_input_steps
     assert_includes QuimbScripts.calls, ['show_attributes_for_model']
     assert_equal ['Query', TITLE], K.shown_windows.select { |w| w[:kind] == 'dialog' }.map { |w| w[:title] }
+  end
+
+  # Every name has its own control and variable: a comma, a quote, a line break or a
+  # trailing backslash neither breaks the generated definition nor sends the edit to
+  # another attribute's variable.
+  def test_each_hostile_name_edits_its_own_variable
+    names = ['width, left', 'the "best" one', "two\r\nlines", 'slash\\', 'slash', 'x"); rb_evil("']
+    store(names.to_h { |name| [name, { 'title' => 'T', 'format' => 'Text', 'allow_view' => true, 'allow_edit' => true }] })
+    names.each { |name| @q.dll_call_set_global_String("sedit_attribute_#{name}", 'before') }
+    names.each_with_index { |name, i| edit_in_dialog(name, "edit #{i}") }
+    K.script_click(TITLE, 1)
+    assert_equal true, @q.dll_call_quimb_edit_attributes(1), errors.inspect
+    assert_equal 0, K.pending_input_steps
+    assert_empty errors.grep(/DCL ERROR/)
+    names.each_with_index do |name, i|
+      assert_equal "edit #{i}", @q.dll_call_get_global_String("sedit_attribute_#{name}"), name
+    end
+    refute_includes QuimbScripts.calls, ['rb_evil']
   end
 
   def test_cancel_keeps_the_values
