@@ -15,6 +15,7 @@
 #include "platform/colour_dialog.h"
 #include "platform/dialog.h"
 #include "platform/registry.h"
+#include "platform/utf8_text.h"
 
 cl_dynamic_dialog::cl_dynamic_dialog(CWnd* parent, const char* application_name_, const char* name_)
     : cl_dcl_dialog(application_name_, name_), parent_window(parent) {
@@ -403,14 +404,18 @@ BOOL cl_dynamic_dialog::OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result) 
         CString tip = item.attributes.at(ta_tool_tip).IsEmpty() ? item.attributes.at(ta_help_label)
                                                                 : item.attributes.at(ta_tool_tip);
         if (tip.IsEmpty()) break;
-        tip = tip.Left(79);
+        // At most 79 characters, and only whole ones that fit the request's buffer.
+        tip = utf8_left(tip, 79);
         if (header->code == TTN_GETDISPINFOA) {
             auto* info = reinterpret_cast<NMTTDISPINFOA*>(lparam);
-            memcpy(info->szText, tip.c_str(), size_t(tip.GetLength()) + 1);
+            CString fitted = utf8_whole_characters(tip.Left(int(sizeof info->szText) - 1));
+            memcpy(info->szText, fitted.c_str(), size_t(fitted.GetLength()) + 1);
             info->lpszText = info->szText;
         } else {
             auto* info = reinterpret_cast<NMTTDISPINFOW*>(lparam);
-            for (int c = 0; c <= tip.GetLength(); ++c) info->szText[c] = WCHAR(BYTE(tip.c_str()[c]));
+            std::u16string wide = utf16_of(tip, int(std::size(info->szText)) - 1);
+            std::copy(wide.begin(), wide.end(), info->szText);
+            info->szText[wide.size()] = 0;
             info->lpszText = info->szText;
         }
         *result = 0;

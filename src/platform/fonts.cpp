@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gdi_internal.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -67,18 +68,14 @@ vertical_metrics metrics_of(PangoFontDescription* description) {
 }
 
 
-const unsigned short cp1252_high[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 // One line of DrawText with its mnemonic marks taken out.
 struct prepared_text {
     CString text;
-    int underline = -1;  // byte offset of the mnemonic character
+    int underline = -1;  // byte offset of the first byte of the mnemonic character
 };
 
+// The marks come out by characters: "&" followed by any character underlines that
+// whole character.
 prepared_text strip_prefix(const CString& text, bool no_prefix) {
     prepared_text result;
     if (no_prefix) {
@@ -99,26 +96,11 @@ prepared_text strip_prefix(const CString& text, bool no_prefix) {
     return result;
 }
 
-CString ansi_to_utf8(const char* text, int length) {
-    std::string out;
-    for (int i = 0; i < length; ++i) {
-        unsigned code = BYTE(text[i]);
-        if (code >= 0x80 && code < 0xA0) code = cp1252_high[code - 0x80];
-        if (code < 0x80) {
-            out += char(code);
-        } else if (code < 0x800) {
-            out += char(0xC0 | (code >> 6));
-            out += char(0x80 | (code & 0x3F));
-        } else {
-            out += char(0xE0 | (code >> 12));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
-    }
-    return CString(out);
+// The text Pango is given: whole characters only (a byte count may fall inside the
+// last one) and valid UTF-8.
+CString layout_text(const char* text, int length) {
+    return valid_utf8(utf8_whole_characters(CString(text, length)));
 }
-
-unsigned ansi_code(BYTE c) { return c >= 0x80 && c < 0xA0 ? cp1252_high[c - 0x80] : c; }
 
 // The face of a family that the font package holds as bitmap strikes only (the font
 // configuration rejects such faces, so they are opened from their file); nullptr for
@@ -139,13 +121,18 @@ FT_Face open_bitmap_face(const CString& family) {
 }  // namespace
 
 // One strike of a bitmap face: the smallest at least as high as asked, else the highest.
+// Glyphs are found by character as they are first drawn.
 struct bitmap_strike {
+    struct glyph {
+        FT_UInt index = 0;  // 0: the face has no glyph for the character
+        int advance = 0;
+    };
     FT_Face face = nullptr;
+    int size_index = 0;
     int ppem = 0;
     int ascent = 0;
     int descent = 0;
-    int advances[256] = {};
-    FT_UInt glyphs[256] = {};
+    std::map<uint32_t, glyph> glyphs;
     cairo_font_face_t* cairo_face = nullptr;
 };
 
@@ -162,31 +149,47 @@ bitmap_strike* find_bitmap_strike(const CString& family, int height) {
     if (strike) return strike;
     strike = new bitmap_strike;
     strike->face = face;
+    strike->size_index = chosen;
     FT_Select_Size(face, chosen);
     strike->ppem = int(face->size->metrics.y_ppem);
     strike->ascent = int(face->size->metrics.ascender >> 6);
     strike->descent = int(-(face->size->metrics.descender >> 6));
-    for (int c = 0; c < 256; ++c) {
-        strike->glyphs[c] = FT_Get_Char_Index(face, ansi_code(BYTE(c)));
-        if (!FT_Load_Glyph(face, strike->glyphs[c], FT_LOAD_DEFAULT))
-            strike->advances[c] = int(face->glyph->advance.x >> 6);
-    }
     strike->cairo_face = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_DEFAULT);
     return strike;
+}
+
+const bitmap_strike::glyph& strike_glyph(bitmap_strike* strike, uint32_t character) {
+    auto found = strike->glyphs.find(character);
+    if (found != strike->glyphs.end()) return found->second;
+    bitmap_strike::glyph& glyph = strike->glyphs[character];
+    glyph.index = FT_Get_Char_Index(strike->face, character);
+    FT_Select_Size(strike->face, strike->size_index);
+    if (glyph.index && !FT_Load_Glyph(strike->face, glyph.index, FT_LOAD_DEFAULT))
+        glyph.advance = int(strike->face->glyph->advance.x >> 6);
+    return glyph;
+}
+
+// A line the bitmap face can draw: it has a glyph for every character. Other lines
+// are drawn by Pango, which finds the characters in other fonts.
+bool strike_draws(gdi_font* font, const CString& text) {
+    if (!font->strike) return false;
+    for (int i = 0; i < text.GetLength(); i = utf8_next_index(text, i))
+        if (!strike_glyph(font->strike, utf8_character_at(text, i)).index) return false;
+    return true;
 }
 
 PangoLayout* create_text_layout(gdi_font* font, const char* text, int length, int underline) {
     PangoLayout* layout = pango_layout_new(text_context());
     pango_layout_set_font_description(layout, font->description);
-    CString utf8 = ansi_to_utf8(text, length);
+    CString utf8 = layout_text(text, length);
     pango_layout_set_text(layout, utf8.c_str(), utf8.GetLength());
     PangoAttrList* attributes = pango_attr_list_new();
     if (font->log.lfUnderline) pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
     if (font->log.lfStrikeOut) pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
-    if (underline >= 0 && underline < length) {
+    if (underline >= 0 && underline < utf8.GetLength()) {
         PangoAttribute* mark = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
-        mark->start_index = guint(ansi_to_utf8(text, underline).GetLength());
-        mark->end_index = guint(ansi_to_utf8(text, underline + 1).GetLength());
+        mark->start_index = guint(underline);
+        mark->end_index = guint(utf8_next_index(utf8, underline));
         pango_attr_list_insert(attributes, mark);
     }
     pango_layout_set_attributes(layout, attributes);
@@ -194,13 +197,15 @@ PangoLayout* create_text_layout(gdi_font* font, const char* text, int length, in
     return layout;
 }
 
-// Shortens a line with "..." at its end, or in its middle for paths, until it fits.
+// Shortens a line with "..." at its end, or in its middle for paths, until it fits;
+// whole characters are taken away.
 CString ellipsize(gdi_font* font, const CString& text, int width, bool path) {
     if (text_width(font, text, text.GetLength()) <= width) return text;
-    int keep = text.GetLength();
+    int keep = utf8_character_count(text);
     while (keep > 0) {
         --keep;
-        CString shorter = path ? text.Left(keep / 2) + "..." + text.Right(keep - keep / 2) : text.Left(keep) + "...";
+        CString shorter = path ? utf8_left(text, keep / 2) + "..." + utf8_right(text, keep - keep / 2)
+                               : utf8_left(text, keep) + "...";
         if (text_width(font, shorter, shorter.GetLength()) <= width) return shorter;
     }
     return "...";
@@ -233,6 +238,8 @@ HFONT CreateFontIndirect(const LOGFONT* log) {
     t.tmWeight = weight;
     int requested = log->lfHeight ? std::abs(int(log->lfHeight)) : 11;
     if ((font->strike = find_bitmap_strike(family, requested))) {
+        // Characters the bitmap face lacks are drawn by Pango at the strike's size.
+        font->description = describe(family, font->strike->ppem, weight, italic);
         t.tmAscent = font->strike->ascent;
         t.tmDescent = font->strike->descent;
         t.tmHeight = t.tmAscent + t.tmDescent;
@@ -308,9 +315,11 @@ BOOL GetTextExtentPoint32(HDC hdc, const char* text, int length, SIZE* size) {
 
 int text_width(gdi_font* font, const char* text, int length) {
     if (length <= 0) return 0;
-    if (font->strike) {
+    CString line = layout_text(text, length);
+    if (strike_draws(font, line)) {
         int width = 0;
-        for (int i = 0; i < length; ++i) width += font->strike->advances[BYTE(text[i])];
+        for (int i = 0; i < line.GetLength(); i = utf8_next_index(line, i))
+            width += strike_glyph(font->strike, utf8_character_at(line, i)).advance;
         return width;
     }
     PangoLayout* layout = create_text_layout(font, text, length, -1);
@@ -333,14 +342,15 @@ void draw_text_line(device_context* dc, const CString& text, int x, int y, int u
     cairo_save(cr);
     set_source_color(cr, dc->attributes.text_color);
     int baseline = y + t.tmAscent;
-    if (bitmap_strike* strike = font->strike) {
+    if (strike_draws(font, text)) {
+        bitmap_strike* strike = font->strike;
         std::vector<cairo_glyph_t> glyphs;
         int pen = x, mark_left = -1, mark_right = -1;
-        for (int i = 0; i < text.GetLength(); ++i) {
-            BYTE c = BYTE(text[i]);
-            glyphs.push_back(cairo_glyph_t{strike->glyphs[c], double(pen), double(baseline)});
-            if (i == underline) mark_left = pen, mark_right = pen + strike->advances[c];
-            pen += strike->advances[c];
+        for (int i = 0; i < text.GetLength(); i = utf8_next_index(text, i)) {
+            const bitmap_strike::glyph& glyph = strike_glyph(strike, utf8_character_at(text, i));
+            glyphs.push_back(cairo_glyph_t{glyph.index, double(pen), double(baseline)});
+            if (i == underline) mark_left = pen, mark_right = pen + glyph.advance;
+            pen += glyph.advance;
         }
         cairo_set_font_face(cr, strike->cairo_face);
         cairo_set_font_size(cr, strike->ppem);

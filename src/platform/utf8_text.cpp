@@ -131,6 +131,13 @@ int utf8_index_of_character(const CString& text, int character) {
     return index;
 }
 
+CString utf8_whole_characters(const CString& text) {
+    if (text.IsEmpty()) return text;
+    int last = utf8_character_start(text, text.GetLength() - 1);
+    bool cut = !is_continuation(text, last) && last + sequence_size(text, last) > text.GetLength();
+    return cut ? text.Left(last) : text;
+}
+
 CString utf8_left(const CString& text, int count) { return text.Left(utf8_index_of_character(text, count)); }
 
 CString utf8_right(const CString& text, int count) {
@@ -151,6 +158,19 @@ CString utf8_of_character(uint32_t character) {
     char buffer[8] = {};
     int length = g_unichar_to_utf8(gunichar(character), buffer);
     return CString(buffer, length);
+}
+
+std::u16string utf16_of(const CString& text, int max_units) {
+    std::u16string units;
+    for (int i = 0; i < text.GetLength(); i = utf8_next_index(text, i)) {
+        uint32_t c = utf8_character_at(text, i);
+        std::u16string unit = c > 0xFFFF ? std::u16string{char16_t(0xD800 + ((c - 0x10000) >> 10)),
+                                                          char16_t(0xDC00 + ((c - 0x10000) & 0x3FF))}
+                                         : std::u16string(1, char16_t(c));
+        if (int(units.size() + unit.size()) > max_units) break;
+        units += unit;
+    }
+    return units;
 }
 
 CString utf8_upper(const CString& text) {

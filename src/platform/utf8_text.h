@@ -37,6 +37,8 @@ int utf8_previous_index(const CString& text, int index);
 int utf8_character_start(const CString& text, int index);
 // The byte index of the character with the given number (the text's length past it).
 int utf8_index_of_character(const CString& text, int character);
+// The text without a character cut off at its end (a byte count that fell inside one).
+CString utf8_whole_characters(const CString& text);
 // The first count characters.
 CString utf8_left(const CString& text, int count);
 // The last count characters.
@@ -45,6 +47,9 @@ CString utf8_right(const CString& text, int count);
 uint32_t utf8_character_at(const CString& text, int index);
 // One character as UTF-8.
 CString utf8_of_character(uint32_t character);
+
+// The text in UTF-16, as many whole characters as fit in max_units code units.
+std::u16string utf16_of(const CString& text, int max_units);
 
 // Case by Unicode rules ("ß" upper-cased is "SS"); bytes that are not UTF-8 keep their value.
 CString utf8_upper(const CString& text);

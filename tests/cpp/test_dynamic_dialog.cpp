@@ -216,6 +216,44 @@ TEST_F(DynamicDialog, TooltipsComeFromToolTipOrHelpLabel) {
     dialog->OnCancel();
 }
 
+// Long tips are cut to 79 characters, and never inside one: the narrow request
+// takes the whole characters that fit its 80 bytes, the wide one its 80 units.
+TEST_F(DynamicDialog, TooltipsAreCutToWholeCharacters) {
+    const struct {
+        const char* character;
+        int narrow;  // characters in the narrow answer
+        int wide;    // characters in the wide answer
+        int units;   // UTF-16 units per character
+    } cases[] = {{"e", 79, 79, 1}, {"\xc3\xa9", 39, 79, 1}, {"\xe4\xb8\xad", 26, 79, 1}, {"\xf0\x9f\x99\x82", 19, 39, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.character);
+        CString tip;
+        for (int i = 0; i < 100; ++i) tip += c.character;
+        write_definition("tmp_long_tip", ("tmp_long_tip : dialog { label = \"Tips\"; modeless = true;\n"
+                                          "check_box { sid = \"tip\"; label = \"A\"; tool_tip = \"" + tip.str() +
+                                          "\"; } ok_cancel; }"));
+        cl_dynamic_dialog* dialog = nullptr;
+        ASSERT_EQ(dlg_load_dialog("tmp_long_tip", "", 0, true, &dialog), DIALOG_LOAD_OPEN);
+        NMTTDISPINFOA narrow;
+        narrow.hdr.idFrom = UINT_PTR(dialog->get_control("tip")->m_hWnd);
+        narrow.hdr.code = TTN_GETDISPINFOA;
+        dialog->SendMessage(WM_NOTIFY, 0, LPARAM(&narrow));
+        NMTTDISPINFOW wide;
+        wide.hdr.idFrom = narrow.hdr.idFrom;
+        wide.hdr.code = TTN_GETDISPINFOW;
+        dialog->SendMessage(WM_NOTIFY, 0, LPARAM(&wide));
+        dialog->OnCancel();
+        CString expected_narrow;
+        for (int i = 0; i < c.narrow; ++i) expected_narrow += c.character;
+        EXPECT_STREQ(narrow.lpszText, expected_narrow.c_str());
+        std::u16string units(wide.lpszText);
+        EXPECT_EQ(int(units.size()), c.wide * c.units);
+        if (c.units == 2) {
+            EXPECT_EQ(units.substr(0, 2), u"\U0001F642");
+        }
+    }
+}
+
 TEST_F(DynamicDialog, RetirementButtonRunsItsCommandsThenCloses) {
     static int runs = 0;
     runs = 0;
