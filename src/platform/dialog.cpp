@@ -5,6 +5,7 @@
 
 #include "platform/controls.h"
 #include "platform/gdi.h"
+#include "platform/gdi_internal.h"
 #include "platform/screen.h"
 #include "platform/input_script.h"
 #include "platform/modal_loop.h"
@@ -479,6 +480,8 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
 LONG GetDialogBaseUnits() { return MAKELONG(8, 16); }
 
 SIZE get_font_base_units(HFONT font) {
+    auto* record = static_cast<gdi_font*>(find_gdi_object(font));
+    if (record && record->kind == OBJ_FONT && record->base_units.cx) return record->base_units;
     HDC hdc = CreateCompatibleDC(nullptr);
     SelectObject(hdc, font);
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -487,7 +490,9 @@ SIZE get_font_base_units(HFONT font) {
     TEXTMETRIC metrics;
     GetTextMetrics(hdc, &metrics);
     DeleteDC(hdc);
-    return SIZE{(extent.cx / 26 + 1) / 2, metrics.tmHeight};
+    SIZE base{(extent.cx / 26 + 1) / 2, metrics.tmHeight};
+    if (record && record->kind == OBJ_FONT) record->base_units = base;
+    return base;
 }
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {

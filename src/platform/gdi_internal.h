@@ -40,6 +40,7 @@ struct gdi_font : gdi_object {
     PangoFontDescription* description = nullptr;
     bitmap_strike* strike = nullptr;
     TEXTMETRIC metrics;
+    SIZE base_units{0, 0};  // measured once, at the first ask (dialog units)
 };
 
 struct gdi_bitmap : gdi_object {
