@@ -11,11 +11,13 @@ namespace {
 
 CString text_of(VALUE value) { return cl_ruby::value_to_CString(value); }
 
-// The identifier of the control with the sid in the dialog that owns the window.
+// The identifier of the control with the sid in the dialog that owns the window; a sid
+// that names none fails the step.
 int control_id(HWND window, const CString& sid) {
     auto* dialog = dynamic_cast<cl_dynamic_dialog*>(CWnd::FromHandlePermanent(window));
     cl_dialog_item* item = dialog ? dialog->get_control(sid) : nullptr;
-    return item ? item->id : -1;
+    if (!item) fail_input_step(window, "\"" + sid + "\"");
+    return item->id;
 }
 
 VALUE script_click_sid(VALUE, VALUE title, VALUE sid) {
@@ -37,13 +39,16 @@ VALUE script_choose_sid(VALUE, VALUE title, VALUE sid, VALUE index) {
     return Qnil;
 }
 
-// Focuses the control, then presses the key on it.
-VALUE script_key_on_sid(VALUE, VALUE title, VALUE sid, VALUE key) {
-    CString control = text_of(sid);
-    int virtual_key = NUM2INT(key);
-    add_input_step(text_of(title), [control, virtual_key](HWND w) {
+// Focuses the control, then presses the key on it (with the modifiers, key_shift 1,
+// key_control 2 and key_alt 4, when given).
+VALUE script_key_on_sid(int argc, VALUE* argv, VALUE) {
+    if (argc < 3 || argc > 4) rb_raise(rb_eArgError, "script_key_on_sid(title, sid, key, modifiers = 0)");
+    CString control = text_of(argv[1]);
+    int virtual_key = NUM2INT(argv[2]);
+    UINT modifiers = argc > 3 ? NUM2UINT(argv[3]) : 0;
+    add_input_step(text_of(argv[0]), [control, virtual_key, modifiers](HWND w) {
         SetFocus(GetDlgItem(w, control_id(w, control)));
-        user_press_key(w, virtual_key);
+        user_press_key(w, virtual_key, modifiers);
     });
     return Qnil;
 }
@@ -85,7 +90,7 @@ void define_dialog_hooks(VALUE kit) {
     rb_define_module_function(kit, "script_click_sid", RUBY_METHOD_FUNC(script_click_sid), 2);
     rb_define_module_function(kit, "script_set_text_sid", RUBY_METHOD_FUNC(script_set_text_sid), 3);
     rb_define_module_function(kit, "script_choose_sid", RUBY_METHOD_FUNC(script_choose_sid), 3);
-    rb_define_module_function(kit, "script_key_on_sid", RUBY_METHOD_FUNC(script_key_on_sid), 3);
+    rb_define_module_function(kit, "script_key_on_sid", RUBY_METHOD_FUNC(script_key_on_sid), -1);
     rb_define_module_function(kit, "script_render", RUBY_METHOD_FUNC(script_render), 2);
     rb_define_module_function(kit, "script_eval", RUBY_METHOD_FUNC(script_eval), 2);
     rb_define_module_function(kit, "dialog_handle", RUBY_METHOD_FUNC(dialog_handle), 1);

@@ -30,10 +30,29 @@ VALUE script_set_text(VALUE, VALUE title, VALUE id, VALUE text) {
     return Qnil;
 }
 
-VALUE script_press_key(VALUE, VALUE title, VALUE key) {
-    int virtual_key = NUM2INT(key);
-    add_input_step(text_of(title), [virtual_key](HWND w) { user_press_key(w, virtual_key); });
+// A key pressed with the modifiers (key_shift 1, key_control 2, key_alt 4) when given.
+VALUE script_press_key(int argc, VALUE* argv, VALUE) {
+    if (argc < 2 || argc > 3) rb_raise(rb_eArgError, "script_press_key(title, key, modifiers = 0)");
+    int virtual_key = NUM2INT(argv[1]);
+    UINT modifiers = argc > 2 ? NUM2UINT(argv[2]) : 0;
+    add_input_step(text_of(argv[0]),
+                   [virtual_key, modifiers](HWND w) { user_press_key(w, virtual_key, modifiers); });
     return Qnil;
+}
+
+// A text typed key by key at the focus.
+VALUE script_type_keys(VALUE, VALUE title, VALUE text) {
+    CString typed = text_of(text);
+    add_input_step(text_of(title), [typed](HWND w) { user_type_keys(w, typed); });
+    return Qnil;
+}
+
+// What input steps could not find, since the last call (which empties the list).
+VALUE take_step_failures(VALUE) {
+    VALUE list = rb_ary_new();
+    for (const CString& failure : input_step_failures()) rb_ary_push(list, cl_ruby::CString_to_value(failure));
+    input_step_failures().clear();
+    return list;
 }
 
 VALUE script_choose(VALUE, VALUE title, VALUE id, VALUE index) {
@@ -111,7 +130,9 @@ namespace testkit {
 void define_window_hooks(VALUE kit) {
     rb_define_module_function(kit, "script_click", RUBY_METHOD_FUNC(script_click), 2);
     rb_define_module_function(kit, "script_set_text", RUBY_METHOD_FUNC(script_set_text), 3);
-    rb_define_module_function(kit, "script_press_key", RUBY_METHOD_FUNC(script_press_key), 2);
+    rb_define_module_function(kit, "script_press_key", RUBY_METHOD_FUNC(script_press_key), -1);
+    rb_define_module_function(kit, "script_type_keys", RUBY_METHOD_FUNC(script_type_keys), 2);
+    rb_define_module_function(kit, "take_input_step_failures", RUBY_METHOD_FUNC(take_step_failures), 0);
     rb_define_module_function(kit, "script_choose", RUBY_METHOD_FUNC(script_choose), 3);
     rb_define_module_function(kit, "script_close", RUBY_METHOD_FUNC(script_close), 1);
     rb_define_module_function(kit, "script_choose_system_menu", RUBY_METHOD_FUNC(script_choose_system_menu), 2);

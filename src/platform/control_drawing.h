@@ -14,6 +14,8 @@ void draw_label(HDC hdc, const CString& text, RECT rect, UINT format, bool enabl
 void fill_solid(HDC hdc, const RECT& rect, COLORREF color);
 // The height of one text line in the control's font.
 int control_line_height(HWND hwnd);
+// The width of a text in the control's font, in pixels.
+int control_text_width(HWND hwnd, const CString& text);
 // A scroll bar in the rectangle: arrow buttons at both ends, a hatched track and a thumb
 // whose size and place follow the page and position.
 void draw_scroll_bar(HDC hdc, const RECT& rect, bool vertical, const SCROLLINFO& info);

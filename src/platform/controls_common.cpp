@@ -88,3 +88,13 @@ int control_line_height(HWND hwnd) {
     ReleaseDC(hwnd, hdc);
     return metrics.tmHeight;
 }
+
+int control_text_width(HWND hwnd, const CString& text) {
+    if (text.IsEmpty()) return 0;
+    HDC hdc = GetDC(hwnd);
+    if (HFONT font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT))) SelectObject(hdc, font);
+    SIZE extent{};
+    GetTextExtentPoint32(hdc, text, text.GetLength(), &extent);
+    ReleaseDC(hwnd, hdc);
+    return extent.cx;
+}

@@ -1,10 +1,17 @@
-// Single- and multi-line edits: text, selection, replacement, read-only state and the
-// text limit. Multi-line text keeps CR LF line ends.
+// Single- and multi-line edits as a person works them: a caret that steps by whole
+// characters, words and lines, selection with Shift, typing and deleting, the clipboard
+// keys, and the messages programs send (text, selection, replacement, read-only state,
+// the limit, lines, positions). Multi-line text keeps CR LF line ends; positions in the
+// EM_ messages are byte offsets into the UTF-8 text, always at the start of a character.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "platform/caret.h"
 #include "platform/control_drawing.h"
 #include "platform/controls.h"
+#include "platform/text_field.h"
+#include "platform/utf8_text.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -12,11 +19,12 @@ namespace {
 const int default_limit = 0x7FFFFFFE;
 
 struct edit_state : window_extra {
-    int start = 0;
-    int end = 0;
-    int limit = default_limit;
+    text_selection selection;
+    int limit = default_limit;  // characters
     bool modified = false;
     bool focused = false;
+    int scroll_x = 0;  // pixels of a single line scrolled out at the left
+    int top_line = 0;  // the first line a multi-line edit shows
 };
 
 edit_state& state_of(HWND hwnd) {
@@ -29,32 +37,7 @@ CString& text_of(HWND hwnd) { return find_window(hwnd)->text; }
 
 DWORD style_of(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)); }
 
-void changed(HWND hwnd) {
-    state_of(hwnd).modified = true;
-    InvalidateRect(hwnd, nullptr, TRUE);
-    notify_parent(hwnd, EN_UPDATE);
-    notify_parent(hwnd, EN_CHANGE);
-}
-
-// Replaces the selection, cut to the limit; false when nothing could be inserted.
-bool replace_selection(HWND hwnd, CString insert) {
-    edit_state& state = state_of(hwnd);
-    CString& text = text_of(hwnd);
-    DWORD style = style_of(hwnd);
-    if (style & ES_UPPERCASE) insert.MakeUpper();
-    if (style & ES_LOWERCASE) insert.MakeLower();
-    int room = state.limit - (text.GetLength() - (state.end - state.start));
-    bool cut = insert.GetLength() > room;
-    if (cut) {
-        insert = insert.Left(std::max(0, room));
-        notify_parent(hwnd, EN_MAXTEXT);
-    }
-    if (insert.IsEmpty() && state.start == state.end) return !cut;
-    text = text.Left(state.start) + insert + text.Mid(state.end);
-    state.start = state.end = state.start + insert.GetLength();
-    changed(hwnd);
-    return true;
-}
+bool multi_line(HWND hwnd) { return style_of(hwnd) & ES_MULTILINE; }
 
 std::vector<int> line_starts(const CString& text) {
     std::vector<int> starts{0};
@@ -62,53 +45,270 @@ std::vector<int> line_starts(const CString& text) {
     return starts;
 }
 
-int line_length_at(const CString& text, int start) {
-    int end = text.Find("\r\n", start);
-    return (end < 0 ? text.GetLength() : end) - start;
+int line_length_at(const CString& text, int start) { return field_line_end(text, start) - start; }
+
+int line_of(const std::vector<int>& starts, int at) {
+    return int(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
 }
 
-void type_char(HWND hwnd, char c) {
-    edit_state& state = state_of(hwnd);
+// What the edit shows of a piece of its text: the text, or one '*' a character.
+CString shown(HWND hwnd, const CString& piece) {
+    if (!(style_of(hwnd) & ES_PASSWORD)) return piece;
+    return CString('*', utf8_character_count(piece));
+}
+
+// Geometry: the text area inside the client area, one line's height, lines it shows.
+RECT text_area(HWND hwnd) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    return RECT{r.left + 1, r.top + 1, std::max(r.left + 1, r.right - 1), r.bottom};
+}
+
+int visible_lines(HWND hwnd) {
+    RECT area = text_area(hwnd);
+    return std::max(1, int(area.bottom - area.top) / std::max(1, control_line_height(hwnd)));
+}
+
+// The left edge of a line's text, by the alignment and the scrolled part.
+int line_left(HWND hwnd, const CString& line) {
+    RECT area = text_area(hwnd);
     DWORD style = style_of(hwnd);
-    if (style & ES_READONLY) return;
-    if (c == VK_BACK) {
-        if (state.start == state.end && state.start > 0) {
-            const CString& text = text_of(hwnd);
-            state.start -= (state.start >= 2 && text.Mid(state.start - 2, 2) == "\r\n") ? 2 : 1;
-        }
-        replace_selection(hwnd, "");
+    int room = area.right - area.left, width = control_text_width(hwnd, shown(hwnd, line));
+    if (width < room && (style & ES_RIGHT)) return area.right - width;
+    if (width < room && (style & ES_CENTER)) return area.left + (room - width) / 2;
+    return area.left - (multi_line(hwnd) ? 0 : state_of(hwnd).scroll_x);
+}
+
+// The client point at the top of the line where a position is.
+POINT point_of(HWND hwnd, int at) {
+    const CString& text = text_of(hwnd);
+    std::vector<int> starts = line_starts(text);
+    int line = line_of(starts, at), start = starts[size_t(line)];
+    CString whole = text.Mid(start, line_length_at(text, start));
+    int x = line_left(hwnd, whole) + control_text_width(hwnd, shown(hwnd, text.Mid(start, at - start)));
+    int y = text_area(hwnd).top + (line - state_of(hwnd).top_line) * control_line_height(hwnd);
+    return POINT{x, y};
+}
+
+// The position nearest to a client point.
+int position_at(HWND hwnd, POINT point) {
+    const CString& text = text_of(hwnd);
+    std::vector<int> starts = line_starts(text);
+    int line = state_of(hwnd).top_line + (point.y - text_area(hwnd).top) / std::max(1, control_line_height(hwnd));
+    line = std::clamp(line, 0, int(starts.size()) - 1);
+    int start = starts[size_t(line)], end = start + line_length_at(text, start);
+    int x = point.x - line_left(hwnd, text.Mid(start, end - start));
+    int at = start, previous_width = 0;
+    while (at < end) {
+        int next = field_next(text, at);
+        int width = control_text_width(hwnd, shown(hwnd, text.Mid(start, next - start)));
+        if (x < (previous_width + width) / 2) break;
+        previous_width = width;
+        at = next;
+    }
+    return at;
+}
+
+// Scrolls so that the caret is in view.
+void keep_caret_in_view(HWND hwnd) {
+    edit_state& state = state_of(hwnd);
+    const CString& text = text_of(hwnd);
+    if (multi_line(hwnd)) {
+        int line = line_of(line_starts(text), state.selection.caret), shown_lines = visible_lines(hwnd);
+        if (line < state.top_line) state.top_line = line;
+        if (line >= state.top_line + shown_lines) state.top_line = line - shown_lines + 1;
         return;
     }
-    if (c == VK_RETURN) {
-        if (style & ES_MULTILINE) replace_selection(hwnd, "\r\n");
+    RECT area = text_area(hwnd);
+    int room = area.right - area.left;
+    int caret_x = control_text_width(hwnd, shown(hwnd, text.Left(state.selection.caret)));
+    int whole = control_text_width(hwnd, shown(hwnd, text));
+    if (caret_x - state.scroll_x >= room) state.scroll_x = caret_x - room + room / 3;
+    if (caret_x < state.scroll_x) state.scroll_x = std::max(0, caret_x - room / 3);
+    state.scroll_x = std::clamp(state.scroll_x, 0, std::max(0, whole - room + 1));
+}
+
+// Puts the caret where the selection's caret is (when the edit has the focus).
+void place_caret(HWND hwnd) {
+    keep_caret_in_view(hwnd);
+    if (!state_of(hwnd).focused) return;
+    POINT at = point_of(hwnd, state_of(hwnd).selection.caret);
+    SetCaretPos(at.x, at.y);
+}
+
+void selection_changed(HWND hwnd) {
+    place_caret(hwnd);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void changed(HWND hwnd) {
+    state_of(hwnd).modified = true;
+    selection_changed(hwnd);
+    notify_parent(hwnd, EN_UPDATE);
+    notify_parent(hwnd, EN_CHANGE);
+}
+
+void select(HWND hwnd, int anchor, int caret) {
+    const CString& text = text_of(hwnd);
+    edit_state& state = state_of(hwnd);
+    state.selection.anchor = field_position(text, anchor);
+    state.selection.caret = field_position(text, caret);
+    selection_changed(hwnd);
+}
+
+// Replaces the selection, cut to the limit; false when nothing could be inserted.
+bool replace_selection(HWND hwnd, CString insert) {
+    edit_state& state = state_of(hwnd);
+    CString& text = text_of(hwnd);
+    DWORD style = style_of(hwnd);
+    if (style & ES_UPPERCASE) insert = utf8_upper(insert);
+    if (style & ES_LOWERCASE) insert = utf8_lower(insert);
+    int start = state.selection.start(), end = state.selection.end();
+    int kept = utf8_character_count(text) - utf8_character_count(text.Mid(start, end - start));
+    int room = std::max(0, state.limit - kept);
+    bool cut = utf8_character_count(insert) > room;
+    if (cut) {
+        insert = utf8_left(insert, room);
+        notify_parent(hwnd, EN_MAXTEXT);
+    }
+    if (insert.IsEmpty() && start == end) return !cut;
+    text = text.Left(start) + insert + text.Mid(end);
+    state.selection.move_to(start + insert.GetLength(), false);
+    changed(hwnd);
+    return true;
+}
+
+bool read_only(HWND hwnd) { return style_of(hwnd) & ES_READONLY; }
+
+CString selected_text(HWND hwnd) {
+    const text_selection& selection = state_of(hwnd).selection;
+    return text_of(hwnd).Mid(selection.start(), selection.end() - selection.start());
+}
+
+void copy(HWND hwnd) {
+    if (!state_of(hwnd).selection.empty() && !(style_of(hwnd) & ES_PASSWORD))
+        put_clipboard_text(hwnd, selected_text(hwnd));
+}
+
+void cut(HWND hwnd) {
+    if (read_only(hwnd) || state_of(hwnd).selection.empty() || (style_of(hwnd) & ES_PASSWORD)) return;
+    if (put_clipboard_text(hwnd, selected_text(hwnd))) replace_selection(hwnd, "");
+}
+
+// Pasted text is valid UTF-8 with CR LF line ends in a multi-line edit; a single-line
+// edit takes it up to its first line break.
+void paste(HWND hwnd) {
+    CString text;
+    if (read_only(hwnd) || !get_clipboard_text(hwnd, &text)) return;
+    text = valid_utf8(text);
+    if (!multi_line(hwnd)) {
+        int line_break = text.FindOneOf("\r\n");
+        if (line_break >= 0) text = text.Left(line_break);
+    } else {
+        text.Replace("\r\n", "\n");
+        text.Replace('\r', '\n');
+        text.Replace("\n", "\r\n");
+    }
+    replace_selection(hwnd, text);
+}
+
+// Deletes the selection, or else from the caret to the position given.
+void delete_to(HWND hwnd, int to) {
+    if (read_only(hwnd)) return;
+    text_selection& selection = state_of(hwnd).selection;
+    if (selection.empty()) selection.anchor = to;
+    replace_selection(hwnd, "");
+}
+
+void type_character(HWND hwnd, unsigned int code) {
+    edit_state& state = state_of(hwnd);
+    const CString& text = text_of(hwnd);
+    switch (code) {
+        case 0x01: select(hwnd, 0, text.GetLength()); return;  // Ctrl+A
+        case 0x03: copy(hwnd); return;                         // Ctrl+C
+        case 0x16: paste(hwnd); return;                        // Ctrl+V
+        case 0x18: cut(hwnd); return;                          // Ctrl+X
+        case VK_BACK: delete_to(hwnd, field_previous(text, state.selection.caret)); return;
+        default: break;
+    }
+    if (read_only(hwnd)) return;
+    if (code == '\r' || code == '\n') {
+        if (multi_line(hwnd)) replace_selection(hwnd, "\r\n");
         return;
     }
-    if (BYTE(c) < 0x20) return;
-    if ((style & ES_NUMBER) && (c < '0' || c > '9')) return;
-    replace_selection(hwnd, CString(c));
+    if (code == '\t') {
+        if (multi_line(hwnd)) replace_selection(hwnd, "\t");
+        return;
+    }
+    CString typed = typed_character(code);
+    if (typed.IsEmpty()) return;
+    if ((style_of(hwnd) & ES_NUMBER) && (code < '0' || code > '9')) return;
+    replace_selection(hwnd, typed);
 }
 
 void key_down(HWND hwnd, int key) {
     edit_state& state = state_of(hwnd);
-    int length = text_of(hwnd).GetLength();
+    const CString& text = text_of(hwnd);
+    bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
+    text_selection& selection = state.selection;
     switch (key) {
         case VK_DELETE:
-            if (style_of(hwnd) & ES_READONLY) return;
-            if (state.start == state.end && state.end < length)
-                state.end += text_of(hwnd).Mid(state.end, 2) == "\r\n" ? 2 : 1;
-            replace_selection(hwnd, "");
+            if (shift) cut(hwnd);
+            else delete_to(hwnd, control ? field_word_right(text, selection.caret) : field_next(text, selection.caret));
             return;
-        case VK_LEFT:
-            state.start = state.end = std::max(0, std::min(state.start, state.end) - (state.start == state.end));
-            break;
-        case VK_RIGHT:
-            state.start = state.end = std::min(length, std::max(state.start, state.end) + (state.start == state.end));
-            break;
-        case VK_HOME: state.start = state.end = 0; break;
-        case VK_END: state.start = state.end = length; break;
-        default: return;
+        case VK_INSERT:
+            if (control) copy(hwnd);
+            else if (shift) paste(hwnd);
+            return;
+        case VK_TAB:
+            // Ctrl+Tab types a tab into a multi-line edit (a plain Tab moves on in a dialog).
+            if (control && multi_line(hwnd) && !read_only(hwnd)) replace_selection(hwnd, "\t");
+            return;
+        default: break;
     }
-    InvalidateRect(hwnd, nullptr, TRUE);
+    // Left and Right without Shift first close a selection at its edge.
+    if (!shift && !control && !selection.empty() && (key == VK_LEFT || key == VK_RIGHT)) {
+        selection.move_to(key == VK_LEFT ? selection.start() : selection.end(), false);
+        selection_changed(hwnd);
+        return;
+    }
+    int to = caret_after_key(text, selection.caret, key, control, multi_line(hwnd), visible_lines(hwnd));
+    if (to < 0) return;
+    selection.move_to(to, shift);
+    selection_changed(hwnd);
+}
+
+LRESULT dialog_code(HWND hwnd, const MSG* asked) {
+    LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    if (!multi_line(hwnd) || !asked || asked->message != WM_KEYDOWN) return code;
+    bool control = GetKeyState(VK_CONTROL) < 0;
+    // A multi-line edit keeps Enter when it wants returns, and Ctrl+Enter and Ctrl+Tab always.
+    if (asked->wParam == WPARAM(VK_RETURN) && ((style_of(hwnd) & ES_WANTRETURN) || control))
+        code |= DLGC_WANTMESSAGE;
+    if (asked->wParam == WPARAM(VK_TAB) && control) code |= DLGC_WANTMESSAGE;
+    return code;
+}
+
+void paint_line(HWND hwnd, HDC hdc, const CString& text, int start, int y) {
+    const edit_state& state = state_of(hwnd);
+    int length = line_length_at(text, start);
+    CString line = text.Mid(start, length);
+    int height = control_line_height(hwnd), left = line_left(hwnd, line);
+    CString visible = shown(hwnd, line);
+    RECT whole{left, y, left + control_text_width(hwnd, visible) + 1, y + height};
+    DrawText(hdc, visible, visible.GetLength(), &whole, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    if (!state.focused || state.selection.empty()) return;
+    int from = std::clamp(state.selection.start() - start, 0, length);
+    int to = std::clamp(state.selection.end() - start, 0, length);
+    if (to <= from) return;
+    int from_x = left + control_text_width(hwnd, shown(hwnd, line.Left(from)));
+    int to_x = left + control_text_width(hwnd, shown(hwnd, line.Left(to)));
+    RECT mark{from_x, y, to_x, y + height};
+    fill_solid(hdc, mark, GetSysColor(COLOR_HIGHLIGHT));
+    SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    CString marked = shown(hwnd, line.Mid(from, to - from));
+    DrawText(hdc, marked, marked.GetLength(), &mark, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
+    SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
 }
 
 void paint(HWND hwnd) {
@@ -116,39 +316,56 @@ void paint(HWND hwnd) {
     HDC hdc = begin_control_paint(hwnd, paint_info);
     RECT r;
     GetClientRect(hwnd, &r);
-    DWORD style = style_of(hwnd);
     bool enabled = IsWindowEnabled(hwnd);
-    fill_solid(hdc, r, enabled && !(style & ES_READONLY) ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE));
-    const edit_state& state = state_of(hwnd);
-    CString text = text_of(hwnd);
-    if (style & ES_PASSWORD) text = CString('*', text.GetLength());
+    fill_solid(hdc, r, enabled && !read_only(hwnd) ? GetSysColor(COLOR_WINDOW) : GetSysColor(COLOR_BTNFACE));
+    RECT area = text_area(hwnd);
+    IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
     SetTextColor(hdc, enabled ? GetSysColor(COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT));
-    int line_height = control_line_height(hwnd);
-    UINT align = (style & ES_RIGHT) ? DT_RIGHT : (style & ES_CENTER) ? DT_CENTER : DT_LEFT;
-    int y = 1;
-    for (int start : line_starts(text)) {
-        int length = line_length_at(text, start);
-        RECT line{r.left + 1, y, r.right - 1, y + line_height};
-        DrawText(hdc, text.Mid(start, length), length, &line, align | DT_SINGLELINE | DT_NOPREFIX);
-        if (state.focused && state.start != state.end && align == DT_LEFT) {
-            int from = std::clamp(std::min(state.start, state.end) - start, 0, length);
-            int to = std::clamp(std::max(state.start, state.end) - start, 0, length);
-            if (to > from) {
-                SIZE before, through;
-                GetTextExtentPoint32(hdc, text.Mid(start), from, &before);
-                GetTextExtentPoint32(hdc, text.Mid(start), to, &through);
-                RECT mark{line.left + before.cx, y, line.left + through.cx, y + line_height};
-                fill_solid(hdc, mark, GetSysColor(COLOR_HIGHLIGHT));
-                SetTextColor(hdc, GetSysColor(COLOR_HIGHLIGHTTEXT));
-                RECT inside = mark;
-                DrawText(hdc, text.Mid(start + from, to - from), to - from, &inside, DT_SINGLELINE | DT_NOPREFIX);
-                SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
-            }
-        }
-        y += line_height;
-        if (!(style & ES_MULTILINE)) break;
-    }
+    const CString& text = text_of(hwnd);
+    std::vector<int> starts = line_starts(text);
+    int height = control_line_height(hwnd), first = multi_line(hwnd) ? state_of(hwnd).top_line : 0;
+    int last = multi_line(hwnd) ? int(starts.size()) : 1;
+    for (int line = first, y = area.top; line < last && y < area.bottom; ++line, y += height)
+        paint_line(hwnd, hdc, text, starts[size_t(line)], y);
     EndPaint(hwnd, &paint_info);
+}
+
+LRESULT line_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    const edit_state& state = state_of(hwnd);
+    const CString& text = text_of(hwnd);
+    std::vector<int> starts = line_starts(text);
+    switch (message) {
+        case EM_GETLINECOUNT: return LRESULT(starts.size());
+        case EM_LINEINDEX: {
+            int line = int(wparam) < 0 ? line_of(starts, state.selection.caret) : int(wparam);
+            return line < int(starts.size()) ? starts[size_t(line)] : -1;
+        }
+        case EM_LINEFROMCHAR:
+            return line_of(starts, int(wparam) < 0 ? state.selection.start() : std::min(int(wparam), text.GetLength()));
+        case EM_LINELENGTH: {
+            int index = int(wparam) < 0 ? state.selection.start() : std::min(int(wparam), text.GetLength());
+            return line_length_at(text, starts[size_t(line_of(starts, index))]);
+        }
+        case EM_GETLINE: {
+            if (wparam >= starts.size() || !lparam) return 0;
+            char* buffer = reinterpret_cast<char*>(lparam);
+            int room = *reinterpret_cast<WORD*>(buffer);
+            int length = std::min(room, line_length_at(text, starts[wparam]));
+            memcpy(buffer, text.c_str() + starts[wparam], size_t(length));
+            return length;
+        }
+        case EM_GETFIRSTVISIBLELINE: return state.top_line;
+        case EM_POSFROMCHAR: {
+            if (int(wparam) > text.GetLength()) return -1;
+            POINT at = point_of(hwnd, field_position(text, int(wparam)));
+            return MAKELONG(at.x, at.y);
+        }
+        case EM_CHARFROMPOS: {
+            int at = position_at(hwnd, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+            return MAKELONG(at, line_of(starts, at));
+        }
+        default: return 0;
+    }
 }
 
 }  // namespace
@@ -160,30 +377,27 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_SETTEXT:
             text = reinterpret_cast<const char*>(lparam);
-            state.start = state.end = 0;
+            state.selection = text_selection{};
             state.modified = false;
-            InvalidateRect(hwnd, nullptr, TRUE);
+            state.scroll_x = state.top_line = 0;
+            selection_changed(hwnd);
             if (!(style & ES_MULTILINE)) {
                 notify_parent(hwnd, EN_UPDATE);
                 notify_parent(hwnd, EN_CHANGE);
             }
             return TRUE;
         case EM_GETSEL:
-            if (wparam) *reinterpret_cast<DWORD*>(wparam) = DWORD(state.start);
-            if (lparam) *reinterpret_cast<DWORD*>(lparam) = DWORD(state.end);
-            return MAKELONG(state.start, state.end);
+            if (wparam) *reinterpret_cast<DWORD*>(wparam) = DWORD(state.selection.start());
+            if (lparam) *reinterpret_cast<DWORD*>(lparam) = DWORD(state.selection.end());
+            return MAKELONG(state.selection.start(), state.selection.end());
         case EM_SETSEL: {
-            int start = int(wparam), end = int(lparam);
-            int length = text.GetLength();
+            int start = int(wparam), end = int(lparam), length = text.GetLength();
             if (start < 0) {
-                state.start = state.end = std::min(state.end, length);
-            } else {
-                if (end < 0 || end > length) end = length;
-                start = std::min(start, length);
-                state.start = std::min(start, end);
-                state.end = std::max(start, end);
+                select(hwnd, state.selection.caret, state.selection.caret);
+                return 0;
             }
-            InvalidateRect(hwnd, nullptr, TRUE);
+            if (end < 0 || end > length) end = length;
+            select(hwnd, std::min(start, length), end);
             return 0;
         }
         case EM_REPLACESEL: replace_selection(hwnd, reinterpret_cast<const char*>(lparam)); return 0;
@@ -197,49 +411,36 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return TRUE;
         case EM_GETMODIFY: return state.modified;
         case EM_SETMODIFY: state.modified = wparam != 0; return 0;
-        case EM_GETLINECOUNT: return LRESULT(line_starts(text).size());
-        case EM_LINEINDEX: {
-            std::vector<int> starts = line_starts(text);
-            int line = int(wparam);
-            if (line < 0) line = int(SendMessage(hwnd, EM_LINEFROMCHAR, WPARAM(state.end)));
-            return line < int(starts.size()) ? starts[size_t(line)] : -1;
-        }
-        case EM_LINEFROMCHAR: {
-            std::vector<int> starts = line_starts(text);
-            int index = int(wparam) < 0 ? state.end : int(wparam);
-            return LRESULT(std::upper_bound(starts.begin(), starts.end(), index) - starts.begin() - 1);
-        }
-        case EM_LINELENGTH: {
-            std::vector<int> starts = line_starts(text);
-            int index = int(wparam) < 0 ? state.end : int(wparam);
-            int line = int(std::upper_bound(starts.begin(), starts.end(), index) - starts.begin() - 1);
-            return line_length_at(text, starts[size_t(line)]);
-        }
-        case EM_GETLINE: {
-            std::vector<int> starts = line_starts(text);
-            if (wparam >= starts.size() || !lparam) return 0;
-            char* buffer = reinterpret_cast<char*>(lparam);
-            int room = *reinterpret_cast<WORD*>(buffer);
-            int length = std::min(room, line_length_at(text, starts[wparam]));
-            memcpy(buffer, text.c_str() + starts[wparam], size_t(length));
-            return length;
-        }
-        case EM_SCROLLCARET: return TRUE;
-        case WM_CHAR: type_char(hwnd, char(wparam)); return 0;
+        case EM_GETLINECOUNT:
+        case EM_LINEINDEX:
+        case EM_LINEFROMCHAR:
+        case EM_LINELENGTH:
+        case EM_GETLINE:
+        case EM_GETFIRSTVISIBLELINE:
+        case EM_POSFROMCHAR:
+        case EM_CHARFROMPOS: return line_message(hwnd, message, wparam, lparam);
+        case EM_SCROLLCARET: place_caret(hwnd); return TRUE;
+        case WM_COPY: copy(hwnd); return 0;
+        case WM_CUT: cut(hwnd); return 0;
+        case WM_PASTE: paste(hwnd); return 0;
+        case WM_CLEAR:
+            if (!read_only(hwnd)) replace_selection(hwnd, "");
+            return 0;
+        case WM_CHAR: type_character(hwnd, unsigned(wparam)); return 0;
         case WM_KEYDOWN: key_down(hwnd, int(wparam)); return DefWindowProc(hwnd, message, wparam, lparam);
         case WM_LBUTTONDOWN: SetFocus(hwnd); return 0;
-        case WM_GETDLGCODE: {
-            LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-            if ((style & ES_MULTILINE) && (style & ES_WANTRETURN)) code |= DLGC_WANTALLKEYS;
-            return code;
-        }
+        case WM_GETDLGCODE: return dialog_code(hwnd, reinterpret_cast<const MSG*>(lparam));
         case WM_SETFOCUS:
             state.focused = true;
+            CreateCaret(hwnd, nullptr, 1, control_line_height(hwnd));
+            place_caret(hwnd);
+            ShowCaret(hwnd);
             InvalidateRect(hwnd, nullptr, TRUE);
             notify_parent(hwnd, EN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
             state.focused = false;
+            DestroyCaret();
             InvalidateRect(hwnd, nullptr, TRUE);
             notify_parent(hwnd, EN_KILLFOCUS);
             return 0;

@@ -100,7 +100,25 @@ HWND key_target() {
     return GetActiveWindow();
 }
 
-// Text the built-in layout (a US keyboard) gives a key with the modifiers held.
+// The built-in layout (a US keyboard): keys that type one character, plain and shifted.
+struct layout_key {
+    int key;
+    char plain, shifted;
+};
+
+const layout_key layout_keys[] = {
+    {'0', '0', ')'}, {'1', '1', '!'}, {'2', '2', '@'}, {'3', '3', '#'}, {'4', '4', '$'},
+    {'5', '5', '%'}, {'6', '6', '^'}, {'7', '7', '&'}, {'8', '8', '*'}, {'9', '9', '('},
+    {0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'}, {0xBD, '-', '_'}, {0xBE, '.', '>'},
+    {0xBF, '/', '?'}, {0xC0, '`', '~'}, {0xDB, '[', '{'}, {0xDC, '\\', '|'}, {0xDD, ']', '}'},
+    {0xDE, '\'', '"'}, {VK_SPACE, ' ', ' '}, {VK_RETURN, '\r', '\r'}, {VK_TAB, '\t', '\t'},
+    {VK_BACK, '\b', '\b'}, {VK_ESCAPE, '\x1b', '\x1b'}, {0x60, '0', '0'}, {0x61, '1', '1'},
+    {0x62, '2', '2'}, {0x63, '3', '3'}, {0x64, '4', '4'}, {0x65, '5', '5'}, {0x66, '6', '6'},
+    {0x67, '7', '7'}, {0x68, '8', '8'}, {0x69, '9', '9'}, {0x6A, '*', '*'}, {0x6B, '+', '+'},
+    {0x6D, '-', '-'}, {0x6E, '.', '.'}, {0x6F, '/', '/'},
+};
+
+// Text the built-in layout gives a key with the modifiers held.
 CString layout_text(int key, bool shift, bool control, bool alt) {
     if (control && alt) return "";
     if (key >= 'A' && key <= 'Z') {
@@ -112,22 +130,8 @@ CString layout_text(int key, bool shift, bool control, bool alt) {
         if (key == VK_BACK) return CString(char(127));
         return "";
     }
-    static const char shifted_digits[] = ")!@#$%^&*(";
-    if (key >= '0' && key <= '9') return CString(char(shift ? shifted_digits[key - '0'] : key));
-    if (key >= 0x60 && key <= 0x69) return CString(char('0' + key - 0x60));
-    struct punctuation {
-        int key;
-        char plain, shifted;
-    };
-    static const punctuation keys[] = {
-        {0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'}, {0xBD, '-', '_'}, {0xBE, '.', '>'},
-        {0xBF, '/', '?'}, {0xC0, '`', '~'}, {0xDB, '[', '{'}, {0xDC, '\\', '|'}, {0xDD, ']', '}'},
-        {0xDE, '\'', '"'}, {0x6A, '*', '*'}, {0x6B, '+', '+'}, {0x6D, '-', '-'}, {0x6E, '.', '.'},
-        {0x6F, '/', '/'}, {VK_SPACE, ' ', ' '}, {VK_RETURN, '\r', '\r'}, {VK_TAB, '\t', '\t'},
-        {VK_BACK, '\b', '\b'}, {VK_ESCAPE, '\x1b', '\x1b'},
-    };
-    for (const punctuation& p : keys)
-        if (p.key == key) return CString(shift ? p.shifted : p.plain);
+    for (const layout_key& k : layout_keys)
+        if (k.key == key) return CString(shift ? k.shifted : k.plain);
     return "";
 }
 
@@ -220,6 +224,23 @@ void input_key(int virtual_key, bool down, const char* text) {
     if (!down) lparam |= (1u << 30) | (1u << 31);
     if (down && text) lparam |= uint64_t(keep_typed_text(text)) << 32;
     PostMessage(target, message, WPARAM(virtual_key), LPARAM(lparam));
+}
+
+bool layout_key_for(unsigned int code_point, int* virtual_key, bool* shift) {
+    if ((code_point >= 'a' && code_point <= 'z') || (code_point >= 'A' && code_point <= 'Z')) {
+        *shift = code_point <= 'Z';
+        *virtual_key = int(code_point <= 'Z' ? code_point : code_point - 'a' + 'A');
+        return true;
+    }
+    if (code_point == '\n') code_point = '\r';
+    for (const layout_key& k : layout_keys) {
+        if (k.key >= 0x60 && k.key <= 0x6F) continue;  // the keypad only doubles the main keys
+        if (BYTE(k.plain) != code_point && BYTE(k.shifted) != code_point) continue;
+        *virtual_key = k.key;
+        *shift = BYTE(k.plain) != code_point;
+        return true;
+    }
+    return false;
 }
 
 void input_text(const char* utf8_text) {

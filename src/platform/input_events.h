@@ -22,6 +22,11 @@ void input_pointer_left();
 void input_key(int virtual_key, bool down, const char* text = nullptr);
 // Text that arrived without a key (an input method).
 void input_text(const char* utf8_text);
+// The key of the built-in layout (a US keyboard) that types a character, and whether it
+// needs Shift; false for characters that layout has no key for.
+bool layout_key_for(unsigned int code_point, int* virtual_key, bool* shift);
+// The key that carries a typed character the layout has no key for.
+enum : int { VK_PACKET = 0xE7 };
 
 // The window that a point of the screen reaches, as the mouse messages go: the capture
 // holder aside, the deepest visible window under it that does not answer HTTRANSPARENT,

@@ -7,6 +7,7 @@
 #include "platform/input_events.h"
 #include "platform/menus.h"
 #include "platform/modal_loop.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -26,7 +27,33 @@ HWND find_open_window(const CString& title) {
     return nullptr;
 }
 
-HWND control_of(HWND window, int id) { return id ? GetDlgItem(window, id) : window; }
+HWND control_of(HWND window, int id) {
+    if (!id) return window;
+    if (HWND control = GetDlgItem(window, id)) return control;
+    fail_input_step(window, format_text("%d", id));
+}
+
+// Delivers what a person's keys left in the queue.
+void deliver_input() {
+    while (deliver_next_message()) {
+    }
+}
+
+void press(int virtual_key, UINT modifiers, const char* text = nullptr) {
+    const int held[] = {VK_SHIFT, VK_CONTROL, VK_MENU};
+    for (int i = 0; i < 3; ++i)
+        if (modifiers & (1u << i)) input_key(held[i], true);
+    input_key(virtual_key, true, text);
+    input_key(virtual_key, false);
+    for (int i = 2; i >= 0; --i)
+        if (modifiers & (1u << i)) input_key(held[i], false);
+}
+
+// Sends a text to a control as the characters it types, one code point a message.
+void send_characters(HWND control, const CString& text) {
+    for (int at = 0; at < text.GetLength(); at = utf8_next_index(text, at))
+        SendMessage(control, WM_CHAR, WPARAM(utf8_character_at(text, at)));
+}
 
 // Input reaches a control only when it and its window accept it.
 bool accepts_input(HWND control) {
@@ -60,38 +87,46 @@ bool run_next_input_step(HWND modal_window) {
 
 void user_click(HWND window, int id) {
     HWND button = control_of(window, id);
-    if (button && accepts_input(button)) SendMessage(button, BM_CLICK);
+    if (accepts_input(button)) SendMessage(button, BM_CLICK);
 }
 
 void user_set_text(HWND window, int id, const char* text) {
     HWND control = control_of(window, id);
-    if (!control || !accepts_input(control)) return;
+    if (!accepts_input(control)) return;
     SetFocus(control);
     SendMessage(control, EM_SETSEL, 0, -1);
     if (get_class_name(control).CompareNoCase("ComboBox") == 0)
         for (int n = GetWindowTextLength(control); n > 0; --n) SendMessage(control, WM_CHAR, VK_BACK);
     CString typed(text);
     if (typed.IsEmpty()) SendMessage(control, WM_CHAR, VK_BACK);
-    for (int i = 0; i < typed.GetLength(); ++i) SendMessage(control, WM_CHAR, WPARAM(BYTE(typed[i])));
+    send_characters(control, typed);
 }
 
 void user_type(HWND window, const char* text) {
-    HWND focus = GetFocus() ? GetFocus() : window;
-    for (const char* c = text; *c; ++c) PostMessage(focus, WM_CHAR, WPARAM(BYTE(*c)));
-    while (deliver_next_message()) {
-    }
+    if (!GetFocus()) SetFocus(window);
+    input_text(text);
+    deliver_input();
 }
 
-void user_press_key(HWND window, int virtual_key, bool shift, bool control) {
+void user_press_key(HWND window, int virtual_key, UINT modifiers) {
     HWND focus = GetFocus();
     if (!focus || GetAncestor(focus, GA_ROOT) != GetAncestor(window, GA_ROOT)) SetFocus(window);
-    if (shift) input_key(VK_SHIFT, true);
-    if (control) input_key(VK_CONTROL, true);
-    input_key(virtual_key, true);
-    input_key(virtual_key, false);
-    if (control) input_key(VK_CONTROL, false);
-    if (shift) input_key(VK_SHIFT, false);
-    while (deliver_next_message()) {
+    press(virtual_key, modifiers);
+    deliver_input();
+}
+
+void user_type_keys(HWND window, const char* text) {
+    HWND focus = GetFocus();
+    if (!focus || GetAncestor(focus, GA_ROOT) != GetAncestor(window, GA_ROOT)) SetFocus(window);
+    CString typed(text ? text : "");
+    for (int at = 0; at < typed.GetLength(); at = utf8_next_index(typed, at)) {
+        int key = 0;
+        bool shift = false;
+        if (layout_key_for(utf8_character_at(typed, at), &key, &shift))
+            press(key, shift ? UINT(key_shift) : 0u);
+        else
+            press(VK_PACKET, 0, typed.Mid(at, utf8_next_index(typed, at) - at));
+        deliver_input();
     }
 }
 
@@ -167,6 +202,18 @@ bool user_drag_header(HWND window, int id, int from_position, int to_position) {
                       ? reinterpret_cast<HWND>(SendMessage(control, LVM_GETHEADER))
                       : control;
     return user_drag_header_item(header, from_position, to_position);
+}
+
+void fail_input_step(HWND window, const CString& control) {
+    CString message = format_text("input step: no control %s in the window \"%s\"", control.c_str(),
+                                  get_window_text(window).c_str());
+    input_step_failures().push_back(message);
+    throw input_step_failure(message.c_str());
+}
+
+std::vector<CString>& input_step_failures() {
+    static std::vector<CString> list;
+    return list;
 }
 
 void record_shown_window(const char* kind, const CString& title, const CString& text, UINT flags, INT_PTR result) {

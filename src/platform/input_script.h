@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -17,13 +18,28 @@ int pending_input_steps();
 // Runs the next step when its window is there; false when no step could run.
 bool run_next_input_step(HWND modal_window);
 
-// What the user does to a window and its controls (control identifiers of that window).
+// A step that cannot find what it acts on fails loudly: the failure is kept (a test run
+// reports every one) and thrown, naming the window and the control.
+struct input_step_failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+[[noreturn]] void fail_input_step(HWND window, const CString& control);
+std::vector<CString>& input_step_failures();
+
+// What the user does to a window and its controls (control identifiers of that window;
+// 0 names the window itself). A control that is not there fails the step.
 void user_click(HWND window, int id);
 void user_set_text(HWND window, int id, const char* text);
+// Text that arrives without keys (an input method) at the focus.
 void user_type(HWND window, const char* text);
-// Presses a key on the control that has the focus (or the window), with Shift and Ctrl
-// held as asked.
-void user_press_key(HWND window, int virtual_key, bool shift = false, bool control = false);
+// Keys held with a key press.
+enum : UINT { key_shift = 0x1, key_control = 0x2, key_alt = 0x4 };
+// Presses and releases a key with the modifiers held, as a person does, on the control that
+// has the focus (or the window when the focus is elsewhere).
+void user_press_key(HWND window, int virtual_key, UINT modifiers = 0);
+// Types a text key by key: each character as the built-in layout's key (with Shift when it
+// needs it), other characters as keys that carry them.
+void user_type_keys(HWND window, const char* text);
 bool user_choose(HWND window, int id, int index);
 bool user_choose_text(HWND window, int id, const char* text);
 void user_scroll_bar(HWND window, int id, int request, int position);

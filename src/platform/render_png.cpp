@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/caret.h"
 #include "platform/gdi_internal.h"
 #include "platform/screen.h"
 #include "platform/window_internal.h"
@@ -72,6 +73,15 @@ void draw_non_client(cairo_surface_t* surface, HWND hwnd, POINT origin, const RE
     DeleteDC(hdc);
 }
 
+// The caret over the window that owns it, in the shown half of its blink.
+void draw_caret(HWND hwnd) {
+    RECT caret;
+    if (!caret_drawn_in(hwnd, &caret)) return;
+    HDC hdc = GetDC(hwnd);
+    FillRect(hdc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
+    ReleaseDC(hwnd, hdc);
+}
+
 void paint_tree(cairo_surface_t* surface, HWND hwnd, POINT origin, RECT clip) {
     window_record* record = find_window(hwnd);
     RECT outer{origin.x, origin.y, origin.x + record->width(), origin.y + record->height()};
@@ -90,6 +100,7 @@ void paint_tree(cairo_surface_t* surface, HWND hwnd, POINT origin, RECT clip) {
     SendMessage(hwnd, WM_ERASEBKGND, WPARAM(erase));
     ReleaseDC(hwnd, erase);
     SendMessage(hwnd, WM_PAINT);
+    draw_caret(hwnd);
     clear_paint_target(hwnd);
     if (!IsWindow(hwnd)) return;
 

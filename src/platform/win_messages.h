@@ -63,6 +63,10 @@ enum : UINT {
     WM_HSCROLL = 0x0114,
     WM_VSCROLL = 0x0115,
     WM_CTLCOLORSTATIC = 0x0138,
+    WM_CUT = 0x0300,
+    WM_COPY = 0x0301,
+    WM_PASTE = 0x0302,
+    WM_CLEAR = 0x0303,
     WM_MOUSEMOVE = 0x0200,
     WM_LBUTTONDOWN = 0x0201,
     WM_LBUTTONUP = 0x0202,
@@ -252,14 +256,19 @@ enum : int {
     VK_MENU = 0x12,
     VK_ESCAPE = 0x1B,
     VK_SPACE = 0x20,
+    VK_PRIOR = 0x21,
+    VK_NEXT = 0x22,
     VK_END = 0x23,
     VK_HOME = 0x24,
     VK_LEFT = 0x25,
     VK_UP = 0x26,
     VK_RIGHT = 0x27,
     VK_DOWN = 0x28,
+    VK_INSERT = 0x2D,
     VK_DELETE = 0x2E,
     VK_F1 = 0x70,
+    VK_F4 = 0x73,
+    VK_F10 = 0x79,
 };
 
 // Buttons and keys held during a mouse message (its wParam).
@@ -295,6 +304,7 @@ enum : UINT {
     DLGC_DEFPUSHBUTTON = 0x10,
     DLGC_UNDEFPUSHBUTTON = 0x20,
     DLGC_RADIOBUTTON = 0x40,
+    DLGC_WANTMESSAGE = 0x4,  // the same bit: the control takes the message it was asked about
     DLGC_WANTCHARS = 0x80,
     DLGC_STATIC = 0x100,
     DLGC_BUTTON = 0x2000,

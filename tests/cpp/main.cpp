@@ -8,6 +8,7 @@
 
 #include "bridge/ruby_compat.h"
 #include "child_process.h"
+#include "platform/input_script.h"
 #include "ruby_test_support.h"
 #include "testkit.h"
 
@@ -23,6 +24,15 @@ std::string private_temporary_parent() {
     return pattern;
 }
 
+// An input step that found nothing to act on fails the test that queued it, also when the
+// code it ran under caught what the step threw.
+class input_step_check : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        for (const CString& failure : input_step_failures()) ADD_FAILURE() << failure.c_str();
+        input_step_failures().clear();
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,6 +40,7 @@ int main(int argc, char** argv) {
     int role_status = run_child_role(argc, argv);
     if (role_status >= 0) return role_status;
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new input_step_check);
     const std::string temporary = private_temporary_parent();
     RUBY_INIT_STACK;
     ruby_init();

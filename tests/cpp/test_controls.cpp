@@ -124,7 +124,10 @@ TEST_F(Controls, EditsReportChangesAndKeepTheirLimitAndReadOnlyState) {
     EXPECT_EQ(SendMessage(multi, EM_GETLINECOUNT), 3);
     EXPECT_EQ(SendMessage(multi, EM_LINEINDEX, 2), 10);
     EXPECT_EQ(SendMessage(multi, EM_LINELENGTH, 10), 5);
-    EXPECT_NE(SendMessage(multi, WM_GETDLGCODE) & DLGC_WANTALLKEYS, 0);
+    // It keeps Enter for its new lines; Tab still moves on in a dialog.
+    MSG enter{multi, WM_KEYDOWN, VK_RETURN, 0, 0, POINT{}}, tab{multi, WM_KEYDOWN, VK_TAB, 0, 0, POINT{}};
+    EXPECT_NE(SendMessage(multi, WM_GETDLGCODE, VK_RETURN, LPARAM(&enter)) & DLGC_WANTMESSAGE, 0);
+    EXPECT_EQ(SendMessage(multi, WM_GETDLGCODE, VK_TAB, LPARAM(&tab)) & DLGC_WANTMESSAGE, 0);
 }
 
 TEST_F(Controls, ListBoxesSortKeepItemDataAndNotifyUserSelections) {

@@ -184,7 +184,7 @@ TEST_F(DynamicDialog, ArrowKeysRunTheDialogsArrowCommand) {
     add_input_step("Arrows", [](HWND w) {
         auto* dialog = dynamic_cast<cl_dynamic_dialog*>(CWnd::FromHandlePermanent(w));
         SetFocus(dialog->get_control("field")->m_hWnd);
-        user_press_key(w, VK_DOWN, true, true);
+        user_press_key(w, VK_DOWN, key_shift | key_control);
         click(w, "IDOK");
     });
     EXPECT_EQ(dlg_load_dialog("tmp_arrows", "", 0, true), DIALOG_LOAD_OK);

@@ -296,7 +296,7 @@ TEST_F(ReportSetup, AFontIsEditedInTheFontDialogAndATextInTheTextBox) {
 
 TEST_F(ReportSetup, TheDocumentPropertiesOpenOverTheDialog) {
     globals().set_global_String("skv_add_attr_extend_from", "cost");
-    add_input_step("Doc Tab", [](HWND w) { user_click(w, IDCANCEL); });
+    add_input_step("Doc Tab", [](HWND w) { user_press_key(w, VK_ESCAPE); });
     EXPECT_TRUE(click("pdf"));
     EXPECT_EQ(globals().get_global_String("skv_add_attr_extend_from", false), "");
 }

@@ -22,6 +22,7 @@ class TestDialogControls < Minitest::Test
   end
 
   def teardown
+    super
     @q.dll_call_unload_dialog('quimb_controls')
   end
 

@@ -27,6 +27,7 @@ class TestDialogs < Minitest::Test
   end
 
   def teardown
+    super
     %w[quimb_palette quimb_palette2 quimb_closer quimb_sized].each { |n| @q.dll_call_unload_dialog(n) }
     K.clear_input_script
   end

@@ -66,6 +66,7 @@ class TestEditAttributes < Minitest::Test
   end
 
   def teardown
+    super
     K.clear_input_script
   end
 

@@ -18,4 +18,10 @@ module QuimbelornTestCase
     QuimbScripts.reset
     @q = Quimbelorn.new
   end
+
+  # An input step that found no window or control to act on fails the test that queued it.
+  def teardown
+    failures = QuimbelornTest.take_input_step_failures
+    assert_empty failures, 'input steps that found nothing to act on'
+  end
 end

@@ -169,6 +169,7 @@ class TestPickerMethods < Minitest::Test
   end
 
   def teardown
+    super
     assert_equal 0, QuimbelornTest.pending_input_steps
     FileUtils.remove_entry(@dir)
   end
