@@ -20,6 +20,10 @@ void put_u16(std::vector<uint8_t>& out, uint16_t value) {
 
 enum : uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3 };
 
+// A run of two bytes gives at most 255 pixels; rows a stream skips over count too, so
+// the bound is set a little above that, and a bitmap beyond it is refused unread.
+const uint64_t pixels_per_run_length_byte = 256;
+
 // One colour channel given by a bit mask, scaled to 8 bits.
 struct bmp_channel {
     uint32_t mask = 0;
@@ -199,6 +203,8 @@ bool decode_bmp(const uint8_t* data, size_t size, kit_bitmap& image, CString& er
     if (offset > size) return fail(error, "the pixel data is cut short");
     if (run_length) {
         if (top_down) return fail(error, "a top-down bitmap cannot be run-length encoded");
+        if (uint64_t(width) * uint64_t(height) > uint64_t(size - offset) * pixels_per_run_length_byte + 65536)
+            return fail(error, "the run-length data is too short for the image size");
         if (!image.create(int(width), int(height), 8)) return fail(error, "the image size is not supported");
         if (!read_palette(data, size, header, image, error)) return false;
         if (!read_run_length(data, size, offset, bits, image)) return fail(error, "the pixel data is cut short");

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "platform/image_kit.h"
 
@@ -32,7 +34,11 @@ OPJ_SIZE_T read_proc(void* target, OPJ_SIZE_T length, void* user) {
 OPJ_SIZE_T write_proc(void* source, OPJ_SIZE_T length, void* user) {
     auto* memory = static_cast<jp2_memory*>(user);
     size_t end = memory->position + length;
-    if (end > memory->out->size()) memory->out->resize(end);
+    try {
+        if (end > memory->out->size()) memory->out->resize(end);
+    } catch (const std::bad_alloc&) {
+        return OPJ_SIZE_T(-1);
+    }
     memcpy(memory->out->data() + memory->position, source, length);
     memory->position = end;
     return length;
@@ -78,14 +84,15 @@ void set_handlers(opj_codec_t* codec, jp2_memory& memory) {
     opj_set_info_handler(codec, on_quiet, nullptr);
 }
 
-// A component sample scaled to 8 bits.
-uint8_t sample_byte(const opj_image_comp_t& component, size_t index) {
+// A component sample scaled to 16 bits, then reduced to 8 as ImageMagick reduces it.
+uint8_t sample_byte(const opj_image_comp_t& component, size_t index, bool alpha) {
     int64_t value = component.data[index];
     int precision = int(component.prec);
     if (component.sgnd) value += int64_t(1) << (precision - 1);
-    if (precision > 8) value >>= (precision - 8);
-    else if (precision < 8) value = value * 255 / ((int64_t(1) << precision) - 1);
-    return uint8_t(std::clamp<int64_t>(value, 0, 255));
+    int64_t range = (int64_t(1) << precision) - 1;
+    value = std::clamp<int64_t>(value, 0, range);
+    uint32_t wide = precision == 16 ? uint32_t(value) : uint32_t((65535.0 * double(value)) / double(range) + 0.5);
+    return narrow_sample(wide, alpha);
 }
 
 bool components_usable(const opj_image_t* picture) {
@@ -115,14 +122,103 @@ bool copy_picture(const opj_image_t* picture, kit_bitmap& image) {
         uint8_t* target = image.row(y);
         for (int x = 0; x < width; ++x, target += bytes) {
             size_t index = size_t(y) * size_t(width) + size_t(x);
-            uint8_t red = sample_byte(comps[0], index);
+            uint8_t red = sample_byte(comps[0], index, false);
             target[2] = red;
-            target[1] = colour ? sample_byte(comps[1], index) : red;
-            target[0] = colour ? sample_byte(comps[2], index) : red;
-            if (alpha) target[3] = sample_byte(alpha_component, index);
+            target[1] = colour ? sample_byte(comps[1], index, false) : red;
+            target[0] = colour ? sample_byte(comps[2], index, false) : red;
+            if (alpha) target[3] = sample_byte(alpha_component, index, true);
         }
     }
     return true;
+}
+
+// The codec, stream and image handles, released on every path.
+struct jp2_handles {
+    opj_codec_t* codec = nullptr;
+    opj_stream_t* stream = nullptr;
+    opj_image_t* picture = nullptr;
+    jp2_handles() = default;
+    jp2_handles(const jp2_handles&) = delete;
+    jp2_handles& operator=(const jp2_handles&) = delete;
+    ~jp2_handles() {
+        if (picture) opj_image_destroy(picture);
+        if (stream) opj_stream_destroy(stream);
+        if (codec) opj_destroy_codec(codec);
+    }
+};
+
+uint32_t read_u32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint16_t read_u16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+
+// The codestream: the whole buffer, or the contiguous-codestream box of a JP2 file.
+bool find_codestream(const uint8_t* data, size_t size, const uint8_t*& start, size_t& length) {
+    if (detect_kit_image_type(data, size) != KIT_TYPE_JP2) {
+        start = data;
+        length = size;
+        return true;
+    }
+    size_t position = 0;
+    while (size - position >= 8) {
+        uint64_t box = read_u32(data + position);
+        size_t header = 8;
+        if (box == 1) {
+            if (size - position < 16) return false;
+            box = uint64_t(read_u32(data + position + 8)) << 32 | read_u32(data + position + 12);
+            header = 16;
+        } else if (box == 0) {
+            box = size - position;
+        }
+        if (box < header || box > size - position) return false;
+        if (memcmp(data + position + 4, "jp2c", 4) == 0) {
+            start = data + position + header;
+            length = size_t(box) - header;
+            return true;
+        }
+        position += size_t(box);
+    }
+    return false;
+}
+
+// Every tile of a codestream has at least one tile-part. The main header's size marker
+// gives the number of tiles; the tile-part headers that follow it are walked, without
+// decoding, and a codestream that lacks a tile is refused before the image is allocated.
+bool has_every_tile(const uint8_t* data, size_t size) {
+    const uint8_t* stream = nullptr;
+    size_t length = 0;
+    if (!find_codestream(data, size, stream, length) || length < 4 || read_u16(stream) != 0xff4f) return false;
+    size_t position = 2;
+    uint64_t tiles = 0;
+    while (length - position >= 4 && read_u16(stream + position) != 0xff90) {
+        uint16_t marker = read_u16(stream + position);
+        size_t segment = read_u16(stream + position + 2);
+        if (segment < 2 || segment > length - position - 2) return false;
+        if (marker == 0xff51 && segment >= 38) {
+            const uint8_t* siz = stream + position + 4;
+            uint64_t width = read_u32(siz + 2), height = read_u32(siz + 6);
+            uint64_t tile_width = read_u32(siz + 18), tile_height = read_u32(siz + 22);
+            uint64_t tile_x = read_u32(siz + 26), tile_y = read_u32(siz + 30);
+            if (!tile_width || !tile_height || tile_x >= width || tile_y >= height) return false;
+            tiles = ((width - tile_x + tile_width - 1) / tile_width) * ((height - tile_y + tile_height - 1) / tile_height);
+        }
+        position += 2 + segment;
+    }
+    // A tile index has 16 bits, so no codestream holds more tiles.
+    if (tiles == 0 || tiles > 65535) return false;
+    std::vector<bool> present(size_t(tiles), false);
+    size_t found = 0;
+    while (length - position >= 12 && read_u16(stream + position) == 0xff90) {
+        size_t tile = read_u16(stream + position + 4);
+        uint32_t part_length = read_u32(stream + position + 6);
+        if (tile < present.size() && !present[tile]) {
+            present[tile] = true;
+            ++found;
+        }
+        // A length of 0 marks the last tile-part, which runs to the end of the codestream.
+        if (part_length == 0) break;
+        if (part_length < 14 || part_length > length - position) break;
+        position += part_length;
+    }
+    return found == present.size();
 }
 
 bool header_size_accepted(const opj_image_t* picture) {
@@ -138,22 +234,23 @@ bool decode_jp2(const uint8_t* data, size_t size, kit_bitmap& image, CString& er
     memory.data = data;
     memory.size = size;
     bool file_format = detect_kit_image_type(data, size) == KIT_TYPE_JP2;
-    opj_codec_t* codec = opj_create_decompress(file_format ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
-    opj_stream_t* stream = open_stream(memory, true);
-    opj_image_t* picture = nullptr;
+    jp2_handles handles;
+    handles.codec = opj_create_decompress(file_format ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
+    handles.stream = open_stream(memory, true);
     opj_dparameters_t parameters;
     opj_set_default_decoder_parameters(&parameters);
-    bool done = codec && stream;
+    bool done = handles.codec && handles.stream;
     if (done) {
-        set_handlers(codec, memory);
-        done = opj_setup_decoder(codec, &parameters) && opj_decoder_set_strict_mode(codec, OPJ_TRUE) &&
-               opj_read_header(stream, codec, &picture) && header_size_accepted(picture) &&
-               opj_decode(codec, stream, picture) && opj_end_decompress(codec, stream) &&
-               copy_picture(picture, image);
+        set_handlers(handles.codec, memory);
+        done = opj_setup_decoder(handles.codec, &parameters) && opj_decoder_set_strict_mode(handles.codec, OPJ_TRUE) &&
+               opj_read_header(handles.stream, handles.codec, &handles.picture) && header_size_accepted(handles.picture);
     }
-    if (picture) opj_image_destroy(picture);
-    if (stream) opj_stream_destroy(stream);
-    if (codec) opj_destroy_codec(codec);
+    if (done && !has_every_tile(data, size)) {
+        snprintf(memory.message, sizeof memory.message, "tiles are missing from the codestream");
+        done = false;
+    }
+    done = done && opj_decode(handles.codec, handles.stream, handles.picture) &&
+           opj_end_decompress(handles.codec, handles.stream) && copy_picture(handles.picture, image);
     if (!done) {
         error = *memory.message ? CString("JPEG 2000: ") + memory.message
                                 : CString("JPEG 2000: damaged or unsupported image");
@@ -203,17 +300,17 @@ bool encode_jp2(const kit_bitmap& image, bool codestream, std::vector<uint8_t>& 
 
     jp2_memory memory;
     memory.out = &out;
-    opj_codec_t* codec = opj_create_compress(codestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
-    opj_stream_t* stream = open_stream(memory, false);
-    bool done = codec && stream;
+    jp2_handles handles;
+    handles.picture = picture;
+    handles.codec = opj_create_compress(codestream ? OPJ_CODEC_J2K : OPJ_CODEC_JP2);
+    handles.stream = open_stream(memory, false);
+    bool done = handles.codec && handles.stream;
     if (done) {
-        set_handlers(codec, memory);
-        done = opj_setup_encoder(codec, &parameters, picture) && opj_start_compress(codec, picture, stream) &&
-               opj_encode(codec, stream) && opj_end_compress(codec, stream);
+        set_handlers(handles.codec, memory);
+        done = opj_setup_encoder(handles.codec, &parameters, picture) &&
+               opj_start_compress(handles.codec, picture, handles.stream) && opj_encode(handles.codec, handles.stream) &&
+               opj_end_compress(handles.codec, handles.stream);
     }
-    if (stream) opj_stream_destroy(stream);
-    if (codec) opj_destroy_codec(codec);
-    opj_image_destroy(picture);
     if (!done) {
         error = *memory.message ? CString("JPEG 2000: ") + memory.message : CString("JPEG 2000: cannot encode");
         out.clear();

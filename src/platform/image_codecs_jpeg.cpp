@@ -4,6 +4,8 @@
 
 #include <jpeglib.h>
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 
 #include "platform/image_kit.h"
@@ -38,22 +40,35 @@ void install_errors(jpeg_failure& failure) {
     longjmp(failure->jump, 1);
 }
 
+// Each coded 8 x 8 block takes at least one bit of the file, so the blocks a file can
+// describe, and the memory for them, are bounded by its length.
+const size_t bytes_per_block_of_memory = 128;
+const size_t blocks_per_file_byte = 8;
+
 // The steps that libjpeg may leave by its long jump: only C calls and functions that
-// create no objects with destructors run between each setjmp and its return.
+// create no objects with destructors run between each setjmp and its return. Rows are
+// reached one by one, so a file that ends early costs only the rows it described.
 __attribute__((noinline)) bool read_all(jpeg_decompress_struct* info, jpeg_failure* failure, const uint8_t* data,
                                         size_t size, kit_bitmap* image) {
     if (setjmp(failure->jump)) return false;
+    jpeg_create_decompress(info);
     if (size == 0) refuse(j_common_ptr(info), "the file is empty");
+    // Progressive files keep every block in memory; libjpeg stops with an error rather
+    // than take more than the file can describe.
+    info->mem->max_memory_to_use = long(std::min<size_t>(size_t(LONG_MAX / 2),
+                                                        size * blocks_per_file_byte * bytes_per_block_of_memory + (8 << 20)));
     jpeg_mem_src(info, data, static_cast<unsigned long>(size));
     jpeg_read_header(info, TRUE);
     if (info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK)
         refuse(j_common_ptr(info), "CMYK images are not supported");
     info->out_color_space = JCS_EXT_BGR;
     jpeg_start_decompress(info);
-    if (info->output_components != 3 || !image->create(int(info->output_width), int(info->output_height), 24))
+    if (info->output_components != 3 ||
+        !image->begin_rows(int(info->output_width), int(info->output_height), 24, size * 64))
         refuse(j_common_ptr(info), "the image size is not supported");
     while (info->output_scanline < info->output_height) {
-        JSAMPROW row = image->row(int(info->output_scanline));
+        JSAMPROW row = image->reach_row(int(info->output_scanline));
+        if (!row) refuse(j_common_ptr(info), "out of memory");
         jpeg_read_scanlines(info, &row, 1);
     }
     jpeg_finish_decompress(info);
@@ -63,6 +78,7 @@ __attribute__((noinline)) bool read_all(jpeg_decompress_struct* info, jpeg_failu
 __attribute__((noinline)) bool write_all(jpeg_compress_struct* info, jpeg_failure* failure, const kit_bitmap* image,
                                          uint8_t* line, unsigned char** buffer, unsigned long* length) {
     if (setjmp(failure->jump)) return false;
+    jpeg_create_compress(info);
     jpeg_mem_dest(info, buffer, length);
     info->image_width = JDIMENSION(image->width());
     info->image_height = JDIMENSION(image->height());
@@ -89,13 +105,15 @@ __attribute__((noinline)) bool write_all(jpeg_compress_struct* info, jpeg_failur
 }  // namespace
 
 bool decode_jpeg(const uint8_t* data, size_t size, kit_bitmap& image, CString& error) {
-    jpeg_decompress_struct info;
     jpeg_failure failure;
-    info.err = &failure.manager;
     install_errors(failure);
-    jpeg_create_decompress(&info);
-    bool done = read_all(&info, &failure, data, size, &image);
-    jpeg_destroy_decompress(&info);
+    // The structure and its memory go on every path, also when reading fails.
+    struct decompressor {
+        jpeg_decompress_struct info{};
+        ~decompressor() { jpeg_destroy_decompress(&info); }
+    } reader;
+    reader.info.err = &failure.manager;
+    bool done = read_all(&reader.info, &failure, data, size, &image);
     if (!done) {
         error = CString("JPEG: ") + failure.message;
         image.clear();
@@ -104,18 +122,21 @@ bool decode_jpeg(const uint8_t* data, size_t size, kit_bitmap& image, CString& e
 }
 
 bool encode_jpeg(const kit_bitmap& image, std::vector<uint8_t>& out, CString& error) {
-    jpeg_compress_struct info;
     jpeg_failure failure;
-    info.err = &failure.manager;
     install_errors(failure);
     std::vector<uint8_t> line(size_t(image.width()) * 3);
-    unsigned char* buffer = nullptr;
-    unsigned long length = 0;
-    jpeg_create_compress(&info);
-    bool done = write_all(&info, &failure, &image, line.data(), &buffer, &length);
-    if (done) out.assign(buffer, buffer + length);
-    jpeg_destroy_compress(&info);
-    free(buffer);
-    if (!done) error = CString("JPEG: ") + failure.message;
+    struct compressor {
+        jpeg_compress_struct info{};
+        unsigned char* buffer = nullptr;
+        unsigned long length = 0;
+        ~compressor() {
+            jpeg_destroy_compress(&info);
+            free(buffer);
+        }
+    } writer;
+    writer.info.err = &failure.manager;
+    bool done = write_all(&writer.info, &failure, &image, line.data(), &writer.buffer, &writer.length);
+    if (done) out.assign(writer.buffer, writer.buffer + writer.length);
+    else error = CString("JPEG: ") + failure.message;
     return done;
 }

@@ -1,6 +1,6 @@
-// TGA, our own reader: colour-mapped, true-colour and grey images, plain or
+// TGA, our own: the reader takes colour-mapped, true-colour and grey images, plain or
 // run-length encoded, at 8, 15, 16, 24 and 32 bits, in any of the four origins.
-// Every read is checked against the buffer.
+// Every read is checked against the buffer. The writer gives uncompressed files.
 #include <cstring>
 
 #include "platform/image_kit.h"
@@ -8,6 +8,11 @@
 namespace {
 
 uint16_t read_u16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+void put_u16(std::vector<uint8_t>& out, int value) {
+    out.push_back(uint8_t(value));
+    out.push_back(uint8_t(value >> 8));
+}
 
 bool fail(CString& error, const char* reason) {
     error = CString("TGA: ") + reason;
@@ -129,6 +134,44 @@ bool decode_tga(const uint8_t* data, size_t size, kit_bitmap& image, CString& er
             q[1] = colour.green;
             q[2] = colour.red;
             if (out_bytes == 4) q[3] = colour.alpha;
+        }
+    }
+    return true;
+}
+
+// Uncompressed, rows from the top: colour-mapped for palette images, else 24 bits, or
+// 32 bits with eight alpha bits.
+bool encode_tga(const kit_bitmap& image, std::vector<uint8_t>& out, CString& error) {
+    int width = image.width();
+    int height = image.height();
+    if (width > 0xffff || height > 0xffff) return fail(error, "the image is too large for a TGA file");
+    bool mapped = image.bit_count() == 8;
+    bool alpha = image.bit_count() == 32 && image.alpha;
+    int bytes = mapped ? 1 : alpha ? 4 : 3;
+    out.clear();
+    out.reserve(18 + (mapped ? 768 : 0) + size_t(width) * size_t(height) * size_t(bytes));
+    out.insert(out.end(), {0, uint8_t(mapped ? 1 : 0), uint8_t(mapped ? 1 : 2), 0, 0});
+    put_u16(out, mapped ? 256 : 0);
+    out.push_back(mapped ? 24 : 0);
+    put_u16(out, 0);
+    put_u16(out, 0);
+    put_u16(out, width);
+    put_u16(out, height);
+    out.push_back(uint8_t(bytes * 8));
+    out.push_back(uint8_t(0x20 | (alpha ? 8 : 0)));
+    for (size_t i = 0; mapped && i < 256; ++i) {
+        kit_rgbquad entry = i < image.palette.size() ? image.palette[i] : kit_rgbquad{};
+        out.insert(out.end(), {entry.blue, entry.green, entry.red});
+    }
+    for (int y = 0; y < height; ++y) {
+        if (mapped) {
+            out.insert(out.end(), image.row(y), image.row(y) + width);
+            continue;
+        }
+        for (int x = 0; x < width; ++x) {
+            kit_rgbquad colour = image.get_pixel(x, y);
+            out.insert(out.end(), {colour.blue, colour.green, colour.red});
+            if (alpha) out.push_back(colour.alpha);
         }
     }
     return true;

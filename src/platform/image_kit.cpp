@@ -1,8 +1,14 @@
 #include "platform/image_kit.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
+
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "platform/file_replace.h"
 
@@ -32,38 +38,145 @@ bool read_whole_file(const char* path, std::vector<uint8_t>& bytes, CString& err
         return false;
     }
     bytes.clear();
-    uint8_t buffer[65536];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + count);
-    bool failed = ferror(file) != 0;
+    bool failed = false;
+    try {
+        struct stat status {};
+        if (fstat(fileno(file), &status) == 0 && status.st_size > 0) bytes.reserve(size_t(status.st_size));
+        uint8_t buffer[65536];
+        size_t count;
+        while ((count = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + count);
+        failed = ferror(file) != 0;
+        if (failed) error = format_text("cannot read the file %s", path);
+    } catch (const std::bad_alloc&) {
+        failed = true;
+        error = format_text("the file %s does not fit in memory", path);
+    }
     fclose(file);
-    if (failed) error = format_text("cannot read the file %s", path);
     return !failed;
 }
 
 }  // namespace
 
-bool kit_bitmap::create(int width, int height, int bit_count, bool bottom_up) {
+kit_bitmap::kit_bitmap(const kit_bitmap& other) { *this = other; }
+
+kit_bitmap::kit_bitmap(kit_bitmap&& other) noexcept { *this = std::move(other); }
+
+kit_bitmap& kit_bitmap::operator=(const kit_bitmap& other) {
+    if (this == &other) return *this;
+    clear();
+    if (!other.data_) return *this;
+    size_t bytes = other.stride_ * size_t(other.reached_rows_);
+    data_ = static_cast<uint8_t*>(malloc(bytes ? bytes : 1));
+    if (!data_) throw std::bad_alloc();
+    memcpy(data_, other.data_, bytes);
+    palette = other.palette;
+    alpha = other.alpha;
+    origin_ = other.origin_;
+    stride_ = other.stride_;
+    reached_rows_ = other.reached_rows_;
+    width_ = other.width_;
+    height_ = other.height_;
+    bit_count_ = other.bit_count_;
+    pitch_ = other.pitch_;
+    return *this;
+}
+
+kit_bitmap& kit_bitmap::operator=(kit_bitmap&& other) noexcept {
+    if (this == &other) return *this;
+    clear();
+    data_ = std::exchange(other.data_, nullptr);
+    palette = std::move(other.palette);
+    alpha = other.alpha;
+    origin_ = other.origin_;
+    stride_ = other.stride_;
+    reached_rows_ = other.reached_rows_;
+    width_ = other.width_;
+    height_ = other.height_;
+    bit_count_ = other.bit_count_;
+    pitch_ = other.pitch_;
+    other.clear();
+    return *this;
+}
+
+bool kit_bitmap::set_size(int width, int height, int bit_count) {
     clear();
     if (width <= 0 || height <= 0 || (bit_count != 8 && bit_count != 24 && bit_count != 32)) return false;
     if (int64_t(width) * height > pixel_limit) return false;
-    int stride = ((width * bit_count + 31) / 32) * 4;
-    data_.assign(size_t(stride) * size_t(height), 0);
     width_ = width;
     height_ = height;
     bit_count_ = bit_count;
-    pitch_ = bottom_up ? -stride : stride;
-    origin_ = bottom_up ? ptrdiff_t(stride) * (height - 1) : 0;
+    stride_ = ((size_t(width) * size_t(bit_count) + 31) / 32) * 4;
+    pitch_ = int(stride_);
     if (bit_count == 8) set_grey_palette();
     return true;
 }
 
+bool kit_bitmap::create(int width, int height, int bit_count, bool bottom_up) {
+    if (!set_size(width, height, bit_count)) return false;
+    data_ = static_cast<uint8_t*>(calloc(size_t(height), stride_));
+    if (!data_) {
+        clear();
+        return false;
+    }
+    reached_rows_ = height;
+    if (bottom_up) {
+        pitch_ = -pitch_;
+        origin_ = ptrdiff_t(stride_) * (height - 1);
+    }
+    return true;
+}
+
+bool kit_bitmap::begin_rows(int width, int height, int bit_count, size_t plausible_bytes) {
+    if (!set_size(width, height, bit_count)) return false;
+    if (stride_ * size_t(height) <= plausible_bytes) return create(width, height, bit_count);
+    // A first block of rows; the rest comes as the decoder reaches it.
+    data_ = static_cast<uint8_t*>(calloc(1, stride_));
+    if (!data_) {
+        clear();
+        return false;
+    }
+    reached_rows_ = 1;
+    return true;
+}
+
+uint8_t* kit_bitmap::reach_row(int y) {
+    if (!data_ || y < 0 || y >= height_ || pitch_ < 0) return nullptr;
+    if (y >= reached_rows_) {
+        // Doubling keeps the number of moves small for a file that does fill its size.
+        int64_t wanted = std::max<int64_t>(int64_t(y) + 1, std::min<int64_t>(height_, int64_t(reached_rows_) * 2));
+        wanted = std::min<int64_t>(wanted, height_);
+        auto* grown = static_cast<uint8_t*>(realloc(data_, size_t(wanted) * stride_));
+        if (!grown) return nullptr;
+        memset(grown + size_t(reached_rows_) * stride_, 0, size_t(wanted - reached_rows_) * stride_);
+        data_ = grown;
+        reached_rows_ = int(wanted);
+    }
+    return row(y);
+}
+
+void kit_bitmap::make_bottom_up() {
+    if (!is_valid() || pitch_ < 0) return;
+    std::vector<uint8_t> swap(stride_);
+    for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
+        uint8_t* a = data_ + size_t(top) * stride_;
+        uint8_t* b = data_ + size_t(bottom) * stride_;
+        memcpy(swap.data(), a, stride_);
+        memcpy(a, b, stride_);
+        memcpy(b, swap.data(), stride_);
+    }
+    pitch_ = -pitch_;
+    origin_ = ptrdiff_t(stride_) * (height_ - 1);
+}
+
 void kit_bitmap::clear() {
-    data_.clear();
-    data_.shrink_to_fit();
+    free(data_);
+    data_ = nullptr;
     palette.clear();
+    palette.shrink_to_fit();
     alpha = false;
     origin_ = 0;
+    stride_ = 0;
+    reached_rows_ = 0;
     width_ = height_ = bit_count_ = pitch_ = 0;
 }
 
@@ -160,17 +273,27 @@ bool kit_decode(const uint8_t* data, size_t size, int type, kit_bitmap& image, C
     image.clear();
     if (type == KIT_TYPE_ANY) type = detect_kit_image_type(data, size);
     bool done = false;
-    switch (type) {
-        case KIT_TYPE_BMP: done = decode_bmp(data, size, image, error); break;
-        case KIT_TYPE_GIF: done = decode_gif(data, size, image, error); break;
-        case KIT_TYPE_JPG: done = decode_jpeg(data, size, image, error); break;
-        case KIT_TYPE_PNG: done = decode_png(data, size, image, error); break;
-        case KIT_TYPE_TIF: done = decode_tiff(data, size, image, error); break;
-        case KIT_TYPE_TGA: done = decode_tga(data, size, image, error); break;
-        case KIT_TYPE_JP2:
-        case KIT_TYPE_JPC: done = decode_jp2(data, size, image, error); break;
-        case KIT_TYPE_ANY: error = "unknown image format"; break;
-        default: error = format_text("the %s format is not supported", kit_type_name(type)); break;
+    try {
+        switch (type) {
+            case KIT_TYPE_BMP: done = decode_bmp(data, size, image, error); break;
+            case KIT_TYPE_GIF: done = decode_gif(data, size, image, error); break;
+            case KIT_TYPE_JPG: done = decode_jpeg(data, size, image, error); break;
+            case KIT_TYPE_PNG: done = decode_png(data, size, image, error); break;
+            case KIT_TYPE_TIF: done = decode_tiff(data, size, image, error); break;
+            case KIT_TYPE_TGA: done = decode_tga(data, size, image, error); break;
+            case KIT_TYPE_JP2:
+            case KIT_TYPE_JPC: done = decode_jp2(data, size, image, error); break;
+            case KIT_TYPE_ANY: error = "unknown image format"; break;
+            default: error = format_text("the %s format is not supported", kit_type_name(type)); break;
+        }
+        // A decoder that stops early leaves rows it never reached.
+        if (done && !image.is_valid()) {
+            done = false;
+            error = format_text("%s: the image data is incomplete", kit_type_name(type));
+        }
+    } catch (const std::bad_alloc&) {
+        done = false;
+        error = format_text("%s: out of memory", kit_type_name(type));
     }
     if (!done) image.clear();
     return done;
@@ -182,16 +305,26 @@ bool kit_encode(const kit_bitmap& image, int type, std::vector<uint8_t>& out, CS
         error = "no image to save";
         return false;
     }
-    switch (type) {
-        case KIT_TYPE_BMP: return encode_bmp(image, out, error);
-        case KIT_TYPE_JPG: return encode_jpeg(image, out, error);
-        case KIT_TYPE_PNG: return encode_png(image, out, error);
-        case KIT_TYPE_TIF: return encode_tiff(image, out, error);
-        case KIT_TYPE_JP2: return encode_jp2(image, false, out, error);
-        case KIT_TYPE_JPC: return encode_jp2(image, true, out, error);
-        case KIT_TYPE_ANY: error = "unknown image format for saving"; return false;
-        default: error = format_text("saving as %s is not supported", kit_type_name(type)); return false;
+    bool done = false;
+    try {
+        switch (type) {
+            case KIT_TYPE_BMP: done = encode_bmp(image, out, error); break;
+            case KIT_TYPE_GIF: done = encode_gif(image, out, error); break;
+            case KIT_TYPE_JPG: done = encode_jpeg(image, out, error); break;
+            case KIT_TYPE_PNG: done = encode_png(image, out, error); break;
+            case KIT_TYPE_TIF: done = encode_tiff(image, out, error); break;
+            case KIT_TYPE_TGA: done = encode_tga(image, out, error); break;
+            case KIT_TYPE_JP2: done = encode_jp2(image, false, out, error); break;
+            case KIT_TYPE_JPC: done = encode_jp2(image, true, out, error); break;
+            case KIT_TYPE_ANY: error = "unknown image format for saving"; break;
+            default: error = format_text("saving as %s is not supported", kit_type_name(type)); break;
+        }
+    } catch (const std::bad_alloc&) {
+        done = false;
+        error = format_text("%s: out of memory", kit_type_name(type));
     }
+    if (!done) out.clear();
+    return done;
 }
 
 bool kit_load_file(const char* path, int type, kit_bitmap& image, CString& error) {

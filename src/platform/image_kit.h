@@ -39,19 +39,39 @@ struct kit_rgbquad {
 
 class kit_bitmap {
 public:
-    // 8 (palette), 24 or 32 bits per pixel. Rows are 4-byte aligned; a bottom-up
-    // bitmap keeps its last row first in memory and has a negative pitch. False for
-    // sizes that are not positive or exceed the pixel limit.
+    kit_bitmap() = default;
+    kit_bitmap(const kit_bitmap& other);
+    kit_bitmap(kit_bitmap&& other) noexcept;
+    kit_bitmap& operator=(const kit_bitmap& other);
+    kit_bitmap& operator=(kit_bitmap&& other) noexcept;
+    ~kit_bitmap() { clear(); }
+
+    // 8 (palette), 24 or 32 bits per pixel, every pixel 0. Rows are 4-byte aligned; a
+    // bottom-up bitmap keeps its last row first in memory and has a negative pitch.
+    // False for sizes that are not positive or exceed the pixel limit, and when the
+    // memory cannot be had.
     bool create(int width, int height, int bit_count, bool bottom_up = false);
+    // A top-down bitmap that a decoder fills row by row: the memory of a row is taken
+    // when reach_row first comes to it, so a file that claims a large size and then runs
+    // out of data never costs the whole bitmap. When the whole bitmap takes no more than
+    // plausible_bytes (what the file's length can fill), it is taken at once.
+    bool begin_rows(int width, int height, int bit_count, size_t plausible_bytes);
+    // Row y of a bitmap begun with begin_rows, with every row above it; null when the
+    // memory cannot be had.
+    uint8_t* reach_row(int y);
+    // Turns a whole top-down bitmap into a bottom-up one in place.
+    void make_bottom_up();
     void clear();
 
-    bool is_valid() const { return !data_.empty(); }
+    // A bitmap whose rows are all there.
+    bool is_valid() const { return data_ && reached_rows_ == height_; }
     int width() const { return width_; }
     int height() const { return height_; }
     int bit_count() const { return bit_count_; }
     int pitch() const { return pitch_; }
-    uint8_t* row(int y) { return data_.data() + origin_ + ptrdiff_t(y) * pitch_; }
-    const uint8_t* row(int y) const { return data_.data() + origin_ + ptrdiff_t(y) * pitch_; }
+    size_t row_bytes() const { return stride_; }
+    uint8_t* row(int y) { return data_ + origin_ + ptrdiff_t(y) * pitch_; }
+    const uint8_t* row(int y) const { return data_ + origin_ + ptrdiff_t(y) * pitch_; }
 
     // Any pixel as a colour; 8-bit pixels through the palette (alpha 255 unless the
     // image carries an alpha channel).
@@ -68,13 +88,21 @@ public:
     bool alpha = false;
 
 private:
-    std::vector<uint8_t> data_;
+    bool set_size(int width, int height, int bit_count);
+
+    uint8_t* data_ = nullptr;
     ptrdiff_t origin_ = 0;
+    size_t stride_ = 0;
+    int reached_rows_ = 0;
     int width_ = 0;
     int height_ = 0;
     int bit_count_ = 0;
     int pitch_ = 0;
 };
+
+// A 16-bit sample as an 8-bit one, as ImageMagick reduces them: colours divided by 257
+// and rounded down, alpha rounded up.
+inline uint8_t narrow_sample(uint32_t value, bool alpha) { return uint8_t(alpha ? (value + 256) / 257 : value / 257); }
 
 // The largest pixel count a decoder accepts (an image header can claim any size).
 void set_kit_pixel_limit(int64_t pixels);
@@ -88,7 +116,7 @@ const char* kit_type_name(int type);
 
 // Decodes a buffer of the given type (KIT_TYPE_ANY: by its signature).
 bool kit_decode(const uint8_t* data, size_t size, int type, kit_bitmap& image, CString& error);
-// Encodes an image as PNG, BMP, JPEG, TIFF or JPEG 2000.
+// Encodes an image as PNG, BMP, JPEG, TIFF, GIF, TGA or JPEG 2000.
 bool kit_encode(const kit_bitmap& image, int type, std::vector<uint8_t>& out, CString& error);
 
 bool kit_load_file(const char* path, int type, kit_bitmap& image, CString& error);
@@ -103,9 +131,13 @@ bool encode_jpeg(const kit_bitmap& image, std::vector<uint8_t>& out, CString& er
 bool decode_tiff(const uint8_t* data, size_t size, kit_bitmap& image, CString& error);
 bool encode_tiff(const kit_bitmap& image, std::vector<uint8_t>& out, CString& error);
 bool decode_gif(const uint8_t* data, size_t size, kit_bitmap& image, CString& error);
+// At most 256 colours: an image with more is reduced by a median cut; a pixel with
+// alpha below 128 takes the transparent index.
+bool encode_gif(const kit_bitmap& image, std::vector<uint8_t>& out, CString& error);
 bool decode_jp2(const uint8_t* data, size_t size, kit_bitmap& image, CString& error);
 // codestream: a bare JPEG 2000 codestream instead of the JP2 file format.
 bool encode_jp2(const kit_bitmap& image, bool codestream, std::vector<uint8_t>& out, CString& error);
 bool decode_bmp(const uint8_t* data, size_t size, kit_bitmap& image, CString& error);
 bool encode_bmp(const kit_bitmap& image, std::vector<uint8_t>& out, CString& error);
 bool decode_tga(const uint8_t* data, size_t size, kit_bitmap& image, CString& error);
+bool encode_tga(const kit_bitmap& image, std::vector<uint8_t>& out, CString& error);

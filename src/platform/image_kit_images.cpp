@@ -1,21 +1,6 @@
 #include "platform/image_kit_images.h"
 
-#include <cstring>
-
 namespace {
-
-// A bitmap with its rows stored bottom-up, as device-independent bitmaps keep them.
-bool make_bottom_up(kit_bitmap& image) {
-    if (image.pitch() < 0) return true;
-    kit_bitmap flipped;
-    if (!flipped.create(image.width(), image.height(), image.bit_count(), true)) return false;
-    size_t row_bytes = size_t(image.pitch());
-    for (int y = 0; y < image.height(); ++y) memcpy(flipped.row(y), image.row(y), row_bytes);
-    flipped.palette = image.palette;
-    flipped.alpha = image.alpha;
-    image = std::move(flipped);
-    return true;
-}
 
 kit_rgbquad quad_of(COLORREF colour) {
     return kit_rgbquad{GetBValue(colour), GetGValue(colour), GetRValue(colour), 255};
@@ -32,11 +17,7 @@ bool platform_image::Create(int width, int height, int bit_count, DWORD flags) {
 HRESULT platform_image::Load(const char* path) {
     Destroy();
     if (!kit_load_file(path, KIT_TYPE_ANY, bitmap_, last_error_)) return E_FAIL;
-    if (!make_bottom_up(bitmap_)) {
-        last_error_ = "out of memory";
-        Destroy();
-        return E_FAIL;
-    }
+    bitmap_.make_bottom_up();
     return S_OK;
 }
 

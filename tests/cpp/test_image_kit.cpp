@@ -134,6 +134,7 @@ TEST(ImageKit, RoundTripKeepsPixelsAndAlpha) {
         {KIT_TYPE_PNG, 24, true}, {KIT_TYPE_PNG, 32, true}, {KIT_TYPE_PNG, 8, true},  {KIT_TYPE_BMP, 24, true},
         {KIT_TYPE_BMP, 32, true}, {KIT_TYPE_BMP, 8, true},  {KIT_TYPE_TIF, 24, true}, {KIT_TYPE_TIF, 32, true},
         {KIT_TYPE_JP2, 24, true}, {KIT_TYPE_JP2, 32, true}, {KIT_TYPE_JPC, 24, true}, {KIT_TYPE_JPG, 24, false},
+        {KIT_TYPE_TGA, 24, true}, {KIT_TYPE_TGA, 32, true}, {KIT_TYPE_TGA, 8, true},  {KIT_TYPE_GIF, 8, true},
     };
     for (const round_trip_case& c : cases) {
         SCOPED_TRACE(std::string(kit_type_name(c.type)) + " " + std::to_string(c.bit_count));
@@ -152,7 +153,7 @@ TEST(ImageKit, RoundTripKeepsPixelsAndAlpha) {
         EXPECT_EQ(detect_kit_image_type(bytes.data(), bytes.size()), c.type);
         kit_bitmap back;
         CString error;
-        ASSERT_TRUE(kit_decode(bytes.data(), bytes.size(), KIT_TYPE_ANY, back, error)) << error.c_str();
+        ASSERT_TRUE(kit_decode(bytes.data(), bytes.size(), c.type, back, error)) << error.c_str();
         ASSERT_EQ(back.width(), image.width());
         ASSERT_EQ(back.height(), image.height());
         EXPECT_EQ(back.alpha, image.alpha);
@@ -277,8 +278,8 @@ TEST(ImageKit, RefusesFormatsItDoesNotHave) {
 
     std::string folder = make_scratch_folder();
     kit_bitmap sample = make_bitmap(2, 2, gradient);
-    EXPECT_FALSE(kit_save_file((folder + "a.gif").c_str(), KIT_TYPE_GIF, sample, error));
-    EXPECT_STREQ(error.c_str(), "saving as GIF is not supported");
+    EXPECT_FALSE(kit_save_file((folder + "a.ico").c_str(), KIT_TYPE_ICO, sample, error));
+    EXPECT_STREQ(error.c_str(), "saving as ICO is not supported");
     EXPECT_FALSE(kit_save_file((folder + "missing/a.png").c_str(), KIT_TYPE_PNG, sample, error));
     EXPECT_FALSE(kit_save_file((folder + "empty.png").c_str(), KIT_TYPE_PNG, kit_bitmap(), error));
     remove_scratch_folder(folder);
@@ -286,7 +287,7 @@ TEST(ImageKit, RefusesFormatsItDoesNotHave) {
 
 TEST(ImageKit, OnePixelImagesInEveryWrittenFormat) {
     kit_bitmap dot = make_bitmap(1, 1, 32, [](int, int) { return RGB(1, 2, 3); }, [](int, int) { return 9; });
-    for (int type : {KIT_TYPE_PNG, KIT_TYPE_BMP, KIT_TYPE_TIF, KIT_TYPE_JP2, KIT_TYPE_JPG}) {
+    for (int type : {KIT_TYPE_PNG, KIT_TYPE_BMP, KIT_TYPE_TIF, KIT_TYPE_JP2, KIT_TYPE_JPG, KIT_TYPE_GIF, KIT_TYPE_TGA}) {
         SCOPED_TRACE(kit_type_name(type));
         std::vector<uint8_t> bytes = encode(dot, type);
         kit_bitmap back;
