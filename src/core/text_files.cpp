@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/folders.h"
 #include "core/trace.h"
@@ -69,7 +71,10 @@ bool CStdioFile::WriteString(const char* text) {
 UINT CStdioFile::Read(void* buffer, UINT count) { return file_ ? UINT(fread(buffer, 1, count, file_)) : 0; }
 
 bool CStdioFile::Write(const void* buffer, UINT count) {
-    return file_ && fwrite(buffer, 1, count, file_) == count && fflush(file_) == 0;
+    if (!file_) return false;
+    if (fwrite(buffer, 1, count, file_) == count) return true;
+    if (!write_error_) write_error_ = errno ? errno : EIO;
+    return false;
 }
 
 bool CStdioFile::Close() {
@@ -184,17 +189,52 @@ bool cl_input_file::read_bool_field_csv(CString& line, char separator) {
     return read_int_field_csv(line, separator) != 0;
 }
 
+cl_output_file::~cl_output_file() { Close(); }
+
 bool cl_output_file::open(const char* name, bool quiet) {
+    Close();
     CString path = resolve_file_path("", "", name);
-    if (open_stream(path, "wb", true)) return true;
+    path_ = find_path_any_case(path);
+    text_mode_ = true;
+    write_error_ = 0;
+    quiet_ = quiet;
+    file_ = replacement_.begin(path_);
+    replacing_ = file_ != nullptr;
+    if (replacing_) return true;
+    TRACE(TRACE_REPORT, "File not created: %s", replacement_.error().c_str());
     if (!quiet) TRACE(TRACE_ERROR, create_failed_format, path.c_str());
     return false;
 }
 
 bool cl_output_file::open_for_append(const char* name, bool quiet) {
+    Close();
     CString path = resolve_file_path("", "", name);
+    write_error_ = 0;
+    quiet_ = quiet;
     if (open_stream(path, "ab", true)) return true;
     if (!quiet) TRACE(TRACE_ERROR, create_failed_format, path.c_str());
+    return false;
+}
+
+bool cl_output_file::Close() {
+    if (!file_) return true;
+    if (!replacing_) {
+        int failed = write_error_;
+        if (!CStdioFile::Close() && !failed) failed = errno;
+        return !failed || report_unsaved(strerror(failed));
+    }
+    file_ = nullptr;  // the replacement owns the stream
+    replacing_ = false;
+    if (write_error_) {
+        replacement_.abandon();
+        return report_unsaved(strerror(write_error_));
+    }
+    return replacement_.commit() || report_unsaved(replacement_.error());
+}
+
+bool cl_output_file::report_unsaved(const char* reason) {
+    TRACE(TRACE_DEBUG_ERROR, "Cannot write to file: %s.", path_.c_str());
+    if (!quiet_) TRACE(TRACE_ERROR, "Cannot write to file: '%s'.\n\n%s", path_.c_str(), reason);
     return false;
 }
 

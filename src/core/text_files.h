@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/cstring.h"
+#include "platform/file_replace.h"
 #include "platform/win_types.h"
 
 // A buffered text stream with line reading (the platform's CStdioFile). A name that
@@ -22,7 +23,8 @@ public:
     virtual bool WriteString(const char* text);
     // Reads up to count bytes; returns how many were read.
     UINT Read(void* buffer, UINT count);
-    // Writes the bytes and flushes them; false when they did not reach the file.
+    // Writes the bytes through the stream's buffer; false when they did not go. A
+    // failure that shows only when the buffer goes to the file is Close's result.
     bool Write(const void* buffer, UINT count);
     // False when the stream could not be flushed and closed.
     virtual bool Close();
@@ -36,6 +38,7 @@ protected:
     FILE* file_ = nullptr;
     CString path_;
     bool text_mode_ = true;
+    int write_error_ = 0;  // the errno of the first failed write
 };
 
 class cl_stdio_file : public CStdioFile {};
@@ -63,11 +66,17 @@ private:
     int position_ = 0;
 };
 
-// Every writer returns false, after a trace, when its bytes did not reach the file.
+// Every writer returns false, after a trace, when its bytes did not go. A file created
+// by open replaces an old one only when it is closed and everything was written: until
+// then the new text is in a temporary file beside it, so a failure part way (a full
+// disk) leaves the old file whole. Close (or the destructor) reports such a failure:
+// a type 6 trace, and unless the file was opened quietly an error.
 class cl_output_file : public cl_stdio_file {
 public:
+    ~cl_output_file() override;
     virtual bool open(const char* name, bool quiet = false);
     bool open_for_append(const char* name, bool quiet = false);
+    bool Close() override;
 
     bool WriteString(const char* text) override;
     bool write_data(const void* buffer, int length);
@@ -79,6 +88,12 @@ public:
     bool write_key_string_line(const char* key, const char* value, char separator = ',');
     bool write_key_int_line(const char* key, int value, char separator = ',');
     bool write_key_bool_line(const char* key, bool value, char separator = ',');
+
+private:
+    bool report_unsaved(const char* reason);
+    file_replacement replacement_;
+    bool replacing_ = false;
+    bool quiet_ = false;
 };
 
 // The text as a field: quoted when it holds the separator, a quote or a line break,

@@ -173,12 +173,12 @@ void write_to_log_file(const char* line) {
         normalize_path(s.log_path);
     }
     cl_output_file file;
-    if (s.first_write) {
-        // The first line after load starts the file anew with its header.
-        s.first_write = false;
+    bool creating = s.first_write;
+    if (creating) {
+        // The first line after load starts the file anew with its header; until that
+        // has worked, every line tries again.
         if (!file.open(s.log_path, s.log_error_shown)) {
             s.log_error_shown = true;
-            s.log_notice_shown = true;
             return;
         }
         file.write_formatted("LOGFL: %s: %s\n", get_product_name().c_str(), get_version_text().c_str());
@@ -193,7 +193,11 @@ void write_to_log_file(const char* line) {
     }
     CString text = line;
     file.write_formatted(text.Right(1) == "\n" ? "%s" : "%s\n", text.c_str());
-    file.Close();
+    if (!file.Close()) {
+        s.log_error_shown = true;
+        return;
+    }
+    if (creating) s.first_write = false;
 
     if (!s.log_notice_shown) {
         s.log_notice_shown = true;

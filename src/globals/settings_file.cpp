@@ -111,7 +111,7 @@ void read_settings_line(CString line) {
 
 }  // namespace
 
-void write_quimb_settings(const char* path) {
+bool write_quimb_settings(const char* path) {
     cl_global_variable_array& store = get_global_variables();
     std::vector<CString> names;
     store.get_sorted_global_names(names);
@@ -123,8 +123,9 @@ void write_quimb_settings(const char* path) {
     content.Replace("\n", "\r\n");
     CString file = resolve_file_path("", "", path ? path : "");
     CString error;
-    if (!replace_file_contents(file, content.str(), &error))
-        TRACE(TRACE_REPORT, "Settings file not written: %s", error.c_str());
+    if (replace_file_contents(file, content.str(), &error)) return true;
+    TRACE(TRACE_ERROR, "Cannot write the settings file: %s\n\n%s", file.c_str(), error.c_str());
+    return false;
 }
 
 void read_quimb_settings(const char* path) {

@@ -236,6 +236,8 @@ CString get_skp_files_csv_name() { return get_user_folder() + "/KVR_components.c
 
 bool get_skp_files(bool force) {
     CString list_file = get_skp_files_csv_name();
+    // Two hosts opening the browser at once scan the folders once.
+    file_update_lock lock(list_file);
     if (!force && does_file_exist(list_file, "CSV file", true)) return false;
 
     scan_roots found = find_scan_roots();

@@ -73,6 +73,19 @@ FILE* file_replacement::begin(const char* path) {
     error_.Empty();
     write_error_ = 0;
     target_ = path;
+    struct stat old {};
+    bool exists = lstat(target_, &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        errno = EISDIR;
+        fail("cannot replace", target_);
+        return nullptr;
+    }
+    // A device or a pipe is written as it is: there is no file to keep.
+    if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
+        stream_ = fopen(target_, "wb");
+        if (!stream_) fail("cannot write", target_);
+        return stream_;
+    }
     int descriptor = -1;
     for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
         temporary_ = temporary_name(target_);
@@ -87,8 +100,7 @@ FILE* file_replacement::begin(const char* path) {
         return nullptr;
     }
     // The new file keeps the permissions of the one it replaces.
-    struct stat old {};
-    if (lstat(target_, &old) == 0 && S_ISREG(old.st_mode)) fchmod(descriptor, old.st_mode & 07777);
+    if (exists && S_ISREG(old.st_mode)) fchmod(descriptor, old.st_mode & 07777);
     stream_ = fdopen(descriptor, "wb");
     if (!stream_) {
         close(descriptor);
@@ -112,12 +124,15 @@ bool file_replacement::commit() {
     }
     if (write_error_ || ferror(stream_)) {
         errno = write_error_ ? write_error_ : EIO;
-        return fail("cannot write", temporary_);
+        return fail("cannot write", temporary_.IsEmpty() ? target_ : temporary_);
     }
-    if (fflush(stream_) != 0 || fsync(fileno(stream_)) != 0) return fail("cannot write", temporary_);
+    const CString& written = temporary_.IsEmpty() ? target_ : temporary_;
+    if (fflush(stream_) != 0 || (!temporary_.IsEmpty() && fsync(fileno(stream_)) != 0))
+        return fail("cannot write", written);
     FILE* stream = stream_;
     stream_ = nullptr;
-    if (fclose(stream) != 0) return fail("cannot write", temporary_);
+    if (fclose(stream) != 0) return fail("cannot write", written);
+    if (temporary_.IsEmpty()) return true;
     if (rename(temporary_, target_) != 0) return fail("cannot rename the new file over", target_);
     temporary_.Empty();
     sync_folder_of(target_);

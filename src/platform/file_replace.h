@@ -20,7 +20,9 @@ public:
     ~file_replacement() { abandon(); }
 
     // Creates the temporary file beside the target and returns its stream; null when it
-    // cannot be created (error() says why).
+    // cannot be created or the target is a folder (error() says why). A device or pipe
+    // in the target's place is written directly. A link in its place is replaced, never
+    // followed.
     FILE* begin(const char* path);
     FILE* stream() const { return stream_; }
     // Writes through the stream; false when the bytes did not all go (commit then fails

@@ -1,7 +1,5 @@
 #include "reports/attribute_definitions.h"
 
-#include <cstdio>
-
 #include "bridge/ruby_protect.h"
 #include "bridge/ruby_values.h"
 #include "core/text_files.h"
@@ -154,20 +152,13 @@ cl_report_field* cl_report_data::find(const char* name) {
     return nullptr;
 }
 
-// The file is written beside the old one and then renamed over it.
+// The old file is replaced only when the new one was written whole.
 bool cl_report_data::save_report_data_to_file(const char* path) const {
-    CString new_path = CString(path) + ".new";
     cl_output_file file;
-    if (!file.open(new_path)) return false;
+    if (!file.open(path)) return false;
     for (const cl_report_field& field : fields)
         if (is_kept_definition(field)) field.save_to_file(file);
-    file.Close();
-    if (std::rename(file.GetFilePath(), resolve_file_path("", "", path)) != 0) {
-        TRACE(TRACE_ERROR, "Cannot replace file: '%s'", path);
-        std::remove(file.GetFilePath());
-        return false;
-    }
-    return true;
+    return file.Close();
 }
 
 bool cl_report_data::load_report_data_from_file(const char* path) {

@@ -1,5 +1,5 @@
-// Files replaced through a temporary file: a failed write keeps the old file, links are
-// never followed, permissions stay.
+// Files replaced through a temporary file: a failed write keeps the old file (whichever
+// writer replaces it), links are never followed, permissions stay.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,10 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/text_files.h"
 #include "file_size_limit.h"
 #include "platform/file_replace.h"
 #include "platform/image_kit.h"
+#include "platform/ini_files.h"
+#include "reports/attribute_definitions.h"
 #include "temp_folder.h"
+#include "testkit.h"
 
 namespace {
 
@@ -34,6 +38,11 @@ struct replacing_writer {
     std::function<bool(const std::string& path, CString& error)> write;
 };
 
+// The reason of the last error shown, for the writers that report through the error dialog.
+CString last_error_shown() {
+    return testkit::error_reports().empty() ? CString() : testkit::error_reports().back().message;
+}
+
 const replacing_writer replacing_writers[] = {
     {"replace_file_contents",
      [](const std::string& path, CString& error) {
@@ -43,11 +52,37 @@ const replacing_writer replacing_writers[] = {
      [](const std::string& path, CString& error) {
          return kit_save_file(path.c_str(), KIT_TYPE_BMP, large_bitmap(), error);
      }},
+    {"text file",
+     [](const std::string& path, CString& error) {
+         cl_output_file file;
+         if (!file.open(path.c_str())) return false;
+         for (int i = 0; i < 2000; ++i) file.write_key_int_line("a key of some length", i);
+         bool closed = file.Close();
+         error = last_error_shown();
+         return closed;
+     }},
+    {"attribute file",
+     [](const std::string& path, CString& error) {
+         cl_report_data list;
+         for (int i = 0; i < 100; ++i) {
+             list.fields.emplace_back(format_text("attribute_%d", i));
+             list.fields.back().allow_report = true;
+         }
+         bool saved = list.save_report_data_to_file(path.c_str());
+         error = last_error_shown();
+         return saved;
+     }},
+    {"INI file",
+     [](const std::string& path, CString& error) {
+         return write_private_profile_string("Section", "key", std::string(20000, 'v').c_str(), path.c_str(), &error);
+     }},
 };
 
 }  // namespace
 
 TEST(file_replace, a_write_that_fails_part_way_keeps_the_old_file_byte_for_byte) {
+    testkit::install_capture();
+    testkit::reset_tracing();
     for (const replacing_writer& writer : replacing_writers) {
         SCOPED_TRACE(writer.name);
         temp_folder folder;

@@ -79,7 +79,7 @@ TEST_F(language, missing_and_unwritable_files_fail) {
     handler.translate("Text");
     EXPECT_FALSE(handler.save_language_file("/dev/full"));
     EXPECT_FALSE(handler.save_language_file((project / "no/folder/out.txt").c_str()));
-    EXPECT_EQ(testkit::error_reports().size(), 1u);
+    EXPECT_EQ(testkit::error_reports().size(), 2u);  // the full device and the missing folder
 }
 
 TEST_F(language, translated_formats_keep_their_conversions) {

@@ -61,4 +61,24 @@ TEST_F(log_file, a_log_that_cannot_be_created_is_reported_once) {
     EXPECT_EQ(reported, 1);
 }
 
+TEST_F(log_file, after_a_failed_first_create_the_first_line_written_has_the_header_and_notice) {
+    std::filesystem::create_directories(path);  // a folder in the log file's place
+    TRACE(TRACE_INFO, "lost line");
+    std::filesystem::remove(path);
+    TRACE(TRACE_INFO, "first kept line");
+    TRACE(TRACE_INFO, "second kept line");
+
+    std::string text = read_text(path);
+    EXPECT_EQ(text.rfind("LOGFL: Quimbelorn: ", 0), 0u);
+    EXPECT_EQ(text.find("lost line"), std::string::npos);
+    size_t first = text.find("first kept line\r\n");
+    size_t notice = text.find("After Log File Message Box\r\n");
+    size_t second = text.find("second kept line\r\n");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_LT(text.find("\r\nMFC80.DLL: "), first);
+    EXPECT_LT(first, notice);
+    EXPECT_LT(notice, second);
+    EXPECT_NE(second, std::string::npos);
+}
+
 }  // namespace

@@ -110,16 +110,26 @@ TEST_F(text_files, awkward_fields_survive_a_write_and_a_read) {
 }
 
 TEST_F(text_files, write_failures_are_reported) {
-    cl_output_file full;
-    ASSERT_TRUE(full.open("/dev/full"));
-    EXPECT_FALSE(full.write_field("text", true));
-    EXPECT_FALSE(full.write_key_bool_line("key", true));
-    EXPECT_FALSE(full.write_formatted("%d\n", 1));
-    EXPECT_FALSE(write_csv_field(full, "x"));
+    // Writes go through a buffer: the failure shows when it goes to the device.
+    for (bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet);
+        testkit::clear_captures();
+        cl_output_file full;
+        ASSERT_TRUE(full.open("/dev/full", quiet));
+        full.write_field("text", true);
+        full.write_key_bool_line("key", true);
+        full.write_formatted("%d\n", 1);
+        write_csv_field(full, "x");
+        EXPECT_FALSE(full.Close());
+        ASSERT_EQ(testkit::error_reports().size(), quiet ? 0u : 1u);
+        if (!quiet) {
+            EXPECT_EQ(testkit::error_reports()[0].message,
+                      "Cannot write to file: '/dev/full'.\n\ncannot write /dev/full: No space left on device");
+        }
+    }
 
     cl_output_file closed;
     EXPECT_FALSE(closed.write_data("x", 1));
-    EXPECT_TRUE(testkit::error_reports().empty());  // write failures are traced, never shown
 }
 
 TEST_F(text_files, open_failures_are_reported_unless_quiet) {
