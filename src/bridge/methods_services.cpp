@@ -204,8 +204,7 @@ double scan_currency(CString text) {
         text = text.Mid(1);
         if (text.Right(1) == ")") text = text.Left(text.GetLength() - 1);
     }
-    CString symbol = get_user_locale().currency_symbol.Left(3);
-    if (text.Left(1) == "$" || (!symbol.IsEmpty() && !text.IsEmpty() && text[0] == symbol[0])) text = text.Mid(1);
+    remove_currency_symbol(text);
     remove_thousands_separator(text);
     return string_to_double(text) * sign;
 }

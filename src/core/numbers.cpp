@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <locale.h>
 
+#include "platform/utf8_text.h"
+
 namespace {
 
 cl_locale_info& user_locale() {
@@ -130,6 +132,14 @@ int string_to_int(const char* text) {
     if (length == 0) return 0;
     long long value = strtoll(number.Left(length), nullptr, 10);
     return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value);
+}
+
+void remove_currency_symbol(CString& text) {
+    CString symbol = utf8_left(get_user_locale().currency_symbol, 1);
+    if (text.Left(1) == "$")
+        text = text.Mid(1);
+    else if (!symbol.IsEmpty() && text.Left(symbol.GetLength()) == symbol)
+        text = text.Mid(symbol.GetLength());
 }
 
 void add_thousands_separators(CString& text) {

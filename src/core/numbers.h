@@ -36,6 +36,9 @@ void remove_thousands_separator(CString& text);
 // The leading number of the text in the user's locale; 0 when there is none.
 double string_to_double(const char* text);
 int string_to_int(const char* text);
+// Takes a currency symbol off the front of a number text: a "$", or the first
+// character (a whole one, "€" say) of the locale's symbol.
+void remove_currency_symbol(CString& text);
 // Puts the locale's separators into a number text for display.
 void add_thousands_separators(CString& text);
 // The value in the user's currency format; empty when it cannot be formatted.

@@ -12,6 +12,7 @@
 #include "dialog/dynamic_dialog.h"
 #include "globals/global_array.h"
 #include "platform/processes.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ int browse_file(cl_dialog_command& command) {
     } else if (!browse_for_file(dialog, title, current, path, filter, kind)) {
         return -1;
     }
-    CString shown = path.GetLength() > shown_path_limit ? "..." + path.Right(shown_path_tail) : path;
+    CString shown = utf8_character_count(path) > shown_path_limit ? "..." + utf8_right(path, shown_path_tail) : path;
     if (dialog) dialog->set_item_text(sid, shown);
     globals.set_global_String(variable, path);
     return 0;

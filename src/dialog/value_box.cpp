@@ -284,8 +284,7 @@ void cl_value_box::get_item_value(double& value) {
         shown.Delete(0);
         if (!shown.IsEmpty() && shown[shown.GetLength() - 1] == ')') shown.Delete(shown.GetLength() - 1);
     }
-    const CString& symbol = get_user_locale().currency_symbol;
-    if (!shown.IsEmpty() && (shown[0] == '$' || (!symbol.IsEmpty() && shown[0] == symbol[0]))) shown.Delete(0);
+    remove_currency_symbol(shown);
     remove_thousands_separator(shown);
     const cl_units& units = get_units();
     double number;

@@ -11,6 +11,7 @@
 #include "bridge/ruby_values.h"
 #include "core/trace.h"
 #include "platform/registry.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ const CString& cl_variable_base::get_keyword() {
     int underscore = text.Find('_');
     if (underscore >= 0) text = text.Mid(underscore + 1);
     text.Replace('_', ' ');
-    if (!text.IsEmpty()) text.SetAt(0, char(toupper((unsigned char)text[0])));
-    keyword = text;
+    keyword = utf8_upper_first(text);
     return keyword;
 }
 

@@ -12,16 +12,13 @@
 #include "core/trace.h"
 #include "globals/global_array.h"
 #include "platform/file_replace.h"
+#include "platform/utf8_text.h"
 #include "reports/quimbelorn_app.h"
 
 namespace {
 
 const char* const level_blank = "   ";
 const char* const part_headings[] = {"P/N", "Desc", "Folder", "Name"};
-
-CString upper_first(const CString& text) {
-    return text.IsEmpty() ? text : CString(text.Left(1)).MakeUpper() + text.Mid(1);
-}
 
 // The last component of a path; either separator counts.
 CString last_component(const CString& path) {
@@ -60,7 +57,7 @@ cl_skp_file make_file_record(int folder_index, const CString& folder, const CStr
     int underscore = name.Find('_');
     if (underscore >= 1) {
         file.short_name = name.Mid(underscore + 1);
-        file.display_path = folder + "/" + upper_first(name.Left(underscore)) + "/" + file.short_name;
+        file.display_path = folder + "/" + utf8_upper_first(name.Left(underscore)) + "/" + file.short_name;
     } else {
         file.short_name = name;
         file.display_path = folder + "/ /" + name;
@@ -161,9 +158,9 @@ CString folder_field(const CString& folder, const CString& relative_base) {
 CString part_row(const cl_skp_file& file, int depth, int part_counter, const CString& relative_base) {
     CString name = without_extension(file.file_name);
     name.Trim();
-    CString description = upper_first(name);
+    CString description = utf8_upper_first(name);
     description.Replace('_', ' ');
-    CString part_number = format_text("%s-%d", CString(name.Left(1)).MakeUpper().c_str(), part_counter);
+    CString part_number = format_text("%s-%d", utf8_upper(utf8_left(name, 1)).c_str(), part_counter);
     CString row = level_fields(depth);
     for (const CString& field : {part_number, description, folder_field(file.folder, relative_base), file.file_name})
         row += csv_field_text(field) + ",";
@@ -189,7 +186,7 @@ public:
             CString name = components[level];
             name.Trim();
             if (name.IsEmpty()) continue;
-            name = upper_first(name);
+            name = utf8_upper_first(name);
             if (level < names_.size() && names_[level] == name) continue;
             if (names_.size() < level + 2) names_.resize(level + 2);
             names_[level] = name;

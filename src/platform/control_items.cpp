@@ -1,6 +1,6 @@
 #include "platform/control_items.h"
 
-#include <strings.h>
+#include "platform/utf8_text.h"
 
 int list_entries::insert(int index, const char* text) {
     if (index < 0 || index > count()) index = count();
@@ -13,7 +13,7 @@ int list_entries::insert(int index, const char* text) {
 int list_entries::add(const char* text, bool sorted) {
     if (!sorted) return insert(-1, text);
     int index = 0;
-    while (index < count() && strcasecmp(entries[size_t(index)].text, text ? text : "") <= 0) ++index;
+    while (index < count() && utf8_compare_no_case(entries[size_t(index)].text, text) <= 0) ++index;
     return insert(index, text);
 }
 
@@ -24,7 +24,7 @@ int list_entries::find(int start, const char* text, bool exact) const {
         int index = ((start < 0 ? -1 : start) + step) % n;
         const CString& candidate = entries[size_t(index)].text;
         bool hit = exact ? candidate.CompareNoCase(wanted) == 0
-                         : strncasecmp(candidate, wanted, size_t(wanted.GetLength())) == 0;
+                         : utf8_starts_with_no_case(candidate, wanted);
         if (hit) return index;
     }
     return -1;

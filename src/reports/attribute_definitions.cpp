@@ -5,6 +5,7 @@
 #include "core/text_files.h"
 #include "core/trace.h"
 #include "globals/global_array.h"
+#include "platform/utf8_text.h"
 #include "reports/quimbelorn_app.h"
 
 namespace {
@@ -32,11 +33,6 @@ void cl_report_field::set_format_from_code(int code) {
 bool cl_report_field::is_right_aligned() const { return alignment == "Right"; }
 
 void cl_report_field::set_alignment_from_code(int code) { alignment = code == 1 ? "Right" : "Left"; }
-
-CString with_first_upper(const CString& text) {
-    if (text.IsEmpty()) return text;
-    return CString(text.Left(1)).MakeUpper() + text.Mid(1);
-}
 
 bool is_kept_definition(const cl_report_field& field) {
     if (field.is_viewed_edited_or_reported()) return true;
@@ -229,7 +225,7 @@ void cl_report_field::get_from_add_attr_globals() {
     if (sname.Left(3) != "DC:") sname.MakeLower();
     stitle = globals.get_global_String("skv_add_attr_stitle", true, 0);
     stitle.Trim();
-    if (stitle.IsEmpty()) stitle = with_first_upper(sname);
+    if (stitle.IsEmpty()) stitle = utf8_upper_first(sname);
     set_format_from_code(globals.get_global_int("ikv_add_attr_format", true, 0));
     idecimals = globals.get_global_int("ikv_add_attr_idecimals", true, 0);
     if (sformat == "Text" || sformat == "Boolean") idecimals = -1;

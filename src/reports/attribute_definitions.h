@@ -57,9 +57,6 @@ public:
     bool multi_line = false;
 };
 
-// The text with its first character upper-cased: the title a name gets by default.
-CString with_first_upper(const CString& text);
-
 // Whether a definition that is neither viewed, edited nor reported is still kept in
 // files and in the model: only the built-in attributes are.
 bool is_kept_definition(const cl_report_field& field);

@@ -8,6 +8,7 @@
 #include "core/text_files.h"
 #include "core/trace.h"
 #include "globals/global_array.h"
+#include "platform/utf8_text.h"
 #include "reports/attribute_list_columns.h"
 #include "reports/quimbelorn_app.h"
 
@@ -206,7 +207,7 @@ void add_wall_attributes(cl_report_data& list) {
         for (const cl_report_field& field : list.fields) known = known || trimmed_lower(field.sname) == lower(name);
         if (known) continue;
         cl_report_field field(name);
-        field.stitle = with_first_upper(name);
+        field.stitle = utf8_upper_first(name);
         field.alignment = "Left";
         field.allow_view = field.allow_edit = true;
         field.do_substitutions = name == "description";
@@ -253,7 +254,7 @@ void add_dynamic_component_attributes(cl_report_data& list) {
         if (name.IsEmpty()) return;
         CString units = globals.get_global_String(format_text("squimb_report_dc_att_units%d", i), false, 0);
         CString label = globals.get_global_String(format_text("squimb_report_dc_att_label%d", i), false, 0);
-        if (label.IsEmpty()) label = with_first_upper(name);
+        if (label.IsEmpty()) label = utf8_upper_first(name);
         CString definition_name = trimmed("DC: " + name);
         int found = find_lower(list, lower(definition_name));
         if (found >= 0) {

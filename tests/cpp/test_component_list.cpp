@@ -284,3 +284,43 @@ TEST(component_data, file_sort_orders_by_key_and_refuses_fewer_than_two) {
 }
 
 }  // namespace
+
+// Names in any script: part numbers and categories take whole first characters,
+// upper-cased by Unicode rules, and the list reads back as it was written.
+TEST_F(component_list, names_in_any_script_keep_whole_characters) {
+    for (const char* name : {"\xc3\xa9" "clair.skp", "\xc3\xb8rsted_lamp.skp", "\xe6\xa4\x85\xe5\xad\x90_\xe6\x9c\xa8.skp",
+                             "\xf0\x9f\x99\x82smile.skp"})
+        touch(std::string("M\xc3\xb6" "bel/") + name);
+    set_globals(root + "/M\xc3\xb6" "bel", false);
+    get_skp_files(true);
+    const std::string folder = root + "/M\xc3\xb6" "bel";
+    EXPECT_EQ(read_text(list_file()),
+              "Lev_1,Lev_2,P/N,Desc,Folder,Name,\r\n"
+              "M\xc3\xb6" "bel,\r\n"
+              "\"   \",\"   \",\xc3\x89-1001,\xc3\x89" "clair," + folder + ",\xc3\xa9" "clair.skp,\r\n"
+              "\"   \",\"   \",\xf0\x9f\x99\x82-1002,\xf0\x9f\x99\x82smile," + folder + ",\xf0\x9f\x99\x82smile.skp,\r\n"
+              "\"   \",\xc3\x98rsted,\r\n"
+              "\"   \",\"   \",\xc3\x98-1003,\xc3\x98rsted lamp," + folder + ",\xc3\xb8rsted_lamp.skp,\r\n"
+              "\"   \",\xe6\xa4\x85\xe5\xad\x90,\r\n"
+              "\"   \",\"   \",\xe6\xa4\x85-1004,\xe6\xa4\x85\xe5\xad\x90 \xe6\x9c\xa8," + folder +
+                  ",\xe6\xa4\x85\xe5\xad\x90_\xe6\x9c\xa8.skp,\r\n");
+
+    store.set_global_String("sff_skp_spartno", "\xc3\x98-1003");
+    store.set_global_String("sff_skp_fullpath", (folder + "/\xc3\xb8rsted_lamp.skp").c_str());
+    cl_component_libtree_data& tree = data().tree_data;
+    EXPECT_TRUE(fill_libtree_data_array(tree));
+    EXPECT_EQ(outline(tree), (std::vector<std::string>{"0:M\xc3\xb6" "bel[\xc3\x89-1001;\xf0\x9f\x99\x82-1002;]",
+                                                       "1:\xc3\x98rsted[\xc3\x98-1003;]",
+                                                       "1:\xe6\xa4\x85\xe5\xad\x90[\xe6\xa4\x85-1004;]"}));
+    EXPECT_EQ(tree.selected_category, 1);
+}
+
+TEST_F(component_list, a_list_written_by_the_predecessor_reads_as_windows_1252) {
+    std::filesystem::create_directories(std::filesystem::path(list_file()).parent_path());
+    write_text(list_file(), "Lev_1,P/N,Desc,Folder,Name,\r\nM\xf6" "bel,\r\n\"   \",\xc9-1001,\xc9" "clair \x80,f,\xe9" "clair.skp,\r\n");
+    cl_component_libtree_data& tree = data().tree_data;
+    EXPECT_TRUE(fill_libtree_data_array(tree));
+    EXPECT_EQ(outline(tree), (std::vector<std::string>{"0:M\xc3\xb6" "bel[\xc3\x89-1001;]"}));
+    EXPECT_EQ(tree.items[0].parts[0].description, "\xc3\x89" "clair \xe2\x82\xac");
+    EXPECT_EQ(tree.items[0].parts[0].file_name, "\xc3\xa9" "clair.skp");
+}

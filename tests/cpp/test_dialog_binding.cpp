@@ -118,6 +118,10 @@ TEST(PathCompaction, KeepsTheFileName) {
         {"C:\\a\\b.txt", 11, "C:\\a\\b.txt"},
         {"C:\\folder\\sub\\name.txt", 16, "C:\\f...\\name.txt"},
         {"/x/averyveryverylongname.txt", 11, "averyver..."},
+        // Lengths count characters, and cuts fall between them.
+        {"/m\xc3\xb6/b\xc3\xa4r\xc3\xb6\xc3\xb6/f\xc3\xafl\xc3\xa9.txt", 14, "/m.../f\xc3\xafl\xc3\xa9.txt"},
+        {"/x/\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xad\xe6\x96\x87.txt", 8,
+         "\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xad\xe6\x96\x87\xe4\xb8\xad..."},
     };
     for (const compaction_case& c : cases) EXPECT_EQ(compact_path(c.path, c.max), c.shown) << c.path;
 }

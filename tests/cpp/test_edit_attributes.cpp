@@ -19,6 +19,7 @@
 #include "reports/edit_attributes_dlg.h"
 #include "platform/input_script.h"
 #include "platform/win_messages.h"
+#include "platform/utf8_text.h"
 #include "temp_folder.h"
 #include "testkit.h"
 
@@ -38,7 +39,7 @@ std::string fixture(const char* name) {
 
 cl_report_field field(const char* name, const char* format, bool view, bool edit) {
     cl_report_field f(name);
-    f.stitle = with_first_upper(name);
+    f.stitle = utf8_upper_first(name);
     f.sformat = format;
     f.allow_view = view;
     f.allow_edit = edit;

@@ -144,3 +144,29 @@ TEST(exception_text_test, is_the_message_cut_to_2047_characters) {
 }
 
 }  // namespace
+
+// The symbol in front of a currency text goes whole, however many bytes it takes.
+TEST_F(numbers_test, currency_symbols_come_off_whole) {
+    const struct {
+        const char* symbol;
+        const char* text;
+        const char* rest;
+    } cases[] = {
+        {"$", "$12", "12"},
+        {"\xe2\x82\xac", "\xe2\x82\xac" "12", "12"},
+        {"\xe2\x82\xac", "$12", "12"},
+        {"\xc2\xa5", "\xc2\xa5" "300", "300"},
+        {"kr", "k12", "12"},
+        {"\xe2\x82\xac", "\xe2\x82\xa9" "12", "\xe2\x82\xa9" "12"},
+        {"", "12", "12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        cl_locale_info locale;
+        locale.currency_symbol = c.symbol;
+        set_user_locale(locale);
+        CString text = c.text;
+        remove_currency_symbol(text);
+        EXPECT_EQ(text, c.rest);
+    }
+}

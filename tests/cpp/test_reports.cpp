@@ -14,6 +14,7 @@
 #include "platform/image_kit_images.h"
 #include "platform/input_script.h"
 #include "platform/processes.h"
+#include "platform/utf8_text.h"
 #include "reports/kvreports.h"
 #include "reports/quimbelorn_app.h"
 #include "temp_folder.h"
@@ -141,7 +142,7 @@ protected:
     static void add_field(const char* name, const char* format, const char* alignment, int position, int min_width,
                           bool multi_line, bool is_list) {
         cl_report_field field(name);
-        field.stitle = with_first_upper(name);
+        field.stitle = utf8_upper_first(name);
         field.sformat = format;
         field.alignment = alignment;
         field.ipos = position;
