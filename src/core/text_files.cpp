@@ -289,26 +289,27 @@ bool write_csv_field(CStdioFile& file, const char* text, char separator) {
     return file.WriteString(csv_field_text(text, separator) + separator);
 }
 
-CString resolve_file_path(const char* sub_folder, const char* application_name, const char* name) {
+CString resolve_file_path(const char* sub_folder, const char* application_name, const char* name,
+                          CString* passed_over) {
+    if (passed_over) passed_over->Empty();
     CString path = name;
     normalize_path(path);
     if (path.Find(':') >= 0 || path.Left(1) == "/") return path;
 
     CString sub = sub_folder;
     CString application = application_name;
-    CString base;
-    if (application.IsEmpty()) {
-        base = get_project_folder();
-    } else {
-        base = get_application_folder() + "/appl/" + application;
-        if (!does_file_exist(base, "Application folder", true)) {
-            base = get_global_variables().get_global_String("skvreports_project_full_path");
-            // With no project path either, the project folder takes the file rather
-            // than the root of the file system.
-            if (base.IsEmpty()) base = get_project_folder();
-        }
-    }
-    CString full = base + "/" + (sub.IsEmpty() ? CString() : sub + "/") + path;
-    normalize_path(full);
-    return full;
+    auto below = [&](const CString& base) {
+        CString full = base + "/" + (sub.IsEmpty() ? CString() : sub + "/") + path;
+        normalize_path(full);
+        return full;
+    };
+    if (application.IsEmpty()) return below(get_project_folder());
+    CString base = get_application_folder() + "/appl/" + application;
+    if (does_file_exist(base, "Application folder", true)) return below(base);
+    if (passed_over) *passed_over = below(base);
+    base = get_global_variables().get_global_String("skvreports_project_full_path");
+    // With no project path either, the project folder takes the file rather than the
+    // root of the file system.
+    if (base.IsEmpty()) base = get_project_folder();
+    return below(base);
 }

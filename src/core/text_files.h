@@ -105,5 +105,7 @@ bool write_csv_field(CStdioFile& file, const char* text, char separator = ',');
 
 // The full path of a file name: names with a drive letter or a leading separator
 // stand as they are; others go below the application's folder (when an application
-// is named) or the project folder, and the sub-folder.
-CString resolve_file_path(const char* sub_folder, const char* application_name, const char* name);
+// is named) or the project folder, and the sub-folder. When the application's folder
+// does not exist, *passed_over (when given) is the path it would have given.
+CString resolve_file_path(const char* sub_folder, const char* application_name, const char* name,
+                          CString* passed_over = nullptr);

@@ -25,6 +25,10 @@ void report_dcl_error(const char* message) {
         TRACE(TRACE_DEBUG_ERROR, "%s", message);
 }
 
+void report_dcl_compile_errors() {
+    if (current_loader) current_loader->report_compile_errors();
+}
+
 cl_dcl_loader::cl_dcl_loader() : outer_loader_(current_loader) { current_loader = this; }
 
 cl_dcl_loader::~cl_dcl_loader() { current_loader = outer_loader_; }
@@ -34,18 +38,21 @@ bool cl_dcl_loader::open_dcl_file(cl_dcl_input_file& input, const char* applicat
     CString file_name = name;
     if (file_name.Find('.') < 0) file_name += ".dcl";
     CString path;
+    // A missing application folder sends the name to the project's: both places are named.
+    CString passed_over;
     if (*file_path) {
         path = file_path;
         input.name = file_path;
     } else {
-        path = resolve_file_path("dcl", application_name_, file_name);
+        path = resolve_file_path("dcl", application_name_, file_name, &passed_over);
         input.name = format_text("%s:%s", application_name_, file_name.c_str());
     }
     normalize_path(path);
     if (!input.open(path, true)) {
+        CString tried = passed_over.IsEmpty() ? path : passed_over + ", " + path;
         cl_trace(__FILE__, __LINE__, __func__, missing_file_is_error ? TRACE_ERROR : TRACE_REPORT)
             .print("Cannot open DCL input file: %s (appl: %s) dcl: %s", file_name.c_str(), application_name_,
-                   path.c_str());
+                   tried.c_str());
         return false;
     }
     input.full_path = get_full_file_name(path);
@@ -58,9 +65,11 @@ int cl_dcl_loader::load_from_dcl(const char* application_name_, const char* dial
     dialog->name = dialog_name;
     dialog->application_name = application_name_;
     application_name = application_name_;
-    if (*file_path) main_file_name = file_path;
-    current_file_name = main_file_name;
     if (!open_dcl_file(main_input_, application_name_, dialog_name, file_path, missing_file_is_error)) return -1;
+    // Messages name the main file as they name included ones: its path, or for a file
+    // found by the dialog's name, the application and the file name.
+    main_file_name = main_input_.name;
+    current_file_name = main_file_name;
 
     error_count = 0;
     error_list.Empty();
@@ -92,9 +101,13 @@ int cl_dcl_loader::load_from_dcl(const char* application_name_, const char* dial
               main_file_name.c_str());
         return -1;
     }
+    report_compile_errors();
+    return -1;
+}
+
+void cl_dcl_loader::report_compile_errors() {
     TRACE(TRACE_ERROR_8, "Dialog Compile Error %s:\n    Dialog not compiled properly -  click More for error list\n\n%s",
           main_file_name.c_str(), error_list.c_str());
-    return -1;
 }
 
 void cl_dcl_loader::dlg_error(const char* message) {

@@ -48,6 +48,8 @@ public:
     // "message: 'value'" through dlg_error.
     void dlg_error(const char* message, const char* value);
     void report_error(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    // The compile-error report: the main file and the list of errors.
+    void report_compile_errors();
 
     // Parser actions.
     void start_dialog(const CString& name);
@@ -104,3 +106,6 @@ private:
 cl_dcl_loader* get_current_dcl_loader();
 // An error of the definition being loaded (a trace when no load is running).
 void report_dcl_error(const char* message);
+// Reports the errors of the definition being loaded as a failed compile, for a load
+// that stops after the parse.
+void report_dcl_compile_errors();

@@ -125,11 +125,14 @@ bool cl_dialog_item::create_control(cl_dynamic_dialog* dialog) {
     case ct_value_box:
     case ct_slider:
         if (auto* box = dynamic_cast<cl_value_box*>(this)) return box->create_value_box(dialog, control);
-        break;
+        TRACE(TRACE_ERROR, "Cannot load value_box control.");
+        return false;
     case ct_tab_ctrl:
     case ct_button_tab_control:
         if (auto* box = dynamic_cast<cl_tabs_box*>(this)) return box->create_tab_box(dialog, control);
-        break;
+        TRACE(TRACE_ERROR,
+              type == ct_tab_ctrl ? "Cannot load tab_ctrl control." : "Cannot load button_tab_control control.");
+        return false;
     default:
         break;
     }

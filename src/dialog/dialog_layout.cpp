@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 #include <string>
 
 #include "core/application_data.h"
@@ -102,33 +104,190 @@ void copy_definition(cl_dcl_dialog& dialog, cl_dialog_item& item, const cl_dialo
     }
 }
 
-const cl_dialog_item* find_definition(const cl_dcl_dialog& dialog, const CString& name) {
-    for (const dcl_include_entry& entry : dialog.include_list)
-        if (entry.name == name) return entry.item.get();
-    return nullptr;
+// How far INCLUDEs may take a dialog: the depth in the item tree at which an INCLUDE is
+// still expanded (nothing else makes a tree deep, as the parser's stack bounds nested
+// braces), and the items a dialog may have once every INCLUDE is expanded.
+const int include_depth_limit = 256;
+const size_t dialog_item_limit = 100000;
+
+// The named definitions by name, the first of a name winning; one written as a name
+// followed by another name (type INCLUDE) is no definition to include.
+using definition_map = std::map<CString, const cl_dialog_item*>;
+
+definition_map map_definitions(const cl_dcl_dialog& dialog) {
+    definition_map definitions;
+    for (const dcl_include_entry& entry : dialog.include_list) definitions.emplace(entry.name, entry.item.get());
+    return definitions;
 }
 
-// Depth first, an item before its children. The names of the definitions being
-// expanded above the item are in `open`, so a definition that includes itself,
-// directly or through others, is reported instead of expanded without end.
-void resolve_item(cl_dcl_dialog& dialog, cl_dialog_item& item, std::vector<CString>& open) {
-    bool expanded = false;
-    if (item.type == ct_INCLUDE) {
-        const cl_dialog_item* definition = find_definition(dialog, item.name);
-        if (!definition || definition->type == ct_INCLUDE) {
-            report_dcl_error(format_text("%s: '%s'", "Control to include not found", item.name.c_str()));
-        } else if (std::find(open.begin(), open.end(), item.name) != open.end()) {
-            report_dcl_error(format_text("%s: '%s'", "Control includes itself", item.name.c_str()));
-        } else {
-            copy_definition(dialog, item, *definition);
-            open.push_back(item.name);
-            expanded = true;
+const cl_dialog_item* usable_definition(const definition_map& definitions, const CString& name) {
+    auto found = definitions.find(name);
+    return found == definitions.end() || found->second->type == ct_INCLUDE ? nullptr : found->second;
+}
+
+// Counts the items a tree becomes once its INCLUDEs are expanded, without expanding
+// them: every definition is counted once, in a walk with a stack of its own, so that
+// neither a long chain of definitions nor one that includes the next twice over costs
+// more than the definitions themselves. Counts stop a little above the cap.
+class expanded_count {
+public:
+    expanded_count(const definition_map& definitions, size_t cap) : definitions_(definitions), cap_(cap) {}
+
+    size_t of_tree(const cl_dialog_item& root) {
+        tree_parts parts = parts_of(root);
+        size_t count = parts.items;
+        for (const CString& name : parts.includes) count = add(count, of_include(name));
+        return count;
+    }
+
+private:
+    // The items of a tree that are not INCLUDEs, and the names its INCLUDEs give.
+    struct tree_parts {
+        size_t items = 0;
+        std::vector<CString> includes;
+    };
+    enum state { counting, counted };
+    struct definition_count {
+        state progress = counting;
+        size_t items = 0;
+    };
+
+    size_t add(size_t a, size_t b) const { return std::min(cap_ + 1, a + b); }
+
+    tree_parts parts_of(const cl_dialog_item& root) const {
+        tree_parts parts;
+        std::vector<const cl_dialog_item*> stack{&root};
+        while (!stack.empty()) {
+            const cl_dialog_item* item = stack.back();
+            stack.pop_back();
+            if (item->type == ct_INCLUDE && item != &root) {
+                parts.includes.push_back(item->name);
+                continue;
+            }
+            ++parts.items;
+            for (const cl_dialog_item* child = item->first_child; child; child = child->next_sibling)
+                stack.push_back(child);
+        }
+        return parts;
+    }
+
+    // An INCLUDE that finds no definition, or one that includes itself, stays one item.
+    size_t of_include(const CString& name) {
+        if (!usable_definition(definitions_, name)) return 1;
+        std::vector<CString> stack{name};
+        while (!stack.empty()) {
+            CString top = stack.back();
+            auto known = counts_.find(top);
+            if (known != counts_.end() && known->second.progress == counted) {
+                stack.pop_back();
+                continue;
+            }
+            tree_parts& parts = parts_[top];
+            if (known == counts_.end()) {
+                counts_[top];
+                parts = parts_of(*usable_definition(definitions_, top));
+            }
+            bool ready = true;
+            for (const CString& include : parts.includes)
+                if (usable_definition(definitions_, include) && !counts_.count(include)) {
+                    stack.push_back(include);
+                    ready = false;
+                }
+            if (!ready) continue;
+            size_t items = parts.items;
+            for (const CString& include : parts.includes) {
+                auto count = counts_.find(include);
+                bool done = count != counts_.end() && count->second.progress == counted;
+                items = add(items, done ? count->second.items : 1);
+            }
+            counts_[top] = {counted, items};
+            stack.pop_back();
+        }
+        return counts_[name].items;
+    }
+
+    const definition_map& definitions_;
+    size_t cap_;
+    std::map<CString, definition_count> counts_;
+    std::map<CString, tree_parts> parts_;
+};
+
+// Expands the INCLUDE items below the dialog's node, depth first, an item before its
+// children. The definitions being expanded above an item are the open ones, so that a
+// definition that includes itself, directly or through others, is reported instead of
+// expanded without end.
+class include_expansion {
+public:
+    explicit include_expansion(cl_dcl_dialog& dialog) : dialog_(dialog), definitions_(map_definitions(dialog)) {}
+
+    // False when the dialog cannot be built: too deep or too large.
+    bool run() {
+        if (expanded_count(definitions_, dialog_item_limit).of_tree(*dialog_.node) > dialog_item_limit) {
+            report_dcl_error(format_text("Dialog too large: %s", dialog_.name.c_str()));
+            return false;
+        }
+        resolve_children(*dialog_.node, 1);
+        return !stopped_;
+    }
+
+private:
+    void resolve_children(cl_dialog_item& parent, int depth) {
+        cl_dialog_item* previous = nullptr;
+        for (cl_dialog_item* child = parent.first_child; child && !stopped_; child = child->next_sibling) {
+            CString opened;
+            if (child->type == ct_INCLUDE) child = expand(parent, previous, *child, depth, opened);
+            if (stopped_) return;
+            resolve_children(*child, depth + 1);
+            if (!opened.IsEmpty()) open_.erase(opened);
+            previous = child;
         }
     }
-    for (cl_dialog_item* child = item.first_child; child; child = child->next_sibling)
-        resolve_item(dialog, *child, open);
-    if (expanded) open.pop_back();
-}
+
+    // The item that takes the INCLUDE's place: the definition's copy, or the INCLUDE
+    // itself when it cannot be expanded.
+    cl_dialog_item* expand(cl_dialog_item& parent, cl_dialog_item* previous, cl_dialog_item& item, int depth,
+                           CString& opened) {
+        const cl_dialog_item* definition = usable_definition(definitions_, item.name);
+        if (!definition) {
+            report_dcl_error(format_text("%s: '%s'", "Control to include not found", item.name.c_str()));
+            return &item;
+        }
+        if (open_.count(item.name)) {
+            report_dcl_error(format_text("%s: '%s'", "Control includes itself", item.name.c_str()));
+            return &item;
+        }
+        if (depth > include_depth_limit) {
+            report_dcl_error(format_text("Include nesting too deep: %s", item.name.c_str()));
+            stopped_ = true;
+            return &item;
+        }
+        cl_dialog_item* copy = take_place(parent, previous, item, definition->type);
+        copy_definition(dialog_, *copy, *definition);
+        opened = copy->name;
+        open_.insert(opened);
+        return copy;
+    }
+
+    // A new item of the class the type needs, in the INCLUDE's place in the tree and in
+    // the dialog's items; the INCLUDE item is gone afterwards.
+    cl_dialog_item* take_place(cl_dialog_item& parent, cl_dialog_item* previous, cl_dialog_item& item, int type) {
+        std::unique_ptr<cl_dialog_item> copy(create_dialog_item(item.name, type, nullptr));
+        copy->parent = &parent;
+        copy->index = item.index;
+        copy->id = item.id;
+        copy->next_sibling = item.next_sibling;
+        (previous ? previous->next_sibling : parent.first_child) = copy.get();
+        if (parent.last_child == &item) parent.last_child = copy.get();
+        cl_dialog_item* placed = copy.get();
+        dialog_.items.at(size_t(item.index)) = std::move(copy);
+        return placed;
+    }
+
+    cl_dcl_dialog& dialog_;
+    definition_map definitions_;
+    std::set<CString> open_;
+    bool stopped_ = false;
+};
 
 bool global_is_zero(const CString& name) { return get_global_variables().get_global_int(name, true, 0) == 0; }
 
@@ -477,10 +636,7 @@ void set_dialog_text_measure(dialog_text_measure measure) { text_measure() = std
 
 int get_text_width(const CString& text) { return text_measure() ? text_measure()(text) : measure_on_host_window(text); }
 
-void resolve_includes(cl_dcl_dialog& dialog) {
-    std::vector<CString> open;
-    resolve_item(dialog, *dialog.node, open);
-}
+bool resolve_includes(cl_dcl_dialog& dialog) { return include_expansion(dialog).run(); }
 
 void size_item(cl_dialog_item& item) {
     cl_dcl_data& a = item.attributes;
@@ -570,11 +726,14 @@ void set_item_rectangles(cl_dcl_dialog& dialog, cl_dialog_item& item) {
         set_item_rectangles(dialog, *child);
 }
 
-void layout_dialog(cl_dcl_dialog& dialog) {
+bool layout_dialog(cl_dcl_dialog& dialog) {
     CWnd* host = get_app_window();
     measuring_window() = host ? host->m_hWnd : nullptr;
     cl_dialog_item& node = *dialog.node;
-    resolve_includes(dialog);
+    if (!resolve_includes(dialog)) {
+        report_dcl_compile_errors();
+        return false;
+    }
     node.attributes.at(ta_label) = get_application_data().replace_macros(node.attributes.at(ta_label));
     size_item(node);
     position_item(node, 0, 0);
@@ -582,4 +741,5 @@ void layout_dialog(cl_dcl_dialog& dialog) {
     style_items(node);
     dialog.extent_left = dialog.extent_top = dialog.extent_right = dialog.extent_bottom = 0;
     set_item_rectangles(dialog, node);
+    return true;
 }

@@ -15,11 +15,12 @@ void set_dialog_text_measure(dialog_text_measure measure);
 int get_text_width(const CString& text);
 
 // Runs the passes in order on the dialog's own node: includes, title, sizes, positions
-// from (0, 0), styles and radio groups, rectangles and window classes.
-void layout_dialog(cl_dcl_dialog& dialog);
+// from (0, 0), styles and radio groups, rectangles and window classes. False (with the
+// definition errors reported) when the INCLUDEs nest too deep or make too many items.
+bool layout_dialog(cl_dcl_dialog& dialog);
 
 // The passes one by one.
-void resolve_includes(cl_dcl_dialog& dialog);
+bool resolve_includes(cl_dcl_dialog& dialog);
 void size_item(cl_dialog_item& item);
 void position_item(cl_dialog_item& item, int x, int y);
 void style_items(cl_dialog_item& node);

@@ -54,7 +54,7 @@ cl_dynamic_dialog* cl_dynamic_dialog::find_open(const CString& name) {
 // Building and showing.
 
 INT_PTR cl_dynamic_dialog::process_dialog() {
-    layout_dialog(*this);
+    if (!layout_dialog(*this)) return -1;
     if (m_hWnd) SetWindowText(title);
     return load_dialog();
 }

@@ -17,7 +17,8 @@ public:
     cl_dynamic_dialog(CWnd* parent, const char* application_name, const char* name);
     ~cl_dynamic_dialog() override;
 
-    // Lays the dialog out and shows it: the result of load_dialog.
+    // Lays the dialog out and shows it: the result of load_dialog, -1 when the layout
+    // refused the definition.
     INT_PTR process_dialog();
     // Builds the template and shows the dialog: for a modeless dialog whether its window
     // was created, for a modal one the result of its run (-1 when it could not run).

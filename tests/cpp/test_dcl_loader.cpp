@@ -220,9 +220,11 @@ TEST_F(DclLoader, IncludeCycleIsAnError) {
     EXPECT_TRUE(dialog_->found);
 }
 
-TEST_F(DclLoader, MainFileByNameHasNoNameInMessages) {
+TEST_F(DclLoader, MainFileByNameIsNamedInMessages) {
     EXPECT_EQ(load("quimb_bad"), -1);
-    EXPECT_EQ(errors_, "(2):  Cannot set this variable to a string. Floating point value expected.: 'wide'\n\n");
+    EXPECT_EQ(errors_,
+              "quimb:quimb_bad.dcl(2):  Cannot set this variable to a string. Floating point value expected.: 'wide'\n\n");
+    EXPECT_TRUE(reported(TRACE_ERROR_8, "Dialog Compile Error quimb:quimb_bad.dcl:\n"));
 }
 
 TEST_F(DclLoader, MissingFiles) {
@@ -244,7 +246,11 @@ TEST_F(DclLoader, MissingFiles) {
     get_skp_dll_app().application_folder = get_temporary_directory() + "no_comm";
     EXPECT_EQ(load_text("quimb_test : dialog { }"), -1);
     EXPECT_EQ(errors_, "main(1):  ***** Common control file: comm_ulvo_common.dcl not found.\n\n");
-    EXPECT_TRUE(reported(TRACE_ERROR, "Cannot open DCL input file: comm_ulvo_common.dcl (appl: comm)"));
+    // The application's folder is missing: its place and the project's are both named.
+    CString missing_place = get_temporary_directory() + "no_comm/appl/comm/dcl/comm_ulvo_common.dcl";
+    normalize_path(missing_place);
+    EXPECT_TRUE(reported(TRACE_ERROR, "Cannot open DCL input file: comm_ulvo_common.dcl (appl: comm) dcl: " +
+                                          missing_place + ", "));
 }
 
 TEST_F(DclLoader, NestedLoaderRestoresTheOuterOne) {

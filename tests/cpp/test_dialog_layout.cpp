@@ -49,7 +49,7 @@ protected:
         cl_dcl_loader loader;
         loader.dialog = dialog_.get();
         ASSERT_EQ(loader.load_from_dcl("quimb", "quimb_test", path, true), 0) << loader.error_list.str();
-        layout_dialog(*dialog_);
+        laid_out_ = layout_dialog(*dialog_);
         errors_ = loader.error_list.str();
         unlink(path.c_str());
     }
@@ -62,9 +62,23 @@ protected:
     }
 
     std::unique_ptr<cl_dcl_dialog> dialog_;
+    bool laid_out_ = false;
     std::string errors_;
     CString saved_folder_;
 };
+
+// Definitions d0 to d(count - 1), each a row holding the next one `width` times; the
+// last holds an edit box. The dialog holds d0.
+std::string include_chain(int count, int width) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        std::string next = i + 1 < count ? "d" + std::to_string(i + 1) + ";" : "edit_box { }";
+        text += "d" + std::to_string(i) + " : row {";
+        for (int k = 0; k < width; ++k) text += " " + next;
+        text += " }\n";
+    }
+    return text + "quimb_test : dialog { d0; }\n";
+}
 
 TEST_F(DialogLayout, LeafSizesByType) {
     lay_out(R"(quimb_test : dialog {
@@ -231,6 +245,34 @@ TEST_F(DialogLayout, IncludeErrors) {
     EXPECT_NE(errors_.find("Control includes itself: 'loop_a'"), std::string::npos) << errors_;
     EXPECT_NE(errors_.find("Control to include not found: 'missing'"), std::string::npos) << errors_;
     EXPECT_NE(errors_.find("UNKNOWN CONTROL: missing"), std::string::npos) << errors_;
+}
+
+TEST_F(DialogLayout, IncludesStopAtTheNestingAndSizeLimits) {
+    struct limit_case {
+        const char* what;
+        int definitions, width;
+        bool built;
+        const char* error;
+        size_t most_items;
+    };
+    const limit_case cases[] = {
+        {"a chain of 200", 200, 1, true, nullptr, 400},
+        {"a chain of 12,000", 12000, 1, false, "Include nesting too deep: d256", 600},
+        // Each includes the next twice: about half a million items, none of them built.
+        {"doubling 18 times", 18, 2, false, "Dialog too large: quimb_test", 40},
+    };
+    for (const limit_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lay_out(include_chain(c.definitions, c.width));
+        EXPECT_EQ(laid_out_, c.built);
+        if (c.error)
+            EXPECT_NE(errors_.find(c.error), std::string::npos) << errors_;
+        else
+            EXPECT_TRUE(errors_.empty()) << errors_;
+        size_t built = 0;
+        for (const auto& entry : dialog_->items) built += entry->is_template ? 0 : 1;
+        EXPECT_LE(built, c.most_items);
+    }
 }
 
 TEST(DialogExtent, GrowsOnlyPastItsEdgePlusFive) {
