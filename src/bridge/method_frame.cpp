@@ -1,5 +1,6 @@
 #include "bridge/method_frame.h"
 
+#include "bridge/library_lock.h"
 #include "bridge/ruby_protect.h"
 #include "bridge/skp_dll_app.h"
 #include "core/error_report.h"
@@ -56,6 +57,7 @@ frame_outcome run_frame(const dll_place& place, frame_kind kind, VALUE (*body)(v
     int& depth = ruby_frame_depth();
     if (method) ++depth;
     try {
+        library_entry entry;
         if (hooks) start_dll_call(place.name, place.file, place.line);
         outcome.value = body(context);
         if (hooks) end_dll_call(place.name, place.file, place.line);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bridge/display_pump.h"
 #include "bridge/method_table.h"
 #include "bridge/ruby_protect.h"
 #include "bridge/ruby_values.h"
@@ -68,6 +69,7 @@ void init_quimbelorn_module() {
     if (*refusal) rb_raise(rb_eLoadError, "%s", refusal);
     start_module();
     define_quimbelorn_class();
+    start_display_pump();
 }
 
 extern "C" __attribute__((visibility("default"))) void Init_Quimbelorn() { init_quimbelorn_module(); }

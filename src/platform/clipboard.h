@@ -1,4 +1,5 @@
-// The clipboard, in-process, and the movable global memory its data lives in.
+// The clipboard (in-process while headless, the desktop's with a display) and the
+// movable global memory its data lives in.
 #pragma once
 
 #include "platform/window.h"

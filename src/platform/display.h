@@ -39,6 +39,9 @@ public:
     virtual void dispatch_pending() = 0;
     // The connection's file descriptor, for waiting outside the driver.
     virtual int connection_fd() const = 0;
+    // Ends a wait_and_dispatch under way on another thread at once (the only call that
+    // may come from another thread).
+    virtual void wake() {}
 
     // The desktop's clipboard as UTF-8 text.
     virtual bool set_clipboard_text(const CString& text) = 0;

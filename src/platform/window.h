@@ -131,6 +131,8 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, void* region, UINT flags);
 // their time.
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse_ms, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
+// How long until the next timer (or hover notice) is due, in milliseconds; -1: none.
+int milliseconds_to_next_timer();
 
 // The mouse: the window that holds it, and the windows under a point.
 HWND SetCapture(HWND hwnd);

@@ -60,9 +60,6 @@ void set_window_gone_hook(std::function<void(HWND)> hook);
 // HTTRANSPARENT passed over; with skip_disabled a disabled child gives its parent.
 HWND window_at_screen_point(POINT screen, bool skip_disabled);
 
-// How long until the next timer (or hover notice) is due, in milliseconds; -1: none.
-int milliseconds_to_next_timer();
-
 // A key message left the queue: GetKeyState follows the keys as of that message.
 void key_message_taken(const MSG& msg);
 
