@@ -6,4 +6,19 @@ bash scripts/setup.sh
 build_dir=${BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -DQUIMBELORN_WERROR=ON >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
+
+# The display tests show their windows on an X server of this run's own, on a display
+# number the server picks itself, stopped when the run ends.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -f "$display_file"' EXIT
+for _ in $(seq 100); do
+  [ -s "$display_file" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$display_file" ] || { echo "test: the X server for the display tests did not start"; exit 1; }
+export QUIMBELORN_TEST_DISPLAY=":$(head -n1 "$display_file")"
+
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" "$@"

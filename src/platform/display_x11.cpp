@@ -162,6 +162,7 @@ public:
                                reinterpret_cast<const char*>(&notice));
             }
             w->mapped = false;
+            xcb_flush(connection_);  // a window that went is gone from the screen at once
         }
     }
 
@@ -198,6 +199,7 @@ public:
         if (grab_window_ == found->second.id) ungrab();
         release(found->second);
         windows_.erase(found);
+        xcb_flush(connection_);
     }
 
     void window_damaged(HWND top, const RECT& area) override {
