@@ -50,6 +50,11 @@ bool x11_clipboard::set_text(const CString& text, xcb_timestamp_t time) {
 }
 
 bool x11_clipboard::get_text(CString* text, const std::function<void(xcb_generic_event_t*)>& keep_event) {
+    // Another program may have taken the selection before its notice reached us.
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, atoms_.clipboard), nullptr);
+    owned_ = owned_ && owner && owner->owner == window_;
+    free(owner);
     if (owned_) {
         *text = text_;
         return true;

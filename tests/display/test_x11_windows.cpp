@@ -217,7 +217,17 @@ TEST_F(X11Windows, TheClipboardIsTheDesktopsBothWays) {
     const char* theirs = "from another program: \xC3\xA5ngstr\xC3\xB6m";
     ASSERT_EQ(write(fd, theirs, strlen(theirs)), ssize_t(strlen(theirs)));
     close(fd);
-    x_test::run_while_dispatching({"xclip", "-i", "-selection", "clipboard", "-loops", "1", pattern});
+    xcb_atom_t clipboard = o.atom("CLIPBOARD");
+    auto owner = [&] {
+        xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
+            o.connection(), xcb_get_selection_owner(o.connection(), clipboard), nullptr);
+        xcb_window_t window = reply ? reply->owner : 0;
+        free(reply);
+        return window;
+    };
+    xcb_window_t ours = owner();
+    x_test::program other({"xclip", "-i", "-selection", "clipboard", "-loops", "1", pattern});
+    ASSERT_TRUE(dispatch_until([&] { return owner() != ours; })) << "the other program holds the clipboard";
     EXPECT_EQ(CString(paste_from_clipboard()), theirs);
     unlink(pattern);
 }
