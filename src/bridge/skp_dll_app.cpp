@@ -10,6 +10,7 @@
 #include "platform/app_services.h"
 #include "platform/ini_files.h"
 #include "platform/module_state.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ void cl_skp_dll_app::init_application(const char* prefix, const char* vendor_nam
 CString get_ini_value(const char* section, const char* key, const char* default_value, const char* file_name) {
     CString file = file_name && *file_name ? CString(file_name) : get_application_data().product_name;
     // The value comes through a buffer of 4096 bytes.
-    return read_private_profile_string(section, key, default_value, file).Left(4095);
+    return utf8_whole_characters(read_private_profile_string(section, key, default_value, file).Left(4095));
 }
 
 bool put_ini_value(const char* section, const char* key, const char* value, const char* file_name) {

@@ -164,4 +164,4 @@ CString format_currency(double value) {
     return result.GetLength() > 99 ? CString() : result;
 }
 
-CString get_exception_text(const std::exception& error) { return CString(error.what()).Left(2047); }
+CString get_exception_text(const std::exception& error) { return utf8_left(error.what(), 2047); }

@@ -89,10 +89,7 @@ bool cl_input_file::open(const char* name, bool quiet) {
     text_.Empty();
     position_ = 0;
     if (open_stream(path, "rb", true)) {
-        std::string bytes;
-        char buffer[65536];
-        for (size_t count; (count = fread(buffer, 1, sizeof buffer, file_)) > 0;) bytes.append(buffer, count);
-        text_ = text_from_file_bytes(bytes);
+        text_ = read_file_text(file_);
         return true;
     }
     TRACE(TRACE_REPORT, "File not opened: %s", path.c_str());

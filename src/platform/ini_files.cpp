@@ -45,11 +45,8 @@ std::vector<CString> read_lines(const CString& path) {
     std::vector<CString> lines;
     FILE* file = fopen(path, "rb");
     if (!file) return lines;
-    std::string bytes;
-    char buffer[65536];
-    for (size_t count; (count = fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, count);
+    CString text = read_file_text(file);
     fclose(file);
-    CString text = text_from_file_bytes(bytes);
     for (int start = 0; start < text.GetLength();) {
         int end = text.Find('\n', start);
         if (end < 0) end = text.GetLength();

@@ -93,6 +93,13 @@ CString text_from_file_bytes(const std::string& bytes) {
     return is_valid_utf8(text) ? text : utf8_from_windows_1252(text);
 }
 
+CString read_file_text(FILE* file) {
+    std::string bytes;
+    char buffer[65536];
+    for (size_t count; (count = fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, count);
+    return text_from_file_bytes(bytes);
+}
+
 int utf8_character_count(const CString& text) {
     int count = 0;
     for (int i = 0; i < text.GetLength(); i = utf8_next_index(text, i)) ++count;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/cstring.h"
@@ -25,6 +26,8 @@ int windows_1252_byte(uint32_t character);
 // The text of a file's bytes: a leading UTF-8 byte-order mark is skipped; bytes that
 // are not valid UTF-8 are taken as Windows-1252.
 CString text_from_file_bytes(const std::string& bytes);
+// The rest of an open file, read to its end, as text_from_file_bytes gives it.
+CString read_file_text(FILE* file);
 
 // Character counts, steps and cuts. Byte indexes given to these may point anywhere;
 // results are always at the start of a character (or at the end of the text).

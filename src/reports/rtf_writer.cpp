@@ -38,13 +38,13 @@ CString rtf_text(const CString& text) {
             out.AppendFormat("\\'%02x", c);
         } else if (c < 0x80) {
             out += char(c);
-        } else if (c > 0xFFFF) {
-            uint32_t v = c - 0x10000;
-            out.AppendFormat("\\u%d?\\u%d?", int(int16_t(0xD800 + (v >> 10))), int(int16_t(0xDC00 + (v & 0x3FF))));
         } else {
-            int fallback = windows_1252_byte(c);
-            out.AppendFormat("\\u%d", int(int16_t(c)));
-            out += fallback < 0 ? CString("?") : format_text("\\'%02x", fallback);
+            std::u16string units = utf16_of(utf8_of_character(c), 2);
+            int fallback = units.size() == 1 ? windows_1252_byte(c) : -1;
+            for (char16_t unit : units) {
+                out.AppendFormat("\\u%d", int(int16_t(unit)));
+                out += fallback < 0 ? CString("?") : format_text("\\'%02x", fallback);
+            }
         }
     }
     return out;

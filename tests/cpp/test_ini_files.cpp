@@ -110,6 +110,13 @@ TEST_F(ini_files_test, a_line_break_in_a_name_or_value_is_refused_with_an_error)
 TEST_F(ini_files_test, long_values_come_back_cut_to_the_buffer) {
     put_ini_value("S", "k", std::string(5000, 'v').c_str(), "long.ini");
     EXPECT_EQ(get_ini_value("S", "k", "", "long.ini").GetLength(), 4095);
+    // The buffer holds whole characters only: 1365 of three bytes each.
+    std::string wide;
+    for (int i = 0; i < 2000; ++i) wide += "\xe4\xb8\xad";
+    put_ini_value("S", "wide", wide.c_str(), "long.ini");
+    EXPECT_EQ(get_ini_value("S", "wide", "", "long.ini").str(), wide.substr(0, 4095));
+    put_ini_value("S", "wide", ("x" + wide).c_str(), "long.ini");
+    EXPECT_EQ(get_ini_value("S", "wide", "", "long.ini").str(), ("x" + wide).substr(0, 4093));
 }
 
 }  // namespace

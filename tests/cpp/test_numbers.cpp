@@ -7,6 +7,7 @@
 
 #include "core/fpt.h"
 #include "core/numbers.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -141,6 +142,11 @@ TEST_F(numbers_test, currency_texts_follow_the_locale) {
 TEST(exception_text_test, is_the_message_cut_to_2047_characters) {
     EXPECT_EQ(get_exception_text(std::runtime_error("disk full")), "disk full");
     EXPECT_EQ(get_exception_text(std::runtime_error(std::string(3000, 'x'))).GetLength(), 2047);
+    std::string wide;
+    for (int i = 0; i < 3000; ++i) wide += "\xe4\xb8\xad";
+    CString cut = get_exception_text(std::runtime_error(wide));
+    EXPECT_EQ(utf8_character_count(cut), 2047);
+    EXPECT_TRUE(is_valid_utf8(cut));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 require 'minitest/autorun'
 require 'tmpdir'
 require 'fileutils'
+require 'rbconfig'
 
 # Test files run side by side; each gets its own temporary folder.
 ENV['TMPDIR'] = Dir.mktmpdir('quimbelorn-test')
@@ -12,6 +13,15 @@ require 'quimbelorn_scripts'
 require 'QuimbelornTest'
 
 module QuimbelornTestCase
+  # Runs Ruby code in a new interpreter that loads the host stand-in and the library
+  # from where this one does; gives what the code printed.
+  def output_of_new_process(code)
+    includes = $LOAD_PATH.select do |dir|
+      File.exist?(File.join(dir, 'sketchup.rb')) || Dir.glob(File.join(dir, 'QuimbelornTest.*')).any?
+    end
+    IO.popen([RbConfig.ruby, *includes.map { |dir| "-I#{dir}" }, '-e', code], 'rb', &:read)
+  end
+
   def setup
     QuimbelornTest.reset_tracing
     QuimbelornTest.clear_captures

@@ -2,7 +2,6 @@
 # new process, a dialog's rb_ commands, and what the boundary refuses.
 require 'fileutils'
 require 'tmpdir'
-require 'rbconfig'
 ENV['QUIMBELORN_REGISTRY_DIR'] = Dir.mktmpdir('quimbelorn-registry')
 require 'test_helper'
 Minitest.after_run { FileUtils.rm_rf(ENV['QUIMBELORN_REGISTRY_DIR']) }
@@ -69,11 +68,7 @@ class TestTextsInEveryLanguage < Minitest::Test
       end
       print Marshal.dump(texts)
     RUBY
-    includes = $LOAD_PATH.select do |dir|
-      File.exist?(File.join(dir, 'sketchup.rb')) || Dir.glob(File.join(dir, 'QuimbelornTest.*')).any?
-    end
-    output = IO.popen([RbConfig.ruby, *includes.map { |dir| "-I#{dir}" }, '-e', child], 'rb', &:read)
-    assert_equal TEXTS, Marshal.load(output)
+    assert_equal TEXTS, Marshal.load(output_of_new_process(child))
   end
 
   # The parameters of a dialog's rb_ command reach the scripts equal to the texts

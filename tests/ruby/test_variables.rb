@@ -1,7 +1,6 @@
 # The Ruby methods on the global variable store, end to end.
 require 'fileutils'
 require 'tmpdir'
-require 'rbconfig'
 ENV['QUIMBELORN_REGISTRY_DIR'] = Dir.mktmpdir('quimbelorn-registry')
 require 'test_helper'
 Minitest.after_run { FileUtils.rm_rf(ENV['QUIMBELORN_REGISTRY_DIR']) }
@@ -122,10 +121,6 @@ class TestVariables < Minitest::Test
       q.dll_call_preset_global_String('ssurvive_process', 'p', 'default', 0)
       print q.dll_call_get_global_String('ssurvive_process')
     RUBY
-    includes = $LOAD_PATH.select do |dir|
-      File.exist?(File.join(dir, 'sketchup.rb')) || Dir.glob(File.join(dir, 'QuimbelornTest.*')).any?
-    end
-    output = IO.popen([RbConfig.ruby, *includes.map { |dir| "-I#{dir}" }, '-e', child], &:read)
-    assert_equal 'kept', output
+    assert_equal 'kept', output_of_new_process(child)
   end
 end
