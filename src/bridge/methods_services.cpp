@@ -57,20 +57,29 @@ bool execute_command(const CString& folder, const CString& command, int show, in
     return true;
 }
 
+// The last command line, for customer support: in the temporary folder, named by the
+// product that dll_call_init set (a name that cannot be one file's name is made one).
+void write_batch_file(const CString& command) {
+    CString product = make_file_name_safe(get_application_data().product_name);
+    CString batch = format_text("%s%s_debug.bat", get_temporary_directory().c_str(), product.c_str());
+    cl_output_file file;
+    if (!file.open(batch, true)) return;
+    bool written = file.WriteString("rem - run this batch file if requested by customer support\n") &&
+                   file.WriteString(command + "\n");
+    if (!file.Close() || !written) {
+        TRACE(TRACE_REPORT, "Cannot write batch file: '%s'", batch.c_str());
+        return;
+    }
+    TRACE(TRACE_REPORT, "BATCH FILE: '%s'", batch.c_str());
+}
+
 VALUE dll_call_execute_command(VALUE, VALUE folder, VALUE command, VALUE show, VALUE wait) {
     return dll_frame(SEXT_PLACE(dll_call_execute_command), [&] {
         CString folder_text = cl_ruby::value_to_CString(folder);
         CString command_text = cl_ruby::value_to_CString(command);
         int show_mode = cl_ruby::value_to_int(show);
         int wait_flag = cl_ruby::value_to_int(wait);
-        CString batch = format_text("%s%s_debug.bat", get_temporary_directory().c_str(), get_product_name().c_str());
-        cl_output_file file;
-        if (file.open(batch, true)) {
-            file.WriteString("rem - run this batch file if requested by customer support\n");
-            file.WriteString(command_text + "\n");
-            file.Close();
-            TRACE(TRACE_REPORT, "BATCH FILE: '%s'", batch.c_str());
-        }
+        write_batch_file(command_text);
         return cl_ruby::bool_to_value(execute_command(folder_text, command_text, show_mode, wait_flag));
     });
 }

@@ -40,6 +40,18 @@ class TestServices < Minitest::Test
     assert_equal "rem - run this batch file if requested by customer support\r\n/no/such/program\r\n", File.binread(batch)
   end
 
+  def test_the_batch_file_takes_the_product_name
+    { 'Quimb Services' => 'Quimb Services_debug.bat', '../up/Quimb' => '..-up-Quimb_debug.bat' }.each do |product, file|
+      @q.dll_call_init('QuimbScripts.', 'Test Vendor', product, 0)
+      @q.dll_call_execute_command('', '/no/such/program', 1, 1)
+      batch = File.join(QuimbelornTest.temporary_directory, file)
+      assert_equal "rem - run this batch file if requested by customer support\r\n/no/such/program\r\n",
+                   File.binread(batch), product
+    end
+  ensure
+    @q.dll_call_init('QuimbScripts.', 'Test Vendor', 'Quimbelorn', 0)
+  end
+
   def test_check_file_for_write
     Dir.mktmpdir do |dir|
       path = File.join(dir, 'new.txt')
