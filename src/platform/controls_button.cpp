@@ -1,6 +1,10 @@
 // Push buttons, check boxes, radio buttons, group boxes and owner-drawn buttons.
+#include <algorithm>
+#include <vector>
+
 #include "platform/control_drawing.h"
 #include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -21,20 +25,81 @@ DWORD kind_of(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)) & BS_TYP
 
 bool is_radio(DWORD kind) { return kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON; }
 
-// Checks one auto radio button and clears the others of its group.
-void check_in_group(HWND hwnd) {
-    HWND parent = GetParent(hwnd);
-    window_record* record = find_window(parent);
-    if (!record) return;
+bool is_push(HWND hwnd) {
+    if (!hwnd || get_class_name(hwnd).CompareNoCase("Button") != 0) return false;
+    DWORD kind = kind_of(hwnd);
+    return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON;
+}
+
+// The dialog whose default button a push button stands beside: the outermost dialog of the
+// chain of child dialogs it is in (a page's buttons share the frame of the dialog around it).
+HWND dialog_of(HWND button) {
+    HWND dialog = nullptr;
+    for (HWND h = GetParent(button); h && is_dialog_window(h); h = GetParent(h)) {
+        dialog = h;
+        if (!(GetWindowLong(h, GWL_STYLE) & WS_CHILD)) break;
+    }
+    return dialog;
+}
+
+HWND default_button_of(HWND dialog) {
+    HWND button = GetDlgItem(dialog, int(LOWORD(uintptr_t(SendMessage(dialog, DM_GETDEFID)))));
+    return is_push(button) ? button : nullptr;
+}
+
+void show_as_default(HWND button, bool as_default) {
+    DWORD kind = as_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    if (button && kind_of(button) != kind) SendMessage(button, BM_SETSTYLE, kind, TRUE);
+}
+
+// One default frame at a time: a push button with the focus looks like the default; when
+// the focus goes to a control that is no push button, the default button takes it back.
+void focus_came(HWND button) {
+    HWND dialog = dialog_of(button);
+    if (!dialog || !is_push(button)) return;
+    HWND default_button = default_button_of(dialog);
+    if (default_button != button) show_as_default(default_button, false);
+    show_as_default(button, true);
+}
+
+void focus_went(HWND button, HWND new_focus) {
+    HWND dialog = dialog_of(button);
+    if (!dialog || !is_push(button)) return;
+    HWND default_button = default_button_of(dialog);
+    if (button != default_button) show_as_default(button, false);
+    if (!(is_push(new_focus) && dialog_of(new_focus) == dialog)) show_as_default(default_button, true);
+}
+
+// The radio buttons of a button's group (from a WS_GROUP sibling up to the next).
+std::vector<HWND> radio_group_of(HWND hwnd) {
+    std::vector<HWND> group;
+    window_record* record = find_window(GetParent(hwnd));
+    if (!record) return group;
     const std::vector<HWND>& siblings = record->children;
-    size_t self = 0;
-    while (siblings[self] != hwnd) ++self;
+    size_t self = size_t(std::find(siblings.begin(), siblings.end(), hwnd) - siblings.begin());
+    if (self == siblings.size()) return group;
     size_t first = self;
     while (first > 0 && !(GetWindowLong(siblings[first], GWL_STYLE) & WS_GROUP)) --first;
     for (size_t i = first; i < siblings.size(); ++i) {
         if (i > first && (GetWindowLong(siblings[i], GWL_STYLE) & WS_GROUP)) break;
         if (get_class_name(siblings[i]).CompareNoCase("Button") == 0 && is_radio(kind_of(siblings[i])))
-            SendMessage(siblings[i], BM_SETCHECK, siblings[i] == hwnd ? BST_CHECKED : BST_UNCHECKED);
+            group.push_back(siblings[i]);
+    }
+    return group;
+}
+
+// Checks one auto radio button and clears the others of its group.
+void check_in_group(HWND hwnd) {
+    for (HWND button : radio_group_of(hwnd))
+        SendMessage(button, BM_SETCHECK, button == hwnd ? BST_CHECKED : BST_UNCHECKED);
+}
+
+// A radio group is tabbed into at its checked button: that one takes the group's tab stop.
+void take_group_tab_stop(HWND checked) {
+    for (HWND button : radio_group_of(checked)) {
+        DWORD style = DWORD(GetWindowLong(button, GWL_STYLE));
+        DWORD wanted = button == checked ? style | WS_TABSTOP : style & ~WS_TABSTOP;
+        if (wanted != style) SetWindowLong(button, GWL_STYLE, LONG(wanted));
     }
 }
 
@@ -178,10 +243,12 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     DWORD kind = kind_of(hwnd);
     switch (message) {
         case BM_GETCHECK: return state.check;
-        case BM_SETCHECK:
+        case BM_SETCHECK: {
             state.check = int(wparam) & 3;
+            if (is_radio(kind) && state.check) take_group_tab_stop(hwnd);
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
+        }
         case BM_GETSTATE: return state.check | (state.pushed ? BST_PUSHED : 0) | (state.focused ? BST_FOCUS : 0);
         case BM_SETSTATE:
             state.pushed = wparam != 0;
@@ -222,11 +289,15 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return DLGC_BUTTON;
         case WM_SETFOCUS:
             state.focused = true;
+            focus_came(hwnd);
+            InvalidateRect(hwnd, nullptr, TRUE);
             if (GetWindowLong(hwnd, GWL_STYLE) & BS_NOTIFY) notify_parent(hwnd, BN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
             state.focused = false;
             state.pushed = false;
+            focus_went(hwnd, reinterpret_cast<HWND>(wparam));
+            InvalidateRect(hwnd, nullptr, TRUE);
             if (GetWindowLong(hwnd, GWL_STYLE) & BS_NOTIFY) notify_parent(hwnd, BN_KILLFOCUS);
             return 0;
         case WM_PAINT: paint(hwnd); return 0;

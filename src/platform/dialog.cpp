@@ -96,15 +96,6 @@ struct reader {
 
 HWND first_tab_item(HWND dialog) { return GetNextDlgTabItem(dialog, nullptr, FALSE); }
 
-// Whether a control takes part in the dialog keyboard (its own flags: the dialog itself
-// may not be shown yet).
-bool shown_and_enabled(HWND hwnd) {
-    DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
-    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
-}
-
-bool can_take_focus(HWND hwnd) { return shown_and_enabled(hwnd) && (GetWindowLong(hwnd, GWL_STYLE) & WS_TABSTOP); }
-
 HWND button_with_id(HWND dialog, int id) {
     HWND button = GetDlgItem(dialog, id);
     return button && get_class_name(button).CompareNoCase("Button") == 0 ? button : nullptr;
@@ -117,21 +108,21 @@ HWND push_button_with_id(HWND dialog, int id) {
     return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON ? button : nullptr;
 }
 
+// The default button: the one DM_SETDEFID named, else the first with the default style
+// (found once and kept, so that the focus lending the look to another button never moves it).
 int default_button_id(HWND dialog) {
     dialog_info* info = info_of(dialog);
     if (info && info->default_id) return info->default_id;
+    int found = IDOK;
     if (window_record* record = find_window(dialog))
         for (HWND child : record->children)
             if (get_class_name(child).CompareNoCase("Button") == 0 &&
-                (GetWindowLong(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
-                return GetDlgCtrlID(child);
-    return IDOK;
-}
-
-void press_command(HWND dialog, int id) {
-    HWND button = GetDlgItem(dialog, id);
-    if (button && !IsWindowEnabled(button)) return;
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button));
+                (GetWindowLong(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+                found = GetDlgCtrlID(child);
+                break;
+            }
+    if (info && IsWindow(GetDlgItem(dialog, found))) info->default_id = found;
+    return found;
 }
 
 // Creates the template's controls and sends WM_INITDIALOG (the focus goes to the first
@@ -157,10 +148,12 @@ void populate_dialog(HWND dialog, const dialog_template_info& t, HFONT font, con
         }
         if (font) SendMessage(control, WM_SETFONT, WPARAM(font), 0);
     }
+    // The controls a handler creates in WM_INITDIALOG count too: the first tab stop is looked
+    // for once it has run. A child dialog (a page inside another) leaves the focus where it is.
     HWND first = first_tab_item(dialog);
-    if (SendMessage(dialog, WM_INITDIALOG, WPARAM(first), param) && IsWindow(dialog) && first) {
-        SendMessage(dialog, WM_NEXTDLGCTL, WPARAM(first), 1);
-    }
+    if (!SendMessage(dialog, WM_INITDIALOG, WPARAM(first), param) || !IsWindow(dialog)) return;
+    if (GetWindowLong(dialog, GWL_STYLE) & WS_CHILD) return;
+    if (HWND focus = first_tab_item(dialog)) SendMessage(dialog, WM_NEXTDLGCTL, WPARAM(focus), 1);
 }
 
 HWND create_dialog(const void* data, HWND parent, DLGPROC proc, LPARAM param, bool modal) {
@@ -397,7 +390,7 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
             if (info) info->font = reinterpret_cast<HFONT>(wparam);
             return 0;
         case WM_GETFONT: return info ? LRESULT(info->font) : 0;
-        case WM_CLOSE: press_command(dialog, IDCANCEL); return 0;
+        case WM_CLOSE: press_dialog_button(dialog, IDCANCEL); return 0;
         case WM_NEXTDLGCTL: {
             HWND target = LOWORD(uintptr_t(lparam)) ? reinterpret_cast<HWND>(wparam)
                                                     : GetNextDlgTabItem(dialog, GetFocus(), wparam != 0);
@@ -426,43 +419,10 @@ LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     }
 }
 
-BOOL IsDialogMessage(HWND dialog, MSG* msg) {
-    if (!msg || (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))) return FALSE;
-    if (msg->message == WM_KEYDOWN) {
-        LRESULT code = SendMessage(msg->hwnd, WM_GETDLGCODE, msg->wParam, LPARAM(msg));
-        switch (int(msg->wParam)) {
-            case VK_TAB:
-                if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) break;
-                SendMessage(dialog, WM_NEXTDLGCTL, GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
-                return TRUE;
-            case VK_RETURN: {
-                if (code & DLGC_WANTALLKEYS) break;
-                int id = (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) && msg->hwnd != dialog
-                             ? GetDlgCtrlID(msg->hwnd)
-                             : int(LOWORD(uintptr_t(SendMessage(dialog, DM_GETDEFID))));
-                press_command(dialog, id);
-                return TRUE;
-            }
-            case VK_ESCAPE: press_command(dialog, IDCANCEL); return TRUE;
-            case VK_LEFT:
-            case VK_RIGHT:
-            case VK_UP:
-            case VK_DOWN: {
-                if (code & DLGC_WANTARROWS) break;
-                bool back = msg->wParam == WPARAM(VK_LEFT) || msg->wParam == WPARAM(VK_UP);
-                HWND next = GetNextDlgGroupItem(dialog, msg->hwnd, back);
-                if (next && next != msg->hwnd) {
-                    SetFocus(next);
-                    if (SendMessage(next, WM_GETDLGCODE) & DLGC_RADIOBUTTON) SendMessage(next, BM_CLICK);
-                }
-                return TRUE;
-            }
-            default: break;
-        }
-    }
-    TranslateMessage(msg);
-    DispatchMessage(msg);
-    return TRUE;
+void press_dialog_button(HWND dialog, int id) {
+    HWND button = GetDlgItem(dialog, id);
+    if (button && !IsWindowEnabled(button)) return;
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button));
 }
 
 BOOL MapDialogRect(HWND dialog, RECT* rect) {
@@ -493,39 +453,6 @@ SIZE get_font_base_units(HFONT font) {
     SIZE base{(extent.cx / 26 + 1) / 2, metrics.tmHeight};
     if (record && record->kind == OBJ_FONT) record->base_units = base;
     return base;
-}
-
-HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
-    window_record* record = find_window(dialog);
-    if (!record) return nullptr;
-    std::vector<HWND> order;
-    for (HWND child : record->children)
-        if (can_take_focus(child)) order.push_back(child);
-    if (order.empty()) return nullptr;
-    auto at = std::find(order.begin(), order.end(), control);
-    if (at == order.end()) return previous ? order.back() : order.front();
-    size_t index = size_t(at - order.begin());
-    return previous ? order[(index + order.size() - 1) % order.size()] : order[(index + 1) % order.size()];
-}
-
-HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
-    window_record* record = find_window(dialog);
-    if (!record || !control) return nullptr;
-    const std::vector<HWND>& children = record->children;
-    auto at = std::find(children.begin(), children.end(), control);
-    if (at == children.end()) return nullptr;
-    size_t self = size_t(at - children.begin());
-    size_t first = self;
-    while (first > 0 && !(GetWindowLong(children[first], GWL_STYLE) & WS_GROUP)) --first;
-    size_t last = self;
-    while (last + 1 < children.size() && !(GetWindowLong(children[last + 1], GWL_STYLE) & WS_GROUP)) ++last;
-    size_t span = last - first + 1;
-    for (size_t step = 1; step < span; ++step) {
-        size_t offset = previous ? (self - first + span - step) % span : (self - first + step) % span;
-        HWND candidate = children[first + offset];
-        if (shown_and_enabled(candidate)) return candidate;
-    }
-    return control;
 }
 
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam) {

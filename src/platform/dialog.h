@@ -59,8 +59,14 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const void* dialog_template, 
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const void* dialog_template, HWND owner, DLGPROC proc, LPARAM param);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
-// The dialog keyboard: Tab, arrows, Enter (the default button or IDOK) and Escape (IDCANCEL).
+// The dialog keyboard (dialog_keyboard.cpp): Tab and Shift+Tab through the tab stops,
+// also of child dialogs that are control parents; arrows within a group; Enter for the
+// focused push button or else the default one (IDOK without one); Escape for IDCANCEL;
+// mnemonics. Every other message is translated and dispatched.
 BOOL IsDialogMessage(HWND dialog, MSG* msg);
+// What a click on the dialog's button with the identifier sends (nothing when it is
+// disabled; the command alone when there is no such button).
+void press_dialog_button(HWND dialog, int id);
 bool is_dialog_window(HWND hwnd);
 // Whether the dialog's modal run has ended (and with which result).
 bool dialog_has_ended(HWND dialog, INT_PTR* result);
@@ -71,7 +77,10 @@ LONG GetDialogBaseUnits();
 // Base units of a font: the average width of the letters and the cell height.
 SIZE get_font_base_units(HFONT font);
 
+// The next or previous tab stop after a control, in the order of the dialog's controls,
+// with the controls of a child control parent (WS_EX_CONTROLPARENT) in its place.
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+// The next or previous control of a control's group (from a WS_GROUP control up to the next).
 HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wparam, LPARAM lparam);
 BOOL SetDlgItemText(HWND dialog, int id, LPCSTR text);

@@ -25,6 +25,15 @@ void act_for_absent_user(HWND dialog, int& idle_rounds) {
     }
 }
 
+// The dialog whose keyboard a message goes through: the outermost dialog of the chain of
+// windows it is in (a dialog shown inside a host window still has its keyboard).
+HWND keyboard_dialog_of(HWND hwnd) {
+    HWND dialog = nullptr;
+    for (HWND h = hwnd; h; h = (GetWindowLong(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr)
+        if (is_dialog_window(h)) dialog = h;
+    return dialog;
+}
+
 }  // namespace
 
 void set_modal_abandon_check(bool (*check)()) { abandon_check = check; }
@@ -36,8 +45,8 @@ bool deliver_next_message() {
         PostQuitMessage(int(msg.wParam));
         return false;
     }
-    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && is_dialog_window(root) && IsDialogMessage(root, &msg)) return true;
+    HWND dialog = msg.hwnd ? keyboard_dialog_of(msg.hwnd) : nullptr;
+    if (dialog && IsDialogMessage(dialog, &msg)) return true;
     TranslateMessage(&msg);
     DispatchMessage(&msg);
     return true;
