@@ -22,6 +22,9 @@ module DemoReport
     ENV['QUIMBELORN_INSTALL_ROOT'] = install
     ENV['QUIMBELORN_TEMP'] = File.join(root, 'temp')
     ENV['XDG_DOCUMENTS_DIR'] = File.join(root, 'Documents')
+    # The project's own settings, which the library copies for the scripts.
+    FileUtils.mkdir_p(File.join(root, 'project'))
+    File.write(File.join(root, 'project', 'demo_settings.csv'), "setting,value\r\nfitting,excluded\r\n")
     write_png(File.join(root, 'logo.png'), 96, 48) { |x, y| x < 48 ? [20, 60, 160] : [240, 240 - y * 2, 40] }
     write_png(File.join(root, 'model_view.png'), 320, 160) { |_x, y| y < 100 ? [150, 190, 240 - y] : [90, 140, 60] }
     app
@@ -78,6 +81,8 @@ module DemoReport
     root = File.dirname(app_folder)
     pictures = { 'squimb_logo_image_file' => 'logo.png', 'skvreports_temp_image' => 'model_view.png' }
     pictures.each { |name, file| quimbelorn.dll_call_set_global_String(name, File.join(root, file)) }
+    quimbelorn.dll_call_set_global_String('skvreports_project_full_path', File.join(root, 'project'))
+    quimbelorn.dll_call_set_global_String('skvreports_project_base_name', 'demo')
     SETTINGS.each { |name, value| quimbelorn.send(SETTERS.fetch(name[0]), name, value) }
     quimbelorn.dll_call_start_report(COLUMNS.size)
     COLUMNS.each do |name, title, type|

@@ -81,9 +81,9 @@ VALUE dll_call_quimb_get_attribute_settings(VALUE, VALUE array, VALUE selection)
 void load_default_attributes(const CString& path) {
     TRACE(TRACE_INFO, "Get default attributes: %s", path.c_str());
     cl_quimbelorn_app& app = get_quimbelorn_app();
-    app.fill_report_fields_array(app.report_data);
-    app.report_data.load_report_data_from_file(path);
-    app.save_report_fields_in_sketchup(app.report_data);
+    cl_report_data& list = app.rebuild_attribute_list();
+    list.load_report_data_from_file(path);
+    app.save_report_fields_in_sketchup(list);
 }
 
 VALUE dll_call_load_default_settings(VALUE) {

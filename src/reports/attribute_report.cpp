@@ -58,8 +58,7 @@ dlg_selection_list_box* find_list_box(cl_dialog_command& command) {
 
 void init_list(cl_dialog_command& command) {
     cl_quimbelorn_app& app = get_quimbelorn_app();
-    app.fill_report_fields_array(app.report_data);
-    const std::vector<cl_report_field>& fields = app.report_data.fields;
+    const std::vector<cl_report_field>& fields = app.rebuild_attribute_list().fields;
     app.write_attribute_csv();
     dlg_selection_list_box* box = find_list_box(command);
     if (!box) return;
@@ -94,7 +93,7 @@ void show_row(dlg_selection_ctrl& list, int row, bool checked) {
 }
 
 cl_report_field* field_at(DWORD_PTR index) {
-    std::vector<cl_report_field>& fields = get_quimbelorn_app().report_data.fields;
+    std::vector<cl_report_field>& fields = get_quimbelorn_app().attribute_list().fields;
     return index < fields.size() ? &fields[index] : nullptr;
 }
 
@@ -121,7 +120,7 @@ void show_all_rows(dlg_selection_ctrl& list, bool checked) {
 
 int check_all(dlg_selection_list_box& box) {
     show_all_rows(box.list, true);
-    for (cl_report_field& field : get_quimbelorn_app().report_data.fields)
+    for (cl_report_field& field : get_quimbelorn_app().attribute_list().fields)
         if (field.allow_report) field.suppress_from_report = false;
     return 1;
 }
@@ -133,7 +132,7 @@ int clear_all(cl_dialog_command& command) {
     if (!box) return 0;
     show_all_rows(box->list, false);
     for (int i = 0; i < count; ++i)
-        app.report_data.fields[size_t(app.sorted_field_indexes[size_t(i)])].suppress_from_report = true;
+        app.attribute_list().fields[size_t(app.sorted_field_indexes[size_t(i)])].suppress_from_report = true;
     return 1;
 }
 
@@ -144,7 +143,7 @@ void store_report_columns(bool create_report) {
     cl_global_variable_array& globals = get_global_variables();
     globals.set_global_int("iquimb_report_fields", count);
     for (int i = 1; i <= count; ++i) {
-        const cl_report_field& field = app.report_data.fields[size_t(app.sorted_field_indexes[size_t(i - 1)])];
+        const cl_report_field& field = app.attribute_list().fields[size_t(app.sorted_field_indexes[size_t(i - 1)])];
         trace_marked_title(field);
         CString name, heading;
         name.Format("%s%d", "squimb_report_name", i);
@@ -152,7 +151,7 @@ void store_report_columns(bool create_report) {
         globals.set_global_String(name, trimmed_name(field));
         globals.set_global_String(heading, field.stitle);
     }
-    app.save_report_fields_in_sketchup(app.report_data);
+    app.save_report_fields_in_sketchup(app.attribute_list());
     if (create_report) run_ruby_command("quimb_create_report");
 }
 

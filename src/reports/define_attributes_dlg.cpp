@@ -148,11 +148,9 @@ void cl_define_attributes_dlg::restore_window_rect() {
 void cl_define_attributes_dlg::reload_and_redisplay_attributes() {
     initialised = 0;
     cl_quimbelorn_app& app = get_quimbelorn_app();
-    app.report_data.fields.clear();
-    app.report_data.insert_after = 0;
     run_ruby_command("rb_set_globals_for_all_attributes");
     try {
-        app.fill_report_fields_array(app.report_data);
+        app.rebuild_attribute_list();
     } catch (const std::exception&) {
         TRACE(TRACE_REPORT, "Try/Catch Error during fill_report_fields_array()");
     }
@@ -165,7 +163,7 @@ void cl_define_attributes_dlg::reload_and_redisplay_attributes() {
 }
 
 void cl_define_attributes_dlg::redraw_list_controls() {
-    const cl_report_data& list = get_quimbelorn_app().report_data;
+    const cl_report_data& list = get_quimbelorn_app().attribute_list();
     row_count = int(list.fields.size());
     grid.delete_all_items();
     grid.ModifyStyle(LVS_TYPEMASK | LVS_EDITLABELS | LVS_NOSCROLL, LVS_REPORT | WS_HSCROLL | WS_VSCROLL);
@@ -229,10 +227,11 @@ void cl_define_attributes_dlg::fill_row(int row, const cl_report_field& f) {
 void cl_define_attributes_dlg::get_data_from_dialog(bool store) {
     grid.end_edit(true);
     cl_quimbelorn_app& app = get_quimbelorn_app();
+    cl_report_data& list = app.attribute_list();
     for (int row = 0; row < grid.GetItemCount(); ++row) {
         CString name = trimmed(grid.get_item_text(row, 0));
         if (name.IsEmpty()) continue;
-        cl_report_field* f = first_named(app.report_data, name);
+        cl_report_field* f = first_named(list, name);
         if (!f) continue;
         f->stitle = grid.get_item_text(row, ENTRY_TITLE);
         if (f->stitle.Find("XXX") >= 0) {
@@ -259,11 +258,11 @@ void cl_define_attributes_dlg::get_data_from_dialog(bool store) {
         f->sformat.Trim();
         f->extend_from.Trim();
     }
-    if (store) app.save_report_fields_in_sketchup(app.report_data);
+    if (store) app.save_report_fields_in_sketchup(list);
 }
 
 int cl_define_attributes_dlg::add_or_edit_attribute(bool edit, const CString& first_name, CWnd* owner) {
-    cl_report_data& list = get_quimbelorn_app().report_data;
+    cl_report_data& list = get_quimbelorn_app().attribute_list();
     cl_global_variable_array& globals = get_global_variables();
     CString name = first_name;
     for (;;) {
@@ -407,6 +406,12 @@ void cl_define_attributes_dlg::OnOK() {
     EndDialog(IDOK);
 }
 
+// The grid's edits are dropped: the list stands for the model again.
+void cl_define_attributes_dlg::OnCancel() {
+    get_quimbelorn_app().forget_attribute_list();
+    CDialog::OnCancel();
+}
+
 void cl_define_attributes_dlg::on_edit() {
     get_data_from_dialog(true);
     int row = grid.last_selected_row();
@@ -432,9 +437,9 @@ void cl_define_attributes_dlg::on_delete() {
     } else if (do_message_box(CString("Delete attribute: ") + name + "?", title, MB_OKCANCEL, m_hWnd) == IDOK) {
         cl_quimbelorn_app& app = get_quimbelorn_app();
         int index = -1;
-        std::vector<cl_report_field>& fields = app.report_data.fields;
-        if (first_named(app.report_data, name, &index)) fields.erase(fields.begin() + index);
-        app.save_report_fields_in_sketchup(app.report_data);
+        cl_report_data& list = app.attribute_list();
+        if (first_named(list, name, &index)) list.fields.erase(list.fields.begin() + index);
+        app.save_report_fields_in_sketchup(list);
         reload_and_redisplay_attributes();
     }
 }
@@ -452,9 +457,7 @@ void cl_define_attributes_dlg::on_load() {
     if (!browse_for_file(this, "Load Attributes File", attributes_start_path(), chosen, "qba", PICK_OPEN_EXISTING))
         return;
     get_global_variables().set_global_String("squimb_last_attributes_file", chosen, 0);
-    cl_quimbelorn_app& app = get_quimbelorn_app();
-    app.fill_report_fields_array(app.report_data);
-    app.report_data.load_report_data_from_file(chosen);
+    get_quimbelorn_app().rebuild_attribute_list().load_report_data_from_file(chosen);
     reload_and_redisplay_attributes();
 }
 
@@ -465,9 +468,7 @@ void cl_define_attributes_dlg::on_save() {
     if (!browse_for_file(this, "Save Attributes File", attributes_start_path(), chosen, "qba", PICK_SAVE_ASK_OVERWRITE))
         return;
     get_global_variables().set_global_String("squimb_last_attributes_file", chosen, 0);
-    cl_quimbelorn_app& app = get_quimbelorn_app();
-    app.fill_report_fields_array(app.report_data);
-    app.report_data.save_report_data_to_file(chosen);
+    get_quimbelorn_app().rebuild_attribute_list().save_report_data_to_file(chosen);
 }
 
 void cl_define_attributes_dlg::arrange_controls() {

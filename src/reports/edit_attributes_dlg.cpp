@@ -195,13 +195,13 @@ int save_temp_attr_edit_dialog_file(const char* dialog_name, int mode) {
         TRACE(TRACE_REPORT, "Could not create file: %s", path.c_str());
         return -1;
     }
-    cl_quimbelorn_app& app = get_quimbelorn_app();
-    app.report_data.fields.clear();
-    app.report_data.insert_after = 0;
     run_ruby_command("rb_set_globals_for_all_attributes");
-    app.fill_report_fields_array(app.report_data);
-    file.WriteString(attr_edit_dialog_text(dialog_name, app.report_data, mode));
-    file.Close();
+    const cl_report_data& list = get_quimbelorn_app().rebuild_attribute_list();
+    bool written = file.WriteString(attr_edit_dialog_text(dialog_name, list, mode));
+    if (!file.Close() || !written) {
+        TRACE(TRACE_ERROR, "Could not write file: %s", path.c_str());
+        return -1;
+    }
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "reports/kvreports.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -97,12 +98,42 @@ bool write_table_csv(const cl_kvreports_data& report, const CString& path) {
     return file.Close() && ok;
 }
 
-// The alignment, width and wrapping lines of the reported attributes.
-void write_column_lines(cl_output_file& file) {
+// The definitions of the table's columns, in the table's order: the definition each
+// column of the scripts names, or, for a column no definition names, what the scripts
+// sent with it; the title is the one the table's header shows. When the scripts sent no
+// columns, the reported definitions in report order.
+std::vector<cl_report_field> table_column_definitions(const cl_kvreports_data& report) {
     cl_quimbelorn_app& app = get_quimbelorn_app();
-    app.get_sorted_report_field_indexes(false);
-    for (size_t i = 0; i < app.sorted_field_indexes.size(); ++i) {
-        const cl_report_field& field = app.report_data.fields.at(size_t(app.sorted_field_indexes[i]));
+    const cl_report_data& list = app.attribute_list();
+    std::vector<cl_report_field> definitions;
+    if (report.columns.empty()) {
+        app.get_sorted_report_field_indexes(false);
+        for (int index : app.sorted_field_indexes) definitions.push_back(list.fields.at(size_t(index)));
+        return definitions;
+    }
+    for (const cl_kvreports_field& column : report.columns) {
+        CString name = CString(column.name).Trim();
+        auto named = std::find_if(list.fields.begin(), list.fields.end(),
+                                  [&](const cl_report_field& field) { return CString(field.sname).Trim() == name; });
+        cl_report_field definition(name);
+        if (named != list.fields.end()) {
+            definition = *named;
+        } else {
+            definition.sformat = report_type_name(column.type_code);
+            definition.alignment = column.alignment;
+            definition.imin_width = column.min_width;
+        }
+        definition.stitle = column.title;
+        definitions.push_back(definition);
+    }
+    return definitions;
+}
+
+// The alignment, width and wrapping lines of the table's columns.
+void write_column_lines(cl_output_file& file, const cl_kvreports_data& report) {
+    std::vector<cl_report_field> definitions = table_column_definitions(report);
+    for (size_t i = 0; i < definitions.size(); ++i) {
+        const cl_report_field& field = definitions[i];
         CString title = key_value(field.stitle);
         if (field.sformat == "Numeric" || field.sformat == "Database") {
             file.write_formatted("*@KEY:RJUST;%s\n", title.c_str());
@@ -143,7 +174,8 @@ page_points compute_page_points(cl_global_variable_array& globals) {
     return points;
 }
 
-void write_key_lines(cl_output_file& file, const CString& pdf_path, const CString& image_path) {
+void write_key_lines(cl_output_file& file, const cl_kvreports_data& report, const CString& pdf_path,
+                     const CString& image_path) {
     cl_global_variable_array& globals = get_global_variables();
     auto text = [&](const char* name) { return key_value(globals.get_global_String(name, true, 0)); };
     auto flag = [&](const char* name) { return globals.get_global_bool(name, true, 0) ? 1 : 0; };
@@ -156,7 +188,7 @@ void write_key_lines(cl_output_file& file, const CString& pdf_path, const CStrin
     file.write_formatted("*@KEY:CAPTION;%s\n", text("squimb_report_caption_substituted").c_str());
     file.write_formatted("*@KEY:BODY;%s\n", text("squimb_report_body_substituted").c_str());
     file.write_formatted("*@KEY:TRAILER;%s\n", text("squimb_report_trailer_substituted").c_str());
-    write_column_lines(file);
+    write_column_lines(file, report);
     if (flag("bquimb_fit_tables_to_width")) file.WriteString("*@KEY:FIT_TABLES_TO_WIDTH;\n");
     page_points points = compute_page_points(globals);
     file.write_formatted("*@KEY:SKP_IMAGE_WIDTH;%d\n", points.image_width);
@@ -299,7 +331,7 @@ void cl_kvreports::make_report() {
         return;
     }
     globals.set_global_String("skvs_rtf_arg_file", key_path, 0);
-    write_key_lines(key_file, pdf_path, image_path);
+    write_key_lines(key_file, *this, pdf_path, image_path);
     key_file.Close();
     show_report();
 }

@@ -371,6 +371,9 @@ void copy_project_settings() {
 }  // namespace
 
 void cl_quimbelorn_app::save_report_fields_in_sketchup(const cl_report_data& list) {
+    // Counted before the model changes: a store that fails half-way leaves the
+    // application's list to be rebuilt.
+    ++definition_stores_;
     VALUE model = cl_ruby::get_active_model();
     VALUE operation_name = cl_ruby::CString_to_value("save_kvs_attr_defs");
     call_model(model, "start_operation", 1, &operation_name);
@@ -389,6 +392,33 @@ void cl_quimbelorn_app::save_report_fields_in_sketchup(const cl_report_data& lis
         ruby_cleanup([&] { return rb_funcall(model, rb_intern("abort_operation"), 0); });
         throw;
     }
+    // The application's own list is what the model now holds.
+    if (&list == &report_data_) attribute_list_stamp_ = current_model_stamp();
+}
+
+cl_quimbelorn_app::model_stamp cl_quimbelorn_app::current_model_stamp() const {
+    VALUE model = cl_ruby::get_active_model();
+    model_stamp stamp;
+    stamp.built = true;
+    VALUE id = ruby_protect([&] { return rb_obj_id(model); });
+    stamp.model_id = long(cl_ruby::value_to_double(id));
+    VALUE count = cl_ruby::get_skp_attribute_value(model, dictionary_name, count_key, Qnil);
+    stamp.stored_count = NIL_P(count) ? -1 : cl_ruby::value_to_int(count);
+    stamp.stores = definition_stores_;
+    return stamp;
+}
+
+cl_report_data& cl_quimbelorn_app::attribute_list() {
+    if (!(attribute_list_stamp_ == current_model_stamp())) rebuild_attribute_list();
+    return report_data_;
+}
+
+cl_report_data& cl_quimbelorn_app::rebuild_attribute_list() {
+    attribute_list_stamp_.built = false;
+    report_data_.insert_after = 0;
+    fill_report_fields_array(report_data_);
+    attribute_list_stamp_ = current_model_stamp();
+    return report_data_;
 }
 
 void cl_quimbelorn_app::fill_report_fields_array(cl_report_data& list) {
@@ -432,33 +462,28 @@ std::vector<int> sorted_report_field_indexes(const cl_report_data& list, bool in
 }
 
 int cl_quimbelorn_app::get_sorted_report_field_indexes(bool include_suppressed) {
-    sorted_field_indexes = sorted_report_field_indexes(report_data, include_suppressed);
+    sorted_field_indexes = sorted_report_field_indexes(attribute_list(), include_suppressed);
     return int(sorted_field_indexes.size());
 }
 
 void cl_quimbelorn_app::write_attribute_csv() {
+    const cl_report_data& list = attribute_list();
     get_sorted_report_field_indexes(false);
     CString path = get_temporary_directory() + "KVS_quimb_attdef.csv";
     get_global_variables().set_global_String("skvs_quimb_attdef", path, 0);
     cl_output_file file;
     if (!file.open(path)) return;
-    file.WriteString("Attribute,Label,Type,Decimal,MinWidth,Blank,Alignment,Substitutions,Calculation,Multi_Line,"
-                     "Is_List\n");
+    bool ok = file.WriteString("Attribute,Label,Type,Decimal,MinWidth,Blank,Alignment,Substitutions,Calculation,"
+                               "Multi_Line,Is_List\n");
     for (int index : sorted_field_indexes) {
-        const cl_report_field& field = report_data.fields[size_t(index)];
+        const cl_report_field& field = list.fields[size_t(index)];
         if (trimmed(field.sname).IsEmpty() || field.suppress_from_report || !field.list_in.IsEmpty()) continue;
-        file.write_field(trimmed(field.sname), true);
-        file.write_field(field.stitle, false);
-        file.write_field(field.sformat, false);
-        file.write_int_field(field.idecimals, false);
-        file.write_int_field(field.imin_width, false);
-        file.write_bool_field(field.blank_if_zero, false);
-        file.write_field(lower(field.alignment), false);
-        file.write_bool_field(field.do_substitutions, false);
-        file.write_field(field.calculation, false);
-        file.write_bool_field(field.multi_line, false);
-        file.write_bool_field(field.is_list, false);
-        file.WriteString("\n");
+        ok = file.write_field(trimmed(field.sname), true) && file.write_field(field.stitle, false) &&
+             file.write_field(field.sformat, false) && file.write_int_field(field.idecimals, false) &&
+             file.write_int_field(field.imin_width, false) && file.write_bool_field(field.blank_if_zero, false) &&
+             file.write_field(lower(field.alignment), false) && file.write_bool_field(field.do_substitutions, false) &&
+             file.write_field(field.calculation, false) && file.write_bool_field(field.multi_line, false) &&
+             file.write_bool_field(field.is_list, false) && file.WriteString("\n") && ok;
     }
-    file.Close();
+    if (!file.Close() || !ok) TRACE(TRACE_ERROR, "Cannot write the attribute file: %s", path.c_str());
 }

@@ -29,6 +29,16 @@ public:
     // The model is the master copy of the attribute definitions.
     void save_report_fields_in_sketchup(const cl_report_data& list);
     void fill_report_fields_array(cl_report_data& list);
+    // The application's list of attribute definitions: what the model holds. It is
+    // rebuilt from the model when it was never built, when another model is active, when
+    // the model's stored definitions changed or a list other than this one was stored
+    // since it was built. Saves and merges take rebuild_attribute_list instead.
+    cl_report_data& attribute_list();
+    // Rebuilds the application's list from the model now.
+    cl_report_data& rebuild_attribute_list();
+    // The list no longer stands for the model (edits that a dialog's Cancel drops); the
+    // next reader rebuilds it.
+    void forget_attribute_list() { attribute_list_stamp_.built = false; }
     // Rebuilds the sorted indexes from the application's own list; returns their count.
     int get_sorted_report_field_indexes(bool include_suppressed);
     // Writes the reported definitions for the scripts to the temporary folder.
@@ -62,11 +72,29 @@ public:
     bool third_preview_switch = false;
     int vertical_mode = 2;
 
-    cl_report_data report_data;
     std::vector<int> sorted_field_indexes;
     int report_column_count = 0;
     cl_kvreports report;
     cl_kvreports_record current_row;
+
+private:
+    // What the application's list was built from: the model and what it stored then.
+    struct model_stamp {
+        bool built = false;
+        long model_id = 0;
+        int stored_count = -1;
+        long stores = 0;
+        bool operator==(const model_stamp& other) const {
+            return built == other.built && model_id == other.model_id && stored_count == other.stored_count &&
+                   stores == other.stores;
+        }
+    };
+    model_stamp current_model_stamp() const;
+
+    cl_report_data report_data_;
+    model_stamp attribute_list_stamp_;
+    // Every store of a definition list into a model counts.
+    long definition_stores_ = 0;
 };
 
 cl_quimbelorn_app& get_quimbelorn_app();

@@ -120,12 +120,13 @@ void cl_report_format_dlg::fill_labels() {
 
 void cl_report_format_dlg::fill_grid() {
     cl_quimbelorn_app& app = get_quimbelorn_app();
+    const cl_report_data& list = app.attribute_list();
     int count = app.get_sorted_report_field_indexes(false);
     set_report_view(grid, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES);
     grid.InsertColumn(0, "", LVCFMT_LEFT, 0);
     if (CXHeaderCtrl* header = grid.get_header()) header->SetImageList(&header_images_);
     for (int i = 1; i <= count; ++i) {
-        const cl_report_field& field = app.report_data.fields[size_t(app.sorted_field_indexes[size_t(i - 1)])];
+        const cl_report_field& field = list.fields[size_t(app.sorted_field_indexes[size_t(i - 1)])];
         int width = std::max(100, 6 * field.stitle.GetLength());
         int format = trimmed_lower(field.alignment) == "right" ? LVCFMT_RIGHT : LVCFMT_LEFT;
         grid.InsertColumn(i, field.sname, format, width);
@@ -134,7 +135,7 @@ void cl_report_format_dlg::fill_grid() {
         int row = grid.insert_item(int(r), "");
         int entry = format_rows_[r];
         for (int i = 1; i <= count; ++i) {
-            const cl_report_field& field = app.report_data.fields[size_t(app.sorted_field_indexes[size_t(i - 1)])];
+            const cl_report_field& field = list.fields[size_t(app.sorted_field_indexes[size_t(i - 1)])];
             if (entry == ENTRY_TITLE) {
                 if (field.stitle.Find("XXX") >= 0) TRACE(TRACE_INFO, "FDR_TITLE: %s", field.stitle.c_str());
                 grid.set_item_text(row, i, field.stitle, black, white);
@@ -208,7 +209,7 @@ void cl_report_format_dlg::OnOK() {
     grid.end_edit(true);
     for (int column = 0; column < grid.get_column_count(); ++column) store_column(column);
     cl_quimbelorn_app& app = get_quimbelorn_app();
-    app.save_report_fields_in_sketchup(app.report_data);
+    app.save_report_fields_in_sketchup(app.attribute_list());
     EndDialog(IDOK);
 }
 
@@ -222,7 +223,7 @@ void cl_report_format_dlg::store_column(int column) {
     grid.get_header()->GetItem(column, &item);
     CString name = trimmed(title);
     if (name.IsEmpty()) return;
-    cl_report_data& list = get_quimbelorn_app().report_data;
+    cl_report_data& list = get_quimbelorn_app().attribute_list();
     auto field = std::find_if(list.fields.begin(), list.fields.end(),
                               [&](const cl_report_field& f) { return f.sname == name; });
     if (field == list.fields.end()) return;

@@ -3,14 +3,27 @@
 #include "core/trace.h"
 #include "reports/quimbelorn_app.h"
 
+namespace {
+
+struct report_type {
+    const char* name;
+    int code;
+};
+const report_type report_types[] = {{"Text", 0}, {"Currency", 2}, {"Numeric", 3}, {"Database", 4}, {"Boolean", 5}};
+
+}  // namespace
+
 int report_type_code(const char* type_name) {
     CString name = type_name;
-    if (name == "Text") return 0;
-    if (name == "Currency") return 2;
-    if (name == "Numeric") return 3;
-    if (name == "Database") return 4;
-    if (name == "Boolean") return 5;
+    for (const report_type& type : report_types)
+        if (name == type.name) return type.code;
     return 1;
+}
+
+CString report_type_name(int code) {
+    for (const report_type& type : report_types)
+        if (code == type.code) return type.name;
+    return "Text";
 }
 
 cl_kvreports_data::~cl_kvreports_data() {

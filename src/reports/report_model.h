@@ -26,6 +26,8 @@ struct cl_kvreports_field {
 // The column type code of a type name: "Text" 0, "Currency" 2, "Numeric" 3,
 // "Database" 4, "Boolean" 5, anything else 1.
 int report_type_code(const char* type_name);
+// The type name of a column type code; "Text" for the codes of other names.
+CString report_type_name(int code);
 
 class cl_kvreports_data;
 

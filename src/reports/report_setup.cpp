@@ -37,20 +37,23 @@ void make_sub_folders(const CString& folder, int count) {
     for (int i = 0; i < count; ++i) make_folder(folder + sub_folders[i][0], sub_folders[i][1]);
 }
 
-void save_project_files(const CString& folder) {
+// The settings and the definitions the model holds; false when a file was not written.
+bool save_project_files(const CString& folder) {
     cl_global_variable_array& globals = get_global_variables();
     globals.set_global_String("squimb_last_settings_file", settings_file(folder));
-    write_quimb_settings(settings_file(folder));
+    bool saved = write_quimb_settings(settings_file(folder));
     globals.set_global_String("squimb_last_attributes_file", attributes_file(folder));
-    get_quimbelorn_app().report_data.save_report_data_to_file(attributes_file(folder));
+    // Each writer reports its own failure.
+    return get_quimbelorn_app().rebuild_attribute_list().save_report_data_to_file(attributes_file(folder)) && saved;
 }
 
+// The settings, and the attribute file merged into the definitions the model holds.
 void load_project_files(const CString& folder) {
     cl_global_variable_array& globals = get_global_variables();
     globals.set_global_String("squimb_last_settings_file", settings_file(folder));
     read_quimb_settings(settings_file(folder));
     globals.set_global_String("squimb_last_attributes_file", attributes_file(folder));
-    get_quimbelorn_app().report_data.load_report_data_from_file(attributes_file(folder));
+    get_quimbelorn_app().rebuild_attribute_list().load_report_data_from_file(attributes_file(folder));
 }
 
 HWND window_of(CWnd* window) { return window ? window->GetSafeHwnd() : nullptr; }
@@ -76,11 +79,8 @@ int choose_project(cl_dynamic_dialog* dialog) {
     }
     if (answer != IDYES) return -1;
     make_sub_folders(folder, 4);
-    if (is_new) {
-        save_project_files(folder);
-    } else {
-        load_project_files(folder);
-    }
+    if (is_new) return save_project_files(folder) ? 1 : -1;
+    load_project_files(folder);
     return 1;
 }
 
@@ -92,7 +92,7 @@ int save_defaults(cl_dynamic_dialog* dialog) {
         return -1;
     }
     make_sub_folders(folder, 2);
-    save_project_files(folder);
+    if (!save_project_files(folder)) return -1;
     do_message_box("Settings and Attributes saved to: " + folder, "Save Defaults", MB_OK, window_of(dialog));
     return 1;
 }
@@ -151,7 +151,7 @@ int fill_attribute_combo(cl_dynamic_dialog* dialog, const cl_dialog_command& com
     if (!item) return 1;
     item->clear_values();
     item->add_value(cl_dcl_value{});
-    const std::vector<cl_report_field>& fields = get_quimbelorn_app().report_data.fields;
+    const std::vector<cl_report_field>& fields = get_quimbelorn_app().attribute_list().fields;
     for (size_t i = 1; i < fields.size(); ++i) {
         const cl_report_field& field = fields[i];
         CString name = field.sname;

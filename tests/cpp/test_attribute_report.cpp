@@ -69,7 +69,7 @@ protected:
 
     // Each row as the name of the definition its item data points to and its image.
     std::vector<std::string> rows() const {
-        const std::vector<cl_report_field>& fields = get_quimbelorn_app().report_data.fields;
+        const std::vector<cl_report_field>& fields = get_quimbelorn_app().attribute_list().fields;
         std::vector<std::string> result;
         for (int row = 0; row < box_->list.GetItemCount(); ++row)
             result.push_back(std::string(fields.at(box_->list.GetItemData(row)).sname.c_str()) + ":" +

@@ -203,7 +203,7 @@ TEST_F(DefineAttributes, EditingTheLastDefinitionAndAskingForTheNextWrapsToTheFi
     std::vector<CString> names;
     CString last, first;
     add_input_step(title, [&](HWND w) {
-        const cl_report_data& list = get_quimbelorn_app().report_data;
+        const cl_report_data& list = get_quimbelorn_app().attribute_list();
         for (const cl_report_field& field : list.fields)
             if (!CString(field.sname).Trim().IsEmpty()) last = field.sname;
         for (const cl_report_field& field : list.fields)

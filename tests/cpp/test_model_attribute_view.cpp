@@ -57,7 +57,7 @@ protected:
         cl_report_data stored;
         stored.fields = {width};
         get_quimbelorn_app().save_report_fields_in_sketchup(stored);
-        get_quimbelorn_app().fill_report_fields_array(get_quimbelorn_app().report_data);
+        get_quimbelorn_app().rebuild_attribute_list();
         ruby_eval("def QuimbScripts.show_attributes_for_model\n"
                   "  Quimbelorn.new.dll_call_set_global_String('squimb_model_attributes', 'width = 600')\n"
                   "end");

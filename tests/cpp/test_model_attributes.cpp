@@ -202,7 +202,8 @@ TEST_F(ModelAttributes, WallAndDynamicComponentAttributesAreAdded) {
 
 TEST_F(ModelAttributes, ReportOrderFollowsThePositions) {
     cl_quimbelorn_app& app = get_quimbelorn_app();
-    app.report_data.fields.clear();
+    cl_report_data& list = app.attribute_list();
+    list.fields.clear();
     struct {
         const char* name;
         int ipos;
@@ -210,13 +211,13 @@ TEST_F(ModelAttributes, ReportOrderFollowsThePositions) {
     } cases[] = {{"a", 2, false}, {"b", -1, false}, {"c", 0, false}, {"d", -1, false}, {"e", 9, false},
                  {"f", 1, true}};
     for (const auto& c : cases) {
-        app.report_data.fields.emplace_back(c.name);
-        app.report_data.fields.back().allow_report = true;
-        app.report_data.fields.back().ipos = c.ipos;
-        app.report_data.fields.back().suppress_from_report = c.suppressed;
+        list.fields.emplace_back(c.name);
+        list.fields.back().allow_report = true;
+        list.fields.back().ipos = c.ipos;
+        list.fields.back().suppress_from_report = c.suppressed;
     }
-    app.report_data.fields.emplace_back("  ");
-    app.report_data.fields.back().allow_report = true;
+    list.fields.emplace_back("  ");
+    list.fields.back().allow_report = true;
     EXPECT_EQ(app.get_sorted_report_field_indexes(false), 5);
     EXPECT_EQ(app.sorted_field_indexes, (std::vector<int>{2, 0, 1, 3, 4}));
     EXPECT_EQ(app.get_sorted_report_field_indexes(true), 6);
@@ -244,13 +245,13 @@ TEST_F(ModelAttributes, AttributeCsvMatchesTheFixture) {
     listed.list_in = "cost";
     cl_report_field hidden("hidden");
     hidden.allow_report = hidden.suppress_from_report = true;
-    app.report_data.fields = {cost, description, listed, hidden};
+    app.attribute_list().fields = {cost, description, listed, hidden};
     app.write_attribute_csv();
     CString path = get_global_variables().get_global_String("skvs_quimb_attdef");
     EXPECT_EQ(path, get_temporary_directory() + "KVS_quimb_attdef.csv");
     EXPECT_EQ(read_file(path), read_file(QUIMBELORN_SOURCE_DIR "/tests/fixtures/attributes/attdef.csv"));
 
-    app.report_data.fields = {listed};
+    app.attribute_list().fields = {listed};
     app.write_attribute_csv();
     EXPECT_EQ(read_file(path),
               "Attribute,Label,Type,Decimal,MinWidth,Blank,Alignment,Substitutions,Calculation,Multi_Line,Is_List\r\n");
@@ -261,12 +262,13 @@ TEST_F(ModelAttributes, AttributeCsvMatchesTheFixture) {
 TEST_F(ModelAttributes, AttributeCsvKeepsEveryNameInItsOwnField) {
     const char* const hostile[] = {"width, left", "the \"best\" one", "two\r\nlines", "slash\\", "\"", ",,"};
     cl_quimbelorn_app& app = get_quimbelorn_app();
-    app.report_data.fields.clear();
+    cl_report_data& list = app.attribute_list();
+    list.fields.clear();
     for (int i = 0; i < int(std::size(hostile)); ++i) {
-        app.report_data.fields.emplace_back(hostile[i]);
-        app.report_data.fields.back().allow_report = true;
-        app.report_data.fields.back().ipos = i;
-        app.report_data.fields.back().stitle = "Title";
+        list.fields.emplace_back(hostile[i]);
+        list.fields.back().allow_report = true;
+        list.fields.back().ipos = i;
+        list.fields.back().stitle = "Title";
     }
     app.write_attribute_csv();
     cl_input_file file;

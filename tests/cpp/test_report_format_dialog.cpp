@@ -83,7 +83,7 @@ protected:
         stored.fields[2].ipos = 3;
         cl_quimbelorn_app& app = get_quimbelorn_app();
         app.save_report_fields_in_sketchup(stored);
-        app.fill_report_fields_array(app.report_data);
+        app.rebuild_attribute_list();
         ruby_eval("Sketchup.active_model.operations.clear");
     }
     void TearDown() override {
@@ -293,11 +293,11 @@ TEST_F(ReportFormatDialog, RenderedFaceMatchesItsReference) {
 
 TEST_F(ReportFormatDialog, WithNothingReportedOkStoresTheListUnchanged) {
     cl_quimbelorn_app& app = get_quimbelorn_app();
-    for (cl_report_field& field : app.report_data.fields) {
+    for (cl_report_field& field : app.attribute_list().fields) {
         field.allow_report = false;
         field.allow_view = true;  // still kept in the model
     }
-    size_t count = app.report_data.fields.size();
+    size_t count = app.attribute_list().fields.size();
     cl_report_format_dlg dialog(nullptr);
     add_input_step("Report Format", [&](HWND window) {
         EXPECT_EQ(dialog.grid.get_column_count(), 1);
@@ -306,7 +306,7 @@ TEST_F(ReportFormatDialog, WithNothingReportedOkStoresTheListUnchanged) {
     });
     EXPECT_EQ(do_modal_dialog(dialog, "Report Format"), IDOK);
     EXPECT_GT(model_writes(), 0);
-    EXPECT_EQ(app.report_data.fields.size(), count);
+    EXPECT_EQ(app.attribute_list().fields.size(), count);
     EXPECT_EQ(stored("width").stitle, "Width");
     EXPECT_FALSE(stored("width").allow_report);
     EXPECT_EQ(stored("width").ipos, 1) << "an unreported definition keeps its position";

@@ -2,12 +2,14 @@
 // and its default files, the add-attribute page, the attribute combo box and the logo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bridge/skp_dll_app.h"
+#include "core/text_files.h"
 #include "dialog/dialog_commands.h"
 #include "dialog/dialog_table.h"
 #include "dialog/dynamic_dialog.h"
@@ -19,7 +21,10 @@
 #include "platform/font_dialog.h"
 #include "platform/input_script.h"
 #include "reports/quimbelorn_app.h"
+#include "reports/report_format_dlg.h"
+#include "ruby_test_support.h"
 #include "temp_folder.h"
+#include "temp_registry.h"
 #include "source_path.h"
 #include "testkit.h"
 
@@ -43,7 +48,10 @@ protected:
         shown_windows().clear();
         add_dialog_commands();
         saved_folder_ = get_skp_dll_app().application_folder;
-        saved_fields_ = app().report_data.fields;
+        ruby_eval("Sketchup.active_model = Sketchup::Model.new");
+        // No wall or dynamic-component attributes join the model's definitions.
+        globals().set_global_String("squimb_report_wall_att_name1", "");
+        globals().set_global_String("squimb_report_dc_att_name1", "");
         get_skp_dll_app().application_folder = source_path("tests/fixtures/setup").c_str();
         globals().set_global_int("iquimb_setup_after", 0);
         globals().set_global_String("scomm_project_folder", project.path.c_str());
@@ -53,7 +61,6 @@ protected:
         if (cl_dynamic_dialog::find_open("quimb_setup")) dialog->OnCancel();
         EXPECT_EQ(pending_input_steps(), 0);
         clear_input_script();
-        app().report_data.fields = saved_fields_;
         get_skp_dll_app().application_folder = saved_folder_;
         testkit::reset_tracing();
         testkit::clear_captures();
@@ -78,9 +85,44 @@ protected:
             if (report.message.Find(text) >= 0) return true;
         return false;
     }
-    std::vector<CString> field_names() const {
+    // Stores the definitions as the model's own.
+    static void store(std::vector<cl_report_field> fields) {
+        cl_report_data list;
+        list.fields = std::move(fields);
+        app().save_report_fields_in_sketchup(list);
+    }
+    static std::vector<CString> lines_of(VALUE text) {
+        std::vector<CString> lines;
+        CString rest = text == Qundef ? CString("ruby error") : CString(RSTRING_PTR(text), int(RSTRING_LEN(text)));
+        while (!rest.IsEmpty()) {
+            lines.push_back(rest.SpanExcluding("\n"));
+            rest = rest.Mid(lines.back().GetLength() + 1);
+        }
+        return lines;
+    }
+    // The names of the definitions the model holds, sorted.
+    static std::vector<CString> stored_names() {
+        return lines_of(ruby_eval("(Sketchup.active_model.attribute_dictionaries['kvs_attribute_definitions'] || {})"
+                                  ".to_h.select { |k, _| k =~ /\\Akvs_attr_def_\\d+\\z/ }.values.sort.join(\"\\n\")"));
+    }
+    // Every stored property of every definition, one "name; property=value" line each,
+    // but the properties named.
+    static std::vector<CString> stored_properties(const std::string& left_out = "(?!)") {
+        return lines_of(ruby_eval("(Sketchup.active_model.attribute_dictionaries['kvs_attribute_definitions'] || {})"
+                                  ".to_h.reject { |k, _| k =~ /\\Akvs_attr_def_\\d+\\z|; (" + left_out +
+                                  ")\\z/ }.map { |k, v| \"#{k}=#{v.inspect}\" }.sort.join(\"\\n\")"));
+    }
+    // The names of the definitions in the project's default attribute file, sorted.
+    std::vector<CString> default_file_names() const {
         std::vector<CString> names;
-        for (const cl_report_field& field : app().report_data.fields) names.push_back(field.sname);
+        cl_input_file file;
+        if (!file.open((project / "Attributes/default.qba").c_str())) return names;
+        CString line;
+        while (file.ReadString(line)) {
+            if (cl_input_file::read_field_csv(line) == "START_ATT")
+                names.push_back(cl_input_file::read_field_csv(line));
+        }
+        std::sort(names.begin(), names.end());
         return names;
     }
     bool exists(const char* relative) const { return std::filesystem::exists(project / relative); }
@@ -88,13 +130,12 @@ protected:
     temp_folder project;
     cl_dynamic_dialog* dialog = nullptr;
     CString saved_folder_;
-    std::vector<cl_report_field> saved_fields_;
 };
 
 }  // namespace
 
 TEST_F(ReportSetup, ANewProjectGetsItsFoldersAndFilesAndAnExistingOneLoadsThem) {
-    app().report_data.fields = {definition("name", true, false), definition("cost", true, true)};
+    store({definition("name", true, false), definition("cost", true, true)});
     globals().set_global_String("squimb_setup_word", "saved", 3);
     choose_project_folder();
     answer("New Project", IDYES);
@@ -105,14 +146,17 @@ TEST_F(ReportSetup, ANewProjectGetsItsFoldersAndFilesAndAnExistingOneLoadsThem) 
     EXPECT_EQ(globals().get_global_String("squimb_last_settings_file", false),
               CString((project / "Settings/default.qbs").c_str()));
 
-    // Loading brings back the stored settings and definitions.
+    // Loading brings back the stored settings and merges the definitions into a model's.
     globals().set_global_String("squimb_setup_word", "changed", 3);
-    app().report_data.fields.clear();
+    ruby_eval("Sketchup.active_model = Sketchup::Model.new");
     choose_project_folder();
     answer("Load Project", IDYES);
     EXPECT_TRUE(click("project"));
     EXPECT_EQ(globals().get_global_String("squimb_setup_word", false), "saved");
-    EXPECT_EQ(field_names(), (std::vector<CString>{"name", "cost"}));
+    EXPECT_EQ(stored_names(),
+              (std::vector<CString>{"$count", "$name", "cost", "description", "extended_cost", "name"}));
+    EXPECT_EQ(ruby_eval("Sketchup.active_model.get_attribute('kvs_attribute_definitions', 'cost; on_instance')"),
+              Qtrue);
 
     // No keeps the chosen folder but loads nothing and fails.
     globals().set_global_String("squimb_setup_word", "changed", 3);
@@ -124,7 +168,7 @@ TEST_F(ReportSetup, ANewProjectGetsItsFoldersAndFilesAndAnExistingOneLoadsThem) 
 }
 
 TEST_F(ReportSetup, DefaultsAreSavedAndLoadedOnlyWithAProjectFolder) {
-    app().report_data.fields = {definition("name", true, false), definition("area", true, false)};
+    store({definition("name", true, false), definition("area", true, false)});
     globals().set_global_String("squimb_setup_word", "saved", 3);
     answer("Save Defaults", IDOK);
     EXPECT_TRUE(click("save"));
@@ -133,11 +177,12 @@ TEST_F(ReportSetup, DefaultsAreSavedAndLoadedOnlyWithAProjectFolder) {
     EXPECT_FALSE(exists("Models"));
 
     globals().set_global_String("squimb_setup_word", "changed", 3);
-    app().report_data.fields.clear();
+    ruby_eval("Sketchup.active_model = Sketchup::Model.new");
     answer("Load Defaults", IDOK);
     EXPECT_TRUE(click("load"));
     EXPECT_EQ(globals().get_global_String("squimb_setup_word", false), "saved");
-    EXPECT_EQ(field_names(), (std::vector<CString>{"name", "area"}));
+    EXPECT_EQ(stored_names(),
+              (std::vector<CString>{"$count", "$name", "area", "cost", "description", "extended_cost", "name"}));
 
     // A file in place of the folder, or a missing folder, writes and reads nothing.
     std::string file = project / "Settings/default.qbs";
@@ -148,6 +193,52 @@ TEST_F(ReportSetup, DefaultsAreSavedAndLoadedOnlyWithAProjectFolder) {
     globals().set_global_String("scomm_project_folder", (project / "missing").c_str());
     EXPECT_FALSE(click("load"));
     EXPECT_TRUE(reported("Please use Browse to define a Project Folder"));
+}
+
+// A session that has built nothing yet saves, loads and formats what the model holds: no
+// empty default file, no definition lost, no setting of a built-in dropped.
+TEST_F(ReportSetup, AFreshSessionSavesLoadsAndFormatsTheDefinitionsTheModelHolds) {
+    temp_registry registry;
+    cl_report_field cost = definition("cost", true, false);
+    cost.stitle = "Price";
+    cl_report_field finish = definition("finish", false, false);
+    finish.allow_view = true;
+    store({cost, finish, definition("width", true, false)});
+    // The model as the first rebuild of a session leaves it.
+    cl_report_data complete;
+    app().fill_report_fields_array(complete);
+    app().save_report_fields_in_sketchup(complete);
+    const std::vector<CString> names = stored_names();
+    const std::vector<CString> before = stored_properties();
+    const std::vector<CString> before_but_format = stored_properties("ipos|just");
+    ASSERT_NE(std::find(before.begin(), before.end(), "cost; title=\"Price\""), before.end());
+    ASSERT_EQ(names, (std::vector<CString>{"$count", "$name", "cost", "description", "extended_cost", "finish",
+                                           "width"}));
+
+    app().forget_attribute_list();
+    answer("Save Defaults", IDOK);
+    EXPECT_TRUE(click("save"));
+    EXPECT_EQ(default_file_names(), names);
+    EXPECT_EQ(stored_properties(), before);
+
+    app().forget_attribute_list();
+    answer("Load Defaults", IDOK);
+    EXPECT_TRUE(click("load"));
+    EXPECT_EQ(stored_properties(), before);
+
+    // The format dialog shows the reported definitions; OK stores them with the positions
+    // and alignment texts it gives, and keeps everything else.
+    app().forget_attribute_list();
+    int columns = 0;
+    add_input_step("Report Format", [&](HWND w) {
+        auto* format = dynamic_cast<cl_report_format_dlg*>(CWnd::FromHandlePermanent(w));
+        ASSERT_NE(format, nullptr);
+        columns = format->grid.get_column_count();
+        user_click(w, IDOK);
+    });
+    EXPECT_TRUE(click("format"));
+    EXPECT_EQ(columns, 6);
+    EXPECT_EQ(stored_properties("ipos|just"), before_but_format);
 }
 
 TEST_F(ReportSetup, TheFormatSetsTheGlobalsAndEnablesItsControls) {
@@ -175,9 +266,9 @@ TEST_F(ReportSetup, TheFormatSetsTheGlobalsAndEnablesItsControls) {
 }
 
 TEST_F(ReportSetup, TheComboOffersReportedOrInstanceNamesAndTheCalculationGrows) {
-    app().report_data.fields = {definition("first", true, true),   definition(" cost ", true, false),
-                                definition("$count", true, true),  definition("area", true, true, "cost"),
-                                definition("hidden", false, true), definition("owner", true, true)};
+    app().attribute_list().fields = {definition("first", true, true),   definition(" cost ", true, false),
+                                     definition("$count", true, true),  definition("area", true, true, "cost"),
+                                     definition("hidden", false, true), definition("owner", true, true)};
     globals().set_global_String("squimb_setup_exclude", "owner");
     EXPECT_TRUE(click("combo"));
     std::vector<CString> texts;

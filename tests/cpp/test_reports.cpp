@@ -17,6 +17,7 @@
 #include "platform/utf8_text.h"
 #include "reports/kvreports.h"
 #include "reports/quimbelorn_app.h"
+#include "ruby_test_support.h"
 #include "temp_folder.h"
 #include "temp_registry.h"
 #include "testkit.h"
@@ -88,10 +89,13 @@ protected:
         saved_heights = app.font_heights;
         saved_weights = app.font_weights;
         app.application_folder = (root / "app").c_str();
-        app.report_data.fields.clear();
+        ruby_eval("Sketchup.active_model = Sketchup::Model.new");
         app.report.csv_override.Empty();
         start_report(0);
         set_baseline_globals();
+        // The fresh model's definitions, read as a session's first command reads them.
+        app.rebuild_attribute_list();
+        testkit::clear_captures();
     }
 
     void TearDown() override {
@@ -103,7 +107,6 @@ protected:
         app.font_faces = saved_faces;
         app.font_heights = saved_heights;
         app.font_weights = saved_weights;
-        app.report_data.fields.clear();
         start_report(0);
         for (const char* name : {"QUIMBELORN_TEMP", "QUIMBELORN_INSTALL_ROOT", "XDG_DOCUMENTS_DIR"}) unsetenv(name);
         set_shell_opener(nullptr);
@@ -139,8 +142,8 @@ protected:
             globals.set_global_bool(name, false);
     }
 
-    static void add_field(const char* name, const char* format, const char* alignment, int position, int min_width,
-                          bool multi_line, bool is_list) {
+    void add_field(const char* name, const char* format, const char* alignment, int position, int min_width,
+                   bool multi_line, bool is_list) {
         cl_report_field field(name);
         field.stitle = utf8_upper_first(name);
         field.sformat = format;
@@ -150,7 +153,13 @@ protected:
         field.multi_line = multi_line;
         field.is_list = is_list;
         field.allow_report = true;
-        get_quimbelorn_app().report_data.fields.push_back(field);
+        definitions.fields.push_back(field);
+    }
+    // The definitions added become the model's, as the application reads them.
+    void store_definitions() {
+        get_quimbelorn_app().save_report_fields_in_sketchup(definitions);
+        get_quimbelorn_app().rebuild_attribute_list();
+        testkit::clear_captures();
     }
 
     // One report that walks most branches of the writers.
@@ -193,16 +202,23 @@ protected:
         add_field("notes", "Text", "Right", 3, 0, true, false);
         add_field("ok", "Boolean", "Right", 4, 0, false, true);
         add_field("hidden", "Numeric", "Right", 5, 0, false, false);
-        app.report_data.fields.back().suppress_from_report = true;
+        definitions.fields.back().suppress_from_report = true;
+        store_definitions();
 
-        start_report(2);
-        add_report_column("part", "Part", "Text", -1, 0, "n", "left");
-        add_report_column("desc", "Description", "Text", -1, 0, "n", "left");
-        for (const char* cells : {"KB-600|Base cabinet, 600", "KW-400|Wall \"cabinet\""}) {
+        // The table's columns in an order of the scripts' own, one of them no attribute.
+        start_report(5);
+        add_report_column("qty", "Qty", "Numeric", 0, 0, "n", "left");
+        add_report_column("notes", "Notes", "Text", -1, 0, "n", "left");
+        add_report_column("price", "Price", "Currency", 2, 0, "y", "right");
+        add_report_column("ok", "Ok", "Boolean", -1, 0, "n", "left");
+        add_report_column("part", "Part", "Text", -1, 12, "n", "left");
+        for (const char* cells : {"2|Base cabinet, 600|120.00|yes|KB-600", "1|Wall \"cabinet\"|80.00||KW-400"}) {
             start_report_row();
-            CString row = cells;
-            add_report_cell(row.SpanExcluding("|"));
-            add_report_cell(row.Mid(row.Find('|') + 1));
+            CString rest = cells;
+            for (int i = 0; i < 5; ++i) {
+                add_report_cell(rest.SpanExcluding("|"));
+                rest = rest.Mid(rest.SpanExcluding("|").GetLength() + 1);
+            }
             add_report_row();
         }
     }
@@ -228,6 +244,7 @@ protected:
     std::vector<CString> saved_faces;
     std::vector<CString> saved_heights;
     std::vector<int> saved_weights;
+    cl_report_data definitions;
 };
 
 TEST_F(reports_test, fixture_report_writes_golden_files_and_runs_the_converter) {
@@ -242,7 +259,8 @@ TEST_F(reports_test, fixture_report_writes_golden_files_and_runs_the_converter) 
     EXPECT_EQ(read_text(temp() + "KVS_quimb_temp.rtf"), golden("report.rtf"));
     EXPECT_EQ(read_text(temp() + "KVS_quimb_args.txt"), golden("report_args.txt"));
     EXPECT_EQ(read_text(temp() + "KVS_quimb_report_attrs.csv"),
-              "Part,Description\r\nKB-600,\"Base cabinet, 600\"\r\nKW-400,\"Wall \"\"cabinet\"\"\"\r\n");
+              "Qty,Notes,Price,Ok,Part\r\n2,\"Base cabinet, 600\",120.00,yes,KB-600\r\n"
+              "1,\"Wall \"\"cabinet\"\"\",80.00,,KW-400\r\n");
     // A blank face is filled in, in the application's own list too.
     EXPECT_EQ(get_quimbelorn_app().font_faces[2], "Times New Roman");
     EXPECT_EQ(get_global_variables().get_global_String("squimb_srptname"), "Kitchen- Phase 1");
@@ -256,6 +274,32 @@ TEST_F(reports_test, fixture_report_writes_golden_files_and_runs_the_converter) 
     EXPECT_EQ(read_text(temp() + "KVS_quimb_make_pdf.bat"),
               "rem - run this batch file if requested by costomer support\r\n\"" + converter() + "\" \"" + key_file +
                   "\"\r\n");
+}
+
+// A merged attribute file appends its new definitions out of order; the key file still
+// describes each table column by the definition its name gives.
+TEST_F(reports_test, column_lines_follow_the_tables_columns_after_a_merge) {
+    make_program(converter(), "exit 0\n");
+    add_field("width", "Numeric", "Right", 1, 7, false, false);
+    add_field("depth", "Text", "left", 2, 0, false, false);
+    store_definitions();
+    write_text(root / "extra.qba",
+               "START_ATT,finish\r\nsname,finish\r\nallow_report,1\r\nimin_width,30\r\nmulti_line,1\r\n"
+               "END_ATT,finish\r\n");
+    ASSERT_TRUE(get_quimbelorn_app().rebuild_attribute_list().load_report_data_from_file((root / "extra.qba").c_str()));
+    start_report(3);
+    add_report_column("finish", "Finish", "Text", -1, 0, "n", "left");
+    add_report_column("width", "Width", "Numeric", -1, 0, "n", "right");
+    add_report_column("depth", "Depth", "Text", -1, 0, "n", "left");
+    get_quimbelorn_app().report.make_report();
+    std::string key_file = read_text(temp() + "KVS_quimb_args.txt");
+    std::string columns = key_file.substr(key_file.find("*@KEY:TRAILER;"));
+    columns = columns.substr(columns.find('\n') + 1);
+    columns = columns.substr(0, columns.find("*@KEY:SKP_IMAGE_WIDTH"));
+    EXPECT_EQ(columns,
+              "*@KEY:COLUMN_WIDTH;0;30\r\n*@KEY:MULTI_LINE;0;1\r\n"
+              "*@KEY:RJUST;Width\r\n*@KEY:NOWRAP;Width\r\n*@KEY:COLUMN_WIDTH;1;7\r\n*@KEY:MULTI_LINE;1;0\r\n"
+              "*@KEY:MULTI_LINE;2;0\r\n");
 }
 
 TEST_F(reports_test, a_value_cannot_forge_a_key_line) {
