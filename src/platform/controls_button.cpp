@@ -115,6 +115,28 @@ void click(HWND hwnd) {
     notify_parent(hwnd, BN_CLICKED);
 }
 
+void set_pushed(HWND hwnd, button_state& state, bool pushed) {
+    if (state.pushed == pushed) return;
+    state.pushed = pushed;
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// The button goes down and holds the pointer until it goes up again.
+void press(HWND hwnd, button_state& state) {
+    if (kind_of(hwnd) == BS_GROUPBOX) return;
+    SetFocus(hwnd);
+    if (!IsWindow(hwnd)) return;
+    SetCapture(hwnd);
+    set_pushed(hwnd, state, true);
+}
+
+bool pointer_over(HWND hwnd, LPARAM lparam) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    int x = GET_X_LPARAM(lparam), y = GET_Y_LPARAM(lparam);
+    return x >= 0 && y >= 0 && x < client.right && y < client.bottom;
+}
+
 void draw_push(HWND hwnd, HDC hdc, RECT r, const button_state& state, DWORD kind, bool enabled) {
     fill_solid(hdc, r, GetSysColor(COLOR_BTNFACE));
     if (kind == BS_DEFPUSHBUTTON || state.focused) {
@@ -264,19 +286,34 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             SendMessage(hwnd, WM_LBUTTONDOWN, 0, 0);
             SendMessage(hwnd, WM_LBUTTONUP, 0, 0);
             return 0;
-        case WM_LBUTTONDOWN:
-            if (kind == BS_GROUPBOX) return 0;
-            state.pushed = true;
-            SetFocus(hwnd);
-            return 0;
-        case WM_LBUTTONUP:
-            if (!state.pushed) return 0;
-            state.pushed = false;
-            click(hwnd);
-            return 0;
+        case WM_NCHITTEST:
+            // A group box is a frame around other controls: the pointer passes through it.
+            if (kind == BS_GROUPBOX) return HTTRANSPARENT;
+            return DefWindowProc(hwnd, message, wparam, lparam);
         case WM_LBUTTONDBLCLK:
-            if ((GetWindowLong(hwnd, GWL_STYLE) & BS_NOTIFY) || is_radio(kind) || kind == BS_OWNERDRAW)
+            // Radio and owner-drawn buttons, and those that ask, tell of a double click;
+            // any other button takes it as a second click.
+            if ((GetWindowLong(hwnd, GWL_STYLE) & BS_NOTIFY) || is_radio(kind) || kind == BS_OWNERDRAW) {
                 notify_parent(hwnd, BN_DOUBLECLICKED);
+                return 0;
+            }
+            press(hwnd, state);
+            return 0;
+        case WM_LBUTTONDOWN: press(hwnd, state); return 0;
+        case WM_MOUSEMOVE:
+            // While the button is held, it looks pressed only with the pointer over it.
+            if (GetCapture() == hwnd) set_pushed(hwnd, state, pointer_over(hwnd, lparam));
+            return 0;
+        case WM_LBUTTONUP: {
+            bool held = GetCapture() == hwnd;
+            bool clicked = state.pushed && (!held || pointer_over(hwnd, lparam));
+            if (held) ReleaseCapture();
+            set_pushed(hwnd, state, false);
+            if (clicked) click(hwnd);
+            return 0;
+        }
+        case WM_CAPTURECHANGED:
+            if (HWND(lparam) != hwnd) set_pushed(hwnd, state, false);
             return 0;
         case WM_CHAR:
             if (wparam == WPARAM(VK_SPACE) && kind != BS_GROUPBOX) click(hwnd);

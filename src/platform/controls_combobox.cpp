@@ -220,6 +220,7 @@ LRESULT combobox_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             }
             return DefWindowProc(hwnd, message, wparam, lparam);
         case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
             SetFocus(hwnd);
             show_list(hwnd, !state.dropped);
             return 0;

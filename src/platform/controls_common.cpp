@@ -2,6 +2,7 @@
 #include "platform/controls.h"
 #include "platform/controls_listview.h"
 #include "platform/controls_tooltip.h"
+#include "platform/cursor.h"
 #include "platform/dialog.h"
 #include "platform/window_internal.h"
 
@@ -22,19 +23,32 @@ bool listview_user_choose(HWND, int);
 bool combobox_user_choose(HWND, int);
 
 void register_standard_controls() {
+    // Double clicks reach the controls that tell of them or take them as a second click;
+    // scroll bars, headers, tabs, up-downs and trackbars take every press as one of its own.
     struct entry {
         const char* name;
         WNDPROC proc;
+        UINT style;
+        int cursor;
     };
     static const entry entries[] = {
-        {"Button", button_proc},         {"Static", static_proc},     {"Edit", edit_proc},
-        {"ListBox", listbox_proc},       {"ComboBox", combobox_proc}, {"ScrollBar", scrollbar_proc},
-        {PROGRESS_CLASS, progress_proc}, {"#32770", DefDlgProc},     {TOOLTIPS_CLASS, tooltip_proc},
-        {WC_LISTVIEW, listview_proc},    {WC_HEADER, header_proc},
+        {"Button", button_proc, CS_DBLCLKS, IDC_ARROW},
+        {"Static", static_proc, CS_DBLCLKS, IDC_ARROW},
+        {"Edit", edit_proc, CS_DBLCLKS, IDC_IBEAM},
+        {"ListBox", listbox_proc, CS_DBLCLKS, IDC_ARROW},
+        {"ComboBox", combobox_proc, CS_DBLCLKS, IDC_ARROW},
+        {"ScrollBar", scrollbar_proc, 0, IDC_ARROW},
+        {PROGRESS_CLASS, progress_proc, 0, IDC_ARROW},
+        {"#32770", DefDlgProc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW},
+        {TOOLTIPS_CLASS, tooltip_proc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW},
+        {WC_LISTVIEW, listview_proc, CS_DBLCLKS, IDC_ARROW},
+        {WC_HEADER, header_proc, 0, IDC_ARROW},
     };
     for (const entry& e : entries) {
         WNDCLASS window_class;
+        window_class.style = e.style;
         window_class.lpfnWndProc = e.proc;
+        window_class.hCursor = LoadCursor(nullptr, e.cursor);
         window_class.lpszClassName = e.name;
         RegisterClass(window_class);
     }

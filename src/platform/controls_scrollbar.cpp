@@ -185,3 +185,14 @@ LRESULT scrollbar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
 }
+
+RECT standard_client_insets(HWND hwnd) {
+    window_record* record = find_window(hwnd);
+    return record ? get_frame_insets(record->style, record->ex_style) : RECT{};
+}
+
+bool window_scroll_bar_rect(HWND, int, RECT*) { return false; }
+
+bool window_scroll_bar_corner(HWND, RECT*) { return false; }
+
+void track_window_scroll_bar(HWND, int, POINT) {}

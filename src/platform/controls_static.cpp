@@ -54,6 +54,10 @@ void paint(HWND hwnd) {
 LRESULT static_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));
     switch (message) {
+        case WM_NCHITTEST:
+            // Only a static that tells of clicks takes the pointer; others let it through.
+            if (!(style & SS_NOTIFY)) return HTTRANSPARENT;
+            return DefWindowProc(hwnd, message, wparam, lparam);
         case WM_LBUTTONDOWN:
             if (style & SS_NOTIFY) notify_parent(hwnd, STN_CLICKED);
             return 0;

@@ -618,6 +618,7 @@ LRESULT tree_view_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
 
 void register_tree_view_class() {
     WNDCLASS window_class;
+    window_class.style = CS_DBLCLKS;
     window_class.lpfnWndProc = tree_view_proc;
     window_class.lpszClassName = WC_TREEVIEW;
     RegisterClass(window_class);

@@ -6,10 +6,13 @@
 
 #include <glib.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 
 #include "platform/cursor.h"
+#include "platform/screen.h"
+#include "platform/system_clock.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -143,6 +146,61 @@ void post_characters(HWND target, UINT message, const CString& text, LPARAM lpar
         PostMessage(target, message, WPARAM(g_utf8_get_char(at)), LPARAM(lparam & 0xFFFFFFFF));
 }
 
+
+// A mouse message for the part of the window that the hit code names: the client area
+// (client coordinates and the buttons and keys held), or the non-client area (the hit code
+// and the screen point). Points nowhere in the window send nothing.
+void post_mouse_message(HWND target, int hit, UINT client_message, POINT screen) {
+    if (hit == HTCLIENT) {
+        PostMessage(target, client_message, key_flags(), client_point_of(target, screen));
+    } else if (hit != HTNOWHERE && hit != HTTRANSPARENT && hit != HTERROR) {
+        UINT non_client = client_message - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+        PostMessage(target, non_client, WPARAM(hit), MAKELPARAM(screen.x, screen.y));
+    }
+}
+
+UINT double_click_message(pointer_button button) {
+    switch (button) {
+        case pointer_button::left: return WM_LBUTTONDBLCLK;
+        case pointer_button::right: return WM_RBUTTONDBLCLK;
+        default: return WM_MBUTTONDBLCLK;
+    }
+}
+
+// The last button press, which the next may make a double click of.
+struct press_record {
+    HWND hwnd = nullptr;
+    pointer_button button = pointer_button::left;
+    POINT at{};
+    DWORD time = 0;
+    bool armed = false;
+};
+
+press_record& last_press() {
+    static press_record record;
+    return record;
+}
+
+// Whether a press makes a double click with the one before: the same button on the same
+// window, soon enough and near enough. The client area of a window takes double clicks only
+// when its class asks for them (CS_DBLCLKS); the frame always does. A double click starts
+// over, so a third press is a plain one again.
+bool second_click(HWND target, pointer_button button, int hit, POINT screen) {
+    press_record& last = last_press();
+    DWORD now = GetTickCount();
+    bool near = std::abs(int(screen.x - last.at.x)) * 2 <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+                std::abs(int(screen.y - last.at.y)) * 2 <= GetSystemMetrics(SM_CYDOUBLECLK);
+    bool second = last.armed && last.hwnd == target && last.button == button && near &&
+                  now - last.time <= GetDoubleClickTime();
+    window_record* record = find_window(target);
+    bool wanted = hit != HTCLIENT || (record && (record->class_style & CS_DBLCLKS));
+    if (second && wanted) {
+        last.armed = false;
+        return true;
+    }
+    last = press_record{target, button, screen, now, true};
+    return false;
+}
 }  // namespace
 
 HWND window_for_pointer(POINT screen, int* hit_code) {
@@ -160,7 +218,9 @@ void input_pointer_move(POINT screen) {
     int hit = HTNOWHERE;
     HWND target = window_for_pointer(screen, &hit);
     set_mouse_window(target);
-    if (target && hit == HTCLIENT) PostMessage(target, WM_MOUSEMOVE, key_flags(), client_point_of(target, screen));
+    if (!target) return;
+    if (!GetCapture()) SendMessage(target, WM_SETCURSOR, WPARAM(target), MAKELPARAM(hit, WM_MOUSEMOVE));
+    post_mouse_message(target, hit, WM_MOUSEMOVE, screen);
 }
 
 void input_pointer_button(pointer_button button, bool down, POINT screen) {
@@ -174,9 +234,21 @@ void input_pointer_button(pointer_button button, bool down, POINT screen) {
     HWND target = window_for_pointer(screen, &hit);
     if (!target) return;
     HWND top = GetAncestor(target, GA_ROOT);
-    if (!GetCapture() && top && !IsWindowEnabled(top)) return;  // a window under a modal one takes no clicks
-    if (down && top && GetActiveWindow() != top) SetActiveWindow(top);
-    if (hit == HTCLIENT) PostMessage(target, button_message(button, down), key_flags(), client_point_of(target, screen));
+    bool captured = GetCapture() != nullptr;
+    if (!captured && top && !IsWindowEnabled(top)) return;  // a window under a modal one takes no clicks
+    UINT message = button_message(button, down);
+    if (down && !captured) {
+        if (top && GetActiveWindow() != top) {
+            LRESULT answer = SendMessage(target, WM_MOUSEACTIVATE, WPARAM(top), MAKELPARAM(hit, message));
+            if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT) SetActiveWindow(top);
+            if (answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT) return;
+            if (!IsWindow(target)) return;
+        }
+        SendMessage(target, WM_SETCURSOR, WPARAM(target), MAKELPARAM(hit, message));
+        if (!IsWindow(target)) return;
+    }
+    if (down && second_click(target, button, hit, screen)) message = double_click_message(button);
+    post_mouse_message(target, hit, message, screen);
 }
 
 void input_pointer_wheel(int delta, POINT screen) {
@@ -188,6 +260,8 @@ void input_pointer_wheel(int delta, POINT screen) {
 }
 
 void input_pointer_left() { set_mouse_window(nullptr); }
+
+void forget_last_press() { last_press().armed = false; }
 
 short GetKeyState(int virtual_key) { return keys().handled.count(virtual_key) ? short(0x8000) : 0; }
 

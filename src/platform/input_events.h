@@ -16,6 +16,9 @@ void input_pointer_button(pointer_button button, bool down, POINT screen);
 void input_pointer_wheel(int delta, POINT screen);
 // The pointer left every window of ours.
 void input_pointer_left();
+// The next press is taken as a first one, whatever came before (the input steps' single
+// clicks begin so).
+void forget_last_press();
 
 // A key went down or up. text is what the key typed (UTF-8) as the display's keyboard
 // layout gives it; nullptr asks the built-in layout (what the input steps use).

@@ -1,5 +1,6 @@
 #include "platform/input_script.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "platform/controls.h"
@@ -64,6 +65,18 @@ bool accepts_input(HWND control) {
     return false;
 }
 
+// The middle of a window, on the screen.
+POINT centre_of(HWND hwnd) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+void deliver_messages() {
+    while (deliver_next_message()) {
+    }
+}
+
 }  // namespace
 
 void add_input_step(const CString& window_title, std::function<void(HWND)> action) {
@@ -86,8 +99,55 @@ bool run_next_input_step(HWND modal_window) {
 }
 
 void user_click(HWND window, int id) {
-    HWND button = control_of(window, id);
-    if (accepts_input(button)) SendMessage(button, BM_CLICK);
+    HWND control = control_of(window, id);
+    if (accepts_input(control)) user_click_at(centre_of(control));
+}
+
+void user_double_click(HWND window, int id) {
+    HWND control = control_of(window, id);
+    if (!accepts_input(control)) return;
+    POINT at = centre_of(control);
+    user_click_at(at);
+    user_pointer_press(at);
+    user_pointer_release(at);
+}
+
+void user_click_at(POINT screen) {
+    forget_last_press();
+    user_pointer_move(screen);
+    user_pointer_press(screen);
+    user_pointer_release(screen);
+}
+
+void user_pointer_move(POINT screen) {
+    input_pointer_move(screen);
+    deliver_messages();
+}
+
+void user_pointer_press(POINT screen, pointer_button button) {
+    input_pointer_move(screen);
+    input_pointer_button(button, true, screen);
+    deliver_messages();
+}
+
+void user_pointer_release(POINT screen, pointer_button button) {
+    input_pointer_move(screen);
+    input_pointer_button(button, false, screen);
+    deliver_messages();
+}
+
+void user_drag(POINT from, POINT to, int steps) {
+    forget_last_press();
+    user_pointer_press(from);
+    steps = std::max(1, steps);
+    for (int i = 1; i <= steps; ++i)
+        user_pointer_move(POINT{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
+    user_pointer_release(to);
+}
+
+POINT screen_point_of(HWND window, POINT client) {
+    ClientToScreen(window, &client);
+    return client;
 }
 
 void user_set_text(HWND window, int id, const char* text) {
@@ -192,7 +252,7 @@ bool user_choose_system_menu(HWND window, const char* text) {
 
 void user_hover(HWND window, int id) {
     HWND control = control_of(window, id);
-    if (control && accepts_input(control)) move_mouse_to(control, POINT{2, 2});
+    if (control && accepts_input(control)) user_pointer_move(screen_point_of(control, POINT{2, 2}));
 }
 
 bool user_drag_header(HWND window, int id, int from_position, int to_position) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/input_events.h"
 #include "platform/window.h"
 
 // Appends a step: once a visible, enabled top-level window with this title is open
@@ -27,8 +28,13 @@ struct input_step_failure : std::runtime_error {
 std::vector<CString>& input_step_failures();
 
 // What the user does to a window and its controls (control identifiers of that window;
-// 0 names the window itself). A control that is not there fails the step.
+// 0 names the window itself). A control that is not there fails the step. Clicks take the
+// pointer's road (input_events.h): the pointer moves to the middle of the control, the left
+// button goes down and up there, and the messages are delivered; the control gets the click
+// only when it is what lies there.
 void user_click(HWND window, int id);
+// Two clicks in quick succession at the middle of the control.
+void user_double_click(HWND window, int id);
 void user_set_text(HWND window, int id, const char* text);
 // Text that arrives without keys (an input method) at the focus.
 void user_type(HWND window, const char* text);
@@ -52,7 +58,21 @@ bool user_wheel(HWND window, int notches);
 void user_close(HWND window);
 // Chooses the entry of the window's system menu with the text; false when there is none.
 bool user_choose_system_menu(HWND window, const char* text);
+// Moves the pointer over a control (near its top-left corner).
 void user_hover(HWND window, int id);
+
+// The pointer step by step, at points of the screen; each step delivers its messages. The
+// moment of each step is the clock's (system_clock.h), so two presses close in time and
+// place make a double click as they would for a person, except that user_click_at and
+// user_drag always begin with a press of their own.
+void user_pointer_move(POINT screen);
+void user_pointer_press(POINT screen, pointer_button button = pointer_button::left);
+void user_pointer_release(POINT screen, pointer_button button = pointer_button::left);
+void user_click_at(POINT screen);
+// Presses at one point, moves to the other in even steps and lets go there.
+void user_drag(POINT from, POINT to, int steps = 4);
+// A point of a window's client area on the screen.
+POINT screen_point_of(HWND window, POINT client);
 // Drags the column title shown at one display position of a list view (or header) to another.
 bool user_drag_header(HWND window, int id, int from_position, int to_position);
 

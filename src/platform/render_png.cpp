@@ -29,7 +29,7 @@ void draw_caption(HDC hdc, HWND hwnd, RECT bar) {
     SelectObject(hdc, old);
     DeleteObject(font);
     if (!(GetWindowLong(hwnd, GWL_STYLE) & WS_SYSMENU)) return;
-    RECT box{bar.right - 18, bar.top + 2, bar.right - 2, bar.bottom - 2};
+    RECT box = caption_close_box(bar);
     FillRect(hdc, &box, GetSysColorBrush(COLOR_BTNFACE));
     RECT edge = box;
     DrawEdge(hdc, &edge, EDGE_RAISED, BF_RECT);
@@ -89,7 +89,7 @@ void paint_tree(cairo_surface_t* surface, HWND hwnd, POINT origin, RECT clip) {
     if (clip.right <= clip.left || clip.bottom <= clip.top) return;
     draw_non_client(surface, hwnd, origin, clip);
 
-    RECT insets = get_frame_insets(record->style, record->ex_style);
+    const RECT& insets = record->client_insets;
     RECT client;
     GetClientRect(hwnd, &client);
     POINT client_origin{origin.x + insets.left, origin.y + insets.top};

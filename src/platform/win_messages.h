@@ -39,17 +39,31 @@ enum : UINT {
     WM_ERASEBKGND = 0x0014,
     WM_SYSCOLORCHANGE = 0x0015,
     WM_SHOWWINDOW = 0x0018,
+    WM_SETCURSOR = 0x0020,
+    WM_MOUSEACTIVATE = 0x0021,
     WM_SETFONT = 0x0030,
     WM_GETFONT = 0x0031,
     WM_NEXTDLGCTL = 0x0028,
     WM_DRAWITEM = 0x002B,
     WM_NOTIFY = 0x004E,
     WM_HELP = 0x0053,
+    WM_CONTEXTMENU = 0x007B,
     WM_STYLECHANGED = 0x007D,
     WM_NCCREATE = 0x0081,
     WM_NCDESTROY = 0x0082,
+    WM_NCCALCSIZE = 0x0083,
     WM_NCHITTEST = 0x0084,
     WM_GETDLGCODE = 0x0087,
+    WM_NCMOUSEMOVE = 0x00A0,
+    WM_NCLBUTTONDOWN = 0x00A1,
+    WM_NCLBUTTONUP = 0x00A2,
+    WM_NCLBUTTONDBLCLK = 0x00A3,
+    WM_NCRBUTTONDOWN = 0x00A4,
+    WM_NCRBUTTONUP = 0x00A5,
+    WM_NCRBUTTONDBLCLK = 0x00A6,
+    WM_NCMBUTTONDOWN = 0x00A7,
+    WM_NCMBUTTONUP = 0x00A8,
+    WM_NCMBUTTONDBLCLK = 0x00A9,
     WM_KEYDOWN = 0x0100,
     WM_KEYUP = 0x0101,
     WM_CHAR = 0x0102,
@@ -79,12 +93,28 @@ enum : UINT {
     WM_MBUTTONDBLCLK = 0x0209,
     WM_MOUSEWHEEL = 0x020A,
     WM_CAPTURECHANGED = 0x0215,
+    WM_NCMOUSEHOVER = 0x02A0,
     WM_MOUSEHOVER = 0x02A1,
+    WM_NCMOUSELEAVE = 0x02A2,
     WM_MOUSELEAVE = 0x02A3,
     WM_USER = 0x0400,
     DM_GETDEFID = WM_USER + 0,
     DM_SETDEFID = WM_USER + 1,
     WM_APP = 0x8000,
+};
+
+// Class styles: CS_DBLCLKS turns a second click soon after the first into a double click.
+enum : UINT { CS_VREDRAW = 0x1, CS_HREDRAW = 0x2, CS_DBLCLKS = 0x8, CS_SAVEBITS = 0x800, CS_DROPSHADOW = 0x20000 };
+
+// WM_MOUSEACTIVATE answers: whether a click activates the window's top-level window and
+// whether the click itself is then dropped ("eaten").
+enum : LRESULT { MA_ACTIVATE = 1, MA_ACTIVATEANDEAT = 2, MA_NOACTIVATE = 3, MA_NOACTIVATEANDEAT = 4 };
+
+// WM_NCCALCSIZE: rgrc[0] comes as the window's rectangle (in its parent's client
+// coordinates) and goes back as its client area.
+struct NCCALCSIZE_PARAMS {
+    RECT rgrc[3];
+    void* lppos = nullptr;
 };
 
 // WM_STYLECHANGED: the window's styles (wParam GWL_STYLE) or extended styles (GWL_EXSTYLE) changed.
@@ -276,11 +306,13 @@ enum : WPARAM { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL =
 
 // Where a point lies in a window (WM_NCHITTEST).
 enum : int {
+    HTERROR = -2,
     HTTRANSPARENT = -1,
     HTNOWHERE = 0,
     HTCLIENT = 1,
     HTCAPTION = 2,
     HTSYSMENU = 3,
+    HTSIZE = 4,
     HTHSCROLL = 6,
     HTVSCROLL = 7,
     HTLEFT = 10,

@@ -36,6 +36,8 @@ struct HMENU__;
 typedef HMENU__* HMENU;
 typedef void* HANDLE;
 typedef void* HINSTANCE;
+struct HCURSOR__;
+typedef HCURSOR__* HCURSOR;
 
 struct POINT {
     LONG x = 0;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/controls.h"
+#include "platform/cursor.h"
 #include "platform/display.h"
 #include "platform/gdi.h"
 #include "platform/menus.h"
@@ -134,7 +135,7 @@ POINT client_origin(HWND hwnd) {
     window_record* record = find_window(hwnd);
     if (!record || hwnd == system().desktop) return POINT{};
     POINT origin = is_top_level(record) ? POINT{} : client_origin(record->parent);
-    RECT insets = get_frame_insets(record->style, record->ex_style);
+    const RECT& insets = record->client_insets;
     origin.x += record->rect.left + insets.left;
     origin.y += record->rect.top + insets.top;
     return origin;
@@ -194,7 +195,7 @@ void damage_in_parent(window_record* record, const RECT& old_rect) {
     if (is_top_level(record) || !current_display()) return;
     HWND parent = record->parent;
     RECT insets{};
-    if (window_record* p = find_window(parent)) insets = get_frame_insets(p->style, p->ex_style);
+    if (window_record* p = find_window(parent)) insets = p->client_insets;
     for (const RECT& r : {old_rect, record->rect})
         damage_area(parent, RECT{r.left + insets.left, r.top + insets.top, r.right + insets.left, r.bottom + insets.top});
 }
@@ -336,6 +337,8 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
     window_record* record = new_record(found->second.lpszClassName);
     record->proc = found->second.lpfnWndProc;
     record->class_background = found->second.hbrBackground;
+    record->class_style = found->second.style;
+    record->class_cursor = found->second.hCursor;
     record->style = style & ~WS_VISIBLE;
     record->ex_style = ex_style;
     record->text = title;
@@ -348,6 +351,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
     }
     record->rect = RECT{x, y, x + width, y + height};
     HWND hwnd = record->handle;
+    record->client_insets = standard_client_insets(hwnd);
     insert_in_z_order(record, (style & WS_CHILD) ? HWND_BOTTOM : HWND_TOP, false);
     if (style & WS_CHILD) index_child(find_window(parent), record);
     if (display_driver* display = display_for(record)) display->window_created(hwnd);
@@ -369,7 +373,12 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
     create.lpszName = title;
     create.lpszClass = class_name;
     create.dwExStyle = ex_style;
-    if (!SendMessage(hwnd, WM_NCCREATE, 0, LPARAM(&create)) || SendMessage(hwnd, WM_CREATE, 0, LPARAM(&create)) == -1) {
+    if (!SendMessage(hwnd, WM_NCCREATE, 0, LPARAM(&create))) {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
+    update_client_area(hwnd);
+    if (SendMessage(hwnd, WM_CREATE, 0, LPARAM(&create)) == -1) {
         DestroyWindow(hwnd);
         return nullptr;
     }
@@ -448,7 +457,9 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wparam, LPA
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (hwnd && !IsWindow(hwnd)) return FALSE;
-    system().posted.push_back(MSG{hwnd, message, wparam, lparam, GetTickCount(), POINT{}});
+    POINT cursor;
+    GetCursorPos(&cursor);
+    system().posted.push_back(MSG{hwnd, message, wparam, lparam, GetTickCount(), cursor});
     return TRUE;
 }
 
@@ -483,6 +494,7 @@ LRESULT DispatchMessage(const MSG* msg) {
         reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
         return 0;
     }
+    if (route_to_pointer_drag(*msg)) return 0;
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
@@ -496,20 +508,14 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             InvalidateRect(hwnd, nullptr, TRUE);
             if (display_driver* display = display_for(record)) display->window_title_changed(hwnd);
             return TRUE;
-        case WM_NCHITTEST: {
-            RECT window;
-            GetWindowRect(hwnd, &window);
-            POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-            if (at.x < window.left || at.x >= window.right || at.y < window.top || at.y >= window.bottom)
-                return HTNOWHERE;
-            POINT client = at;
-            ScreenToClient(hwnd, &client);
-            RECT inside;
-            GetClientRect(hwnd, &inside);
-            if (client.x >= 0 && client.y >= 0 && client.x < inside.right && client.y < inside.bottom) return HTCLIENT;
-            if ((record->style & WS_CAPTION) == WS_CAPTION && client.y < 0 && client.y >= -GetSystemMetrics(SM_CYCAPTION))
-                return HTCAPTION;
-            return HTBORDER;
+        case WM_NCCALCSIZE: {
+            RECT* area = reinterpret_cast<RECT*>(lparam);
+            RECT insets = standard_client_insets(hwnd);
+            area->left += insets.left;
+            area->top += insets.top;
+            area->right = std::max(area->left, LONG(area->right - insets.right));
+            area->bottom = std::max(area->top, LONG(area->bottom - insets.bottom));
+            return 0;
         }
         case WM_GETTEXT: {
             char* buffer = reinterpret_cast<char*>(lparam);
@@ -556,7 +562,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             EndPaint(hwnd, &paint);
             return 0;
         }
-        default: return 0;
+        default: {
+            LRESULT result = 0;
+            default_pointer_handling(hwnd, message, wparam, lparam, &result);
+            return result;
+        }
     }
 }
 
@@ -600,6 +610,7 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
         default: break;
     }
     if ((index == GWL_STYLE || index == GWL_EXSTYLE) && old != value) {
+        update_client_area(hwnd);
         STYLESTRUCT change;
         change.styleOld = DWORD(old);
         change.styleNew = DWORD(value);
@@ -779,6 +790,19 @@ RECT get_frame_insets(DWORD style, DWORD ex_style) {
     return insets;
 }
 
+void update_client_area(HWND hwnd) {
+    window_record* record = find_window(hwnd);
+    if (!record) return;
+    RECT area = record->rect;
+    SendMessage(hwnd, WM_NCCALCSIZE, FALSE, LPARAM(&area));
+    record = find_window(hwnd);
+    if (!record) return;
+    const RECT& outer = record->rect;
+    auto inset = [](LONG value) { return std::max(LONG(0), value); };
+    record->client_insets = RECT{inset(area.left - outer.left), inset(area.top - outer.top),
+                                 inset(outer.right - area.right), inset(outer.bottom - area.bottom)};
+}
+
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     window_record* record = find_window(hwnd);
     if (!record || !rect) return FALSE;
@@ -791,7 +815,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
     window_record* record = find_window(hwnd);
     if (!record || !rect) return FALSE;
-    RECT insets = get_frame_insets(record->style, record->ex_style);
+    const RECT& insets = record->client_insets;
     *rect = RECT{0, 0, std::max(0, record->width() - insets.left - insets.right),
                  std::max(0, record->height() - insets.top - insets.bottom)};
     return TRUE;
@@ -840,6 +864,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int width, int hei
     next.right = next.left + ((flags & SWP_NOSIZE) ? old.right - old.left : width);
     next.bottom = next.top + ((flags & SWP_NOSIZE) ? old.bottom - old.top : height);
     record->rect = next;
+    bool sized = next.right - next.left != old.right - old.left || next.bottom - next.top != old.bottom - old.top;
+    if (sized || (flags & SWP_FRAMECHANGED)) update_client_area(hwnd);
     if (!(flags & SWP_NOZORDER)) {
         if (insert_after == HWND_TOPMOST) record->ex_style |= WS_EX_TOPMOST;
         if (insert_after == HWND_NOTOPMOST) record->ex_style &= ~WS_EX_TOPMOST;
@@ -847,12 +873,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insert_after, int x, int y, int width, int hei
         insert_in_z_order(record, special ? HWND_TOP : insert_after);
     }
     bool moved = next.left != old.left || next.top != old.top;
-    bool sized = next.right - next.left != old.right - old.left || next.bottom - next.top != old.bottom - old.top;
     if ((moved || sized) && (record->style & WS_VISIBLE)) damage_in_parent(record, old);
     if (moved || sized)
         if (display_driver* display = display_for(record)) display->window_moved(hwnd);
     if (moved || (flags & SWP_FRAMECHANGED)) {
-        RECT insets = get_frame_insets(record->style, record->ex_style);
+        const RECT& insets = record->client_insets;
         SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(next.left + insets.left, next.top + insets.top));
     }
     if (sized || (flags & SWP_FRAMECHANGED)) {
@@ -914,7 +939,7 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
         damage_window(hwnd);
         return TRUE;
     }
-    RECT insets = get_frame_insets(record->style, record->ex_style);
+    const RECT& insets = record->client_insets;
     damage_area(hwnd, RECT{rect->left + insets.left, rect->top + insets.top, rect->right + insets.left,
                            rect->bottom + insets.top});
     return TRUE;
@@ -986,6 +1011,7 @@ HWND SetCapture(HWND hwnd) {
     HWND old = s.capture;
     if (hwnd && !IsWindow(hwnd)) return old;
     if (hwnd == old) return old;
+    pointer_capture_moving(hwnd);
     s.capture = hwnd;
     if (IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, LPARAM(hwnd));
     if (display_driver* display = current_display()) display->capture_changed(s.capture);
@@ -1027,19 +1053,24 @@ HWND ChildWindowFromPoint(HWND parent, POINT client) { return ChildWindowFromPoi
 
 namespace {
 
-// The deepest visible window under a screen point below a window; a disabled child
-// stops the search (its parent takes the point) when asked.
+// The window that takes a screen point inside a window: the deepest visible window there.
+// A window that answers HTTRANSPARENT lets the point through to what lies beneath it,
+// though its own children, drawn over it, still take it; a disabled child stops the
+// search when asked (its parent takes the point).
 HWND deepest_window_at(HWND hwnd, POINT screen, bool skip_disabled) {
     window_record* record = find_window(hwnd);
-    for (HWND child : record->children) {
+    std::vector<HWND> children = record->children;
+    for (HWND child : children) {
         window_record* c = find_window(child);
         if (!c || !(c->style & WS_VISIBLE)) continue;
         RECT r;
         GetWindowRect(child, &r);
         if (screen.x < r.left || screen.x >= r.right || screen.y < r.top || screen.y >= r.bottom) continue;
-        if (SendMessage(child, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTTRANSPARENT) continue;
         if (skip_disabled && (c->style & WS_DISABLED)) return hwnd;
-        return deepest_window_at(child, screen, skip_disabled);
+        HWND found = deepest_window_at(child, screen, skip_disabled);
+        if (found != child) return found;
+        if (SendMessage(child, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTTRANSPARENT) continue;
+        return child;
     }
     return hwnd;
 }

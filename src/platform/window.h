@@ -12,6 +12,7 @@ struct WNDCLASS {
     WNDPROC lpfnWndProc = nullptr;
     HINSTANCE hInstance = nullptr;
     HBRUSH hbrBackground = nullptr;
+    HCURSOR hCursor = nullptr;  // the pointer shape over the client area (cursor.h)
     LPCSTR lpszClassName = nullptr;
 };
 

@@ -20,6 +20,8 @@ struct window_record {
     CString class_name;
     WNDPROC proc = nullptr;
     HBRUSH class_background = nullptr;
+    UINT class_style = 0;            // the CS_ bits of the window's class
+    HCURSOR class_cursor = nullptr;  // the pointer shape over the client area
     DWORD style = 0;
     DWORD ex_style = 0;
     CString text;
@@ -29,6 +31,7 @@ struct window_record {
     std::vector<HWND> children;  // z-order, topmost first
     std::unordered_multimap<UINT_PTR, HWND> children_by_id;
     RECT rect;                   // in the parent's client coordinates (the screen for top-level windows)
+    RECT client_insets;          // the non-client area on each side, as WM_NCCALCSIZE gave it
     HFONT font = nullptr;
     LONG_PTR user_data = 0;
     LONG_PTR dialog_words[3] = {0, 0, 0};
@@ -68,3 +71,43 @@ void set_mouse_window(HWND hwnd);
 
 // Sends the command notification of a control to its parent.
 void notify_parent(HWND control, UINT code);
+
+// The non-client area (frame, caption, edges and shown scroll bars) that a window's styles
+// give on each side: what DefWindowProc answers to WM_NCCALCSIZE.
+RECT standard_client_insets(HWND hwnd);
+// Asks a window for its client area again (WM_NCCALCSIZE) after its size or frame changed.
+void update_client_area(HWND hwnd);
+
+// The close box in a caption bar (window coordinates).
+RECT caption_close_box(const RECT& caption);
+
+// A window's own scroll bars (SB_VERT, SB_HORZ) in its non-client area, in window
+// coordinates; false while the bar is not shown. The corner between two shown bars.
+bool window_scroll_bar_rect(HWND hwnd, int bar, RECT* rect);
+bool window_scroll_bar_corner(HWND hwnd, RECT* rect);
+// The button went down on a window's own scroll bar: the bar follows the pointer and sends
+// the window its scroll requests until the button goes up.
+void track_window_scroll_bar(HWND hwnd, int bar, POINT screen);
+
+// What DefWindowProc does with the pointer (window_pointer.cpp): hit testing, the pointer
+// shape, activation by a click, the non-client buttons, the wheel and the context menu
+// passed on to the parent. False for other messages.
+bool default_pointer_handling(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result);
+
+// A drag the window core runs for a window (moving it by its caption, sizing it by a border
+// or the grip, a non-client scroll bar): the window holds the capture, and while the drag
+// runs the window's mouse messages go to the drag instead of the window procedure.
+struct pointer_drag {
+    virtual ~pointer_drag() = default;
+    virtual void moved(POINT screen) = 0;
+    virtual void released(POINT screen) = 0;
+    // The capture went elsewhere or the window went away.
+    virtual void cancelled() {}
+};
+void start_pointer_drag(HWND hwnd, std::unique_ptr<pointer_drag> drag);
+// The window a drag runs for, or nullptr.
+HWND pointer_drag_window();
+// Gives a dispatched mouse message to the running drag; false when it is none of its.
+bool route_to_pointer_drag(const MSG& msg);
+// The capture is going to another window (or none): a drag of another window ends.
+void pointer_capture_moving(HWND new_capture);

@@ -48,14 +48,18 @@ protected:
     }
     void TearDown() override { DestroyWindow(parent); }
 
+    // Controls go in columns down the parent, each where the pointer can reach it.
     HWND make(const char* class_name, DWORD style, int id, const char* text = "", int height = 20) {
-        HWND control = CreateWindowEx(0, class_name, text, WS_CHILD | WS_VISIBLE | style, 10, 10, 120, height, parent,
-                                      UINT_PTR(id), nullptr, nullptr);
+        if (next.y + height > 290) next = POINT{next.x + 130, 10};
+        HWND control = CreateWindowEx(0, class_name, text, WS_CHILD | WS_VISIBLE | style, next.x, next.y, 120, height,
+                                      parent, UINT_PTR(id), nullptr, nullptr);
+        next.y += height + 4;
         notices().clear();
         return control;
     }
 
     HWND parent = nullptr;
+    POINT next{10, 10};
 };
 
 TEST_F(Controls, ButtonsNotifyClicksAndAutoButtonsKeepTheirState) {

@@ -192,7 +192,7 @@ TEST_F(Dialogs, AModelessDialogEndedByItsButtonLeavesTheScreenAndIsDestroyedAfte
     ASSERT_TRUE(dialog.CreateIndirect(t.data()));
     HWND hwnd = dialog.m_hWnd;
     dialog.ShowWindow(SW_SHOW);
-    user_click(hwnd, IDCANCEL);
+    SendMessage(GetDlgItem(hwnd, IDCANCEL), BM_CLICK);
     EXPECT_TRUE(IsWindow(hwnd)) << "the handler that ended it still runs on its window";
     EXPECT_FALSE(IsWindowVisible(hwnd));
     pump_messages();

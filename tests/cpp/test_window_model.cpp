@@ -62,9 +62,10 @@ protected:
 TEST_F(WindowModel, CreationSendsNonClientCreateFirstAndSendReturnsTheProcedureResult) {
     HWND window = popup("first");
     std::vector<UINT> created = messages_to(window);
-    ASSERT_GE(created.size(), 2u);
+    ASSERT_GE(created.size(), 3u);
     EXPECT_EQ(created[0], UINT(WM_NCCREATE));
-    EXPECT_EQ(created[1], UINT(WM_CREATE));
+    EXPECT_EQ(created[1], UINT(WM_NCCALCSIZE));
+    EXPECT_EQ(created[2], UINT(WM_CREATE));
     EXPECT_EQ(SendMessage(window, WM_USER + 5, 21), 42);
     EXPECT_EQ(get_window_text(window), "first");
     EXPECT_EQ(CreateWindowEx(0, "NoSuchClass", "", WS_POPUP, 0, 0, 1, 1, nullptr, 0, nullptr, nullptr), nullptr);
