@@ -90,7 +90,15 @@ CString text_from_file_bytes(const std::string& bytes) {
     static const char mark[] = "\xEF\xBB\xBF";
     size_t start = bytes.compare(0, 3, mark) == 0 ? 3 : 0;
     CString text(bytes.data() + start, int(bytes.size() - start));
-    return is_valid_utf8(text) ? text : utf8_from_windows_1252(text);
+    // A NUL byte is a character of the file like any other; only the pieces between
+    // them decide whether the file is UTF-8.
+    for (int piece = 0; piece < text.GetLength();) {
+        int nul = text.Find('\0', piece);
+        int end = nul < 0 ? text.GetLength() : nul;
+        if (!is_valid_utf8(text.c_str() + piece, end - piece)) return utf8_from_windows_1252(text);
+        piece = end + 1;
+    }
+    return text;
 }
 
 CString read_file_text(FILE* file) {

@@ -6,7 +6,7 @@ TEST(Utf8Text, FileBytesBecomeText) {
     struct {
         const char* name;
         std::string bytes;
-        const char* text;
+        std::string text;
     } cases[] = {
         {"plain", "abc", "abc"},
         {"UTF-8", "Caf\xc3\xa9", "Caf\xc3\xa9"},
@@ -16,10 +16,11 @@ TEST(Utf8Text, FileBytesBecomeText) {
         {"mark with Windows-1252 after it", "\xef\xbb\xbf\xc6r\xf8", "\xc3\x86r\xc3\xb8"},
         {"cut sequence", "ab\xe4\xb8", "ab\xc3\xa4\xc2\xb8"},
         {"only a mark", "\xef\xbb\xbf", ""},
+        {"UTF-8 with a NUL byte", std::string("Caf\xc3\xa9\0x", 7), std::string("Caf\xc3\xa9\0x", 7)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(text_from_file_bytes(c.bytes), c.text);
+        EXPECT_EQ(text_from_file_bytes(c.bytes).str(), c.text);
     }
 }
 
