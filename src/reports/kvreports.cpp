@@ -332,7 +332,8 @@ void cl_kvreports::make_report() {
     }
     globals.set_global_String("skvs_rtf_arg_file", key_path, 0);
     write_key_lines(key_file, *this, pdf_path, image_path);
-    key_file.Close();
+    // A key file that did not reach the disk whole (reported by the file) is not run.
+    if (!key_file.Close()) return;
     show_report();
 }
 
