@@ -184,11 +184,17 @@ TEST_F(settings_file, variables_a_file_created_stay_project_data_until_a_user_pr
         EXPECT_EQ(c.save_type_after, store.get_global_save_type(c.name));
         EXPECT_EQ(c.user_setting, store.is_user_setting(c.name));
     }
-    // Read again, the file reaches its project data but no longer the user's variables.
-    temp_registry::write_file(path, file + "GLOBAL;sown_registry;again\nGLOBAL;sown_none;again\n");
+    // Read after the presets, the file reaches its project data but no longer the user's
+    // variables.
+    std::string again;
+    for (const auto& c : cases) again += format_text("GLOBAL;%s;again\n", c.name).str();
+    temp_registry::write_file(path, again);
     read_quimb_settings(path.c_str());
-    EXPECT_STREQ("user", store.get_global_String("sown_registry", false));
-    EXPECT_STREQ("again", store.get_global_String("sown_none", false));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool users = c.save_type == 2 || c.save_type == 5;
+        EXPECT_STREQ(users ? c.value : "again", store.get_global_String(c.name, false));
+    }
     // The claimed variable saves the user's changes.
     store.set_global_String("sown_registry", "changed");
     EXPECT_STREQ("changed", GetProfileString("Globals", "sown_registry", ""));
