@@ -1,6 +1,10 @@
+// The entries of list and combo boxes, and the keys that step through a list.
 #include "platform/control_items.h"
 
+#include <algorithm>
+
 #include "platform/utf8_text.h"
+#include "platform/win_messages.h"
 
 int list_entries::insert(int index, const char* text) {
     if (index < 0 || index > count()) index = count();
@@ -28,4 +32,18 @@ int list_entries::find(int start, const char* text, bool exact) const {
         if (hit) return index;
     }
     return -1;
+}
+
+int entry_after_key(int current, int count, int page, int virtual_key) {
+    if (count <= 0) return -1;
+    page = std::max(1, page);
+    switch (virtual_key) {
+        case VK_UP: return std::max(0, current - 1);
+        case VK_DOWN: return std::min(count - 1, current + 1);
+        case VK_PRIOR: return std::max(0, current - page);
+        case VK_NEXT: return std::min(count - 1, current < 0 ? page - 1 : current + page);
+        case VK_HOME: return 0;
+        case VK_END: return count - 1;
+        default: return -1;
+    }
 }

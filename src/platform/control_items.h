@@ -25,3 +25,8 @@ struct list_entries {
     // text without regard to case; -1 when none does.
     int find(int start, const char* text, bool exact) const;
 };
+
+// The entry of a list a navigation key moves to from the current one (-1: none yet): Up,
+// Down, Page Up and Page Down (by a page of entries), Home and End; -1 for other keys or an
+// empty list.
+int entry_after_key(int current, int count, int page, int virtual_key);

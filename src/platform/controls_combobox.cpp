@@ -1,12 +1,19 @@
 // Combo boxes: drop-down lists, and drop-downs with an edit field. The window is as high
 // as its closed field; the height it was created with is the height of the opened list.
+// From the keyboard: F4 and Alt+Down open and close the list, Enter and Escape close it
+// (Escape going back to the entry chosen before), the arrows, Home, End and the page keys
+// choose entries, a letter chooses the next entry beginning with it; the edit field edits
+// as an edit box does (text_field.h).
 #include <algorithm>
 #include <cstring>
 
 #include "platform/control_drawing.h"
 #include "platform/control_items.h"
 #include "platform/screen.h"
+#include "platform/caret.h"
 #include "platform/controls.h"
+#include "platform/text_field.h"
+#include "platform/utf8_text.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -18,6 +25,8 @@ struct combobox_state : window_extra {
     bool dropped = false;
     bool focused = false;
     int limit = 0x7FFFFFFE;
+    text_selection edit;             // of the edit field
+    int chosen_when_opened = -1;     // where Escape goes back to
 };
 
 combobox_state& state_of(HWND hwnd) {
@@ -37,24 +46,141 @@ void fit_closed_height(HWND hwnd) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The edit field's text area and the caret in it.
+RECT field_rect(HWND hwnd) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    return RECT{r.left + 4, r.top + 2, r.right - 2 - GetSystemMetrics(SM_CXVSCROLL) - 1, r.bottom - 2};
+}
+
+void place_caret(HWND hwnd) {
+    combobox_state& state = state_of(hwnd);
+    if (!state.focused || !has_edit(hwnd)) return;
+    RECT field = field_rect(hwnd);
+    int height = control_line_height(hwnd);
+    const CString& text = find_window(hwnd)->text;
+    SetCaretPos(field.left + control_text_width(hwnd, text.Left(state.edit.caret)),
+                (field.top + field.bottom - height) / 2);
+}
+
+void edit_moved(HWND hwnd) {
+    place_caret(hwnd);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// Choosing an entry shows its text, all selected in the edit field.
 void select(HWND hwnd, int index) {
     combobox_state& state = state_of(hwnd);
     state.current = state.list.valid(index) ? index : -1;
-    find_window(hwnd)->text = state.current >= 0 ? state.list.entries[size_t(state.current)].text : CString();
-    InvalidateRect(hwnd, nullptr, TRUE);
+    CString& text = find_window(hwnd)->text;
+    text = state.current >= 0 ? state.list.entries[size_t(state.current)].text : CString();
+    state.edit = text_selection{0, text.GetLength()};
+    edit_moved(hwnd);
 }
 
 void show_list(HWND hwnd, bool show) {
     combobox_state& state = state_of(hwnd);
     if (state.dropped == show) return;
     state.dropped = show;
+    if (show) state.chosen_when_opened = state.current;
     notify_parent(hwnd, show ? CBN_DROPDOWN : CBN_CLOSEUP);
 }
 
-void edit_changed(HWND hwnd) {
-    InvalidateRect(hwnd, nullptr, TRUE);
-    notify_parent(hwnd, CBN_EDITUPDATE);
-    notify_parent(hwnd, CBN_EDITCHANGE);
+// A person chooses an entry from the keyboard.
+void choose(HWND hwnd, int index) {
+    combobox_state& state = state_of(hwnd);
+    if (!state.list.valid(index) || index == state.current) return;
+    select(hwnd, index);
+    notify_parent(hwnd, CBN_SELCHANGE);
+}
+
+// Enter takes the entry chosen in the open list, Escape goes back to the one before.
+void close_list(HWND hwnd, bool take) {
+    combobox_state& state = state_of(hwnd);
+    if (!take && state.chosen_when_opened != state.current) {
+        select(hwnd, state.chosen_when_opened);
+        notify_parent(hwnd, CBN_SELCHANGE);
+        if (!IsWindow(hwnd)) return;
+    }
+    notify_parent(hwnd, take ? CBN_SELENDOK : CBN_SELENDCANCEL);
+    if (IsWindow(hwnd)) show_list(hwnd, false);
+}
+
+field_rules edit_rules(const combobox_state& state) {
+    field_rules rules;
+    rules.limit = state.limit;
+    return rules;
+}
+
+// An edit of the field's text or selection, with the notices it calls for.
+template <class Edit>
+void edit_field(HWND hwnd, Edit&& change) {
+    combobox_state& state = state_of(hwnd);
+    field_rules rules = edit_rules(state);
+    text_field field{hwnd, find_window(hwnd)->text, state.edit, rules};
+    field_outcome outcome = change(field);
+    if (outcome.changed) {
+        edit_moved(hwnd);
+        notify_parent(hwnd, CBN_EDITUPDATE);
+        notify_parent(hwnd, CBN_EDITCHANGE);
+    } else if (outcome.moved) {
+        edit_moved(hwnd);
+    }
+}
+
+void key_down(HWND hwnd, int key) {
+    combobox_state& state = state_of(hwnd);
+    bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
+    if (key == VK_F4) {
+        if (state.dropped)
+            close_list(hwnd, true);
+        else
+            show_list(hwnd, true);
+        return;
+    }
+    if (key == VK_RETURN || key == VK_ESCAPE) {
+        if (state.dropped) close_list(hwnd, key == VK_RETURN);
+        return;
+    }
+    // In the edit field the keys that move along a line edit the text.
+    bool in_field = has_edit(hwnd) && key != VK_UP && key != VK_DOWN && key != VK_PRIOR && key != VK_NEXT;
+    if (in_field) {
+        edit_field(hwnd, [&](text_field& field) { return field.press(key, shift, control); });
+        return;
+    }
+    choose(hwnd, entry_after_key(state.current, state.list.count(), state.dropped_height / 16 - 1, key));
+}
+
+// A typed character: edits the field, or chooses the next entry beginning with it.
+void typed(HWND hwnd, unsigned int code_point) {
+    combobox_state& state = state_of(hwnd);
+    if (has_edit(hwnd)) {
+        edit_field(hwnd, [&](text_field& field) { return field.type(code_point); });
+        return;
+    }
+    CString letter = typed_character(code_point);
+    if (!letter.IsEmpty()) choose(hwnd, state.list.find(state.current, letter, false));
+}
+
+LRESULT dialog_code(HWND hwnd, const MSG* asked) {
+    LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS | (has_edit(hwnd) ? UINT(DLGC_HASSETSEL) : 0u);
+    // With the list open, Enter and Escape close the list instead of the dialog.
+    bool closing_key = asked && asked->message == WM_KEYDOWN &&
+                       (asked->wParam == WPARAM(VK_RETURN) || asked->wParam == WPARAM(VK_ESCAPE));
+    if (closing_key && state_of(hwnd).dropped) code |= DLGC_WANTMESSAGE;
+    return code;
+}
+
+void set_edit_selection(HWND hwnd, int start, int end) {
+    combobox_state& state = state_of(hwnd);
+    const CString& text = find_window(hwnd)->text;
+    if (start < 0) {
+        state.edit.anchor = state.edit.caret;
+    } else {
+        state.edit.anchor = field_position(text, start);
+        state.edit.caret = field_position(text, end < 0 ? text.GetLength() : end);
+    }
+    edit_moved(hwnd);
 }
 
 void paint(HWND hwnd) {
@@ -83,6 +209,12 @@ void paint(HWND hwnd) {
     combobox_state& state = state_of(hwnd);
     RECT text{frame.left + 2, frame.top, arrow.left - 1, frame.bottom};
     CString shown = find_window(hwnd)->text;
+    if (state.focused && has_edit(hwnd) && !state.edit.empty()) {
+        int from = text.left + control_text_width(hwnd, shown.Left(state.edit.start()));
+        int to = text.left + control_text_width(hwnd, shown.Left(state.edit.end()));
+        RECT mark{from, frame.top + 1, std::min(to, int(arrow.left) - 1), frame.bottom - 1};
+        fill_solid(hdc, mark, GetSysColor(COLOR_HIGHLIGHT));
+    }
     bool highlight = state.focused && !has_edit(hwnd);
     if (highlight) {
         RECT mark{frame.left + 1, frame.top + 1, arrow.left - 1, frame.bottom - 1};
@@ -187,36 +319,30 @@ LRESULT combobox_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
                 return TRUE;
             }
             find_window(hwnd)->text = text ? text : "";
-            InvalidateRect(hwnd, nullptr, TRUE);
+            state.edit = text_selection{};
+            edit_moved(hwnd);
             return TRUE;
-        case WM_CHAR: {
-            if (!has_edit(hwnd)) {
-                int found = list.find(state.current, CString(char(wparam)), false);
-                if (found >= 0 && found != state.current) {
-                    select(hwnd, found);
-                    notify_parent(hwnd, CBN_SELCHANGE);
-                }
-                return 0;
-            }
-            CString& edit = find_window(hwnd)->text;
-            if (wparam == WPARAM(VK_BACK)) {
-                if (edit.IsEmpty()) return 0;
-                edit = edit.Left(edit.GetLength() - 1);
-            } else if (BYTE(wparam) >= 0x20 && edit.GetLength() < state.limit) {
-                edit += char(wparam);
-            } else {
-                return 0;
-            }
-            edit_changed(hwnd);
-            return 0;
-        }
+        case EM_GETSEL:
+        case CB_GETEDITSEL:
+            if (wparam) *reinterpret_cast<DWORD*>(wparam) = DWORD(state.edit.start());
+            if (lparam) *reinterpret_cast<DWORD*>(lparam) = DWORD(state.edit.end());
+            return MAKELONG(state.edit.start(), state.edit.end());
+        case EM_SETSEL: set_edit_selection(hwnd, int(wparam), int(lparam)); return 0;
+        case CB_SETEDITSEL:
+            set_edit_selection(hwnd, short(LOWORD(uintptr_t(lparam))), short(HIWORD(uintptr_t(lparam))));
+            return TRUE;
+        case WM_CHAR: typed(hwnd, unsigned(wparam)); return 0;
         case WM_KEYDOWN:
-            if ((wparam == WPARAM(VK_DOWN) || wparam == WPARAM(VK_UP)) && list.count() > 0) {
-                int next = std::clamp(state.current + (wparam == WPARAM(VK_DOWN) ? 1 : -1), 0, list.count() - 1);
-                if (next != state.current) {
-                    select(hwnd, next);
-                    notify_parent(hwnd, CBN_SELCHANGE);
-                }
+            key_down(hwnd, int(wparam));
+            return DefWindowProc(hwnd, message, wparam, lparam);
+        case WM_SYSKEYDOWN:
+            // Alt+Down and Alt+Up open and close the list.
+            if (wparam == WPARAM(VK_DOWN) || wparam == WPARAM(VK_UP)) {
+                if (state.dropped)
+                    close_list(hwnd, true);
+                else
+                    show_list(hwnd, true);
+                return 0;
             }
             return DefWindowProc(hwnd, message, wparam, lparam);
         case WM_LBUTTONDOWN:
@@ -224,14 +350,20 @@ LRESULT combobox_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             SetFocus(hwnd);
             show_list(hwnd, !state.dropped);
             return 0;
-        case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_GETDLGCODE: return dialog_code(hwnd, reinterpret_cast<const MSG*>(lparam));
         case WM_SETFOCUS:
             state.focused = true;
+            if (has_edit(hwnd)) {
+                CreateCaret(hwnd, nullptr, 1, control_line_height(hwnd));
+                place_caret(hwnd);
+                ShowCaret(hwnd);
+            }
             InvalidateRect(hwnd, nullptr, TRUE);
             notify_parent(hwnd, CBN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
             state.focused = false;
+            if (has_edit(hwnd)) DestroyCaret();
             show_list(hwnd, false);
             InvalidateRect(hwnd, nullptr, TRUE);
             notify_parent(hwnd, CBN_KILLFOCUS);

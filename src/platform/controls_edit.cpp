@@ -156,126 +156,33 @@ void select(HWND hwnd, int anchor, int caret) {
     selection_changed(hwnd);
 }
 
-// Replaces the selection, cut to the limit; false when nothing could be inserted.
-bool replace_selection(HWND hwnd, CString insert) {
-    edit_state& state = state_of(hwnd);
-    CString& text = text_of(hwnd);
-    DWORD style = style_of(hwnd);
-    if (style & ES_UPPERCASE) insert = utf8_upper(insert);
-    if (style & ES_LOWERCASE) insert = utf8_lower(insert);
-    int start = state.selection.start(), end = state.selection.end();
-    int kept = utf8_character_count(text) - utf8_character_count(text.Mid(start, end - start));
-    int room = std::max(0, state.limit - kept);
-    bool cut = utf8_character_count(insert) > room;
-    if (cut) {
-        insert = utf8_left(insert, room);
-        notify_parent(hwnd, EN_MAXTEXT);
-    }
-    if (insert.IsEmpty() && start == end) return !cut;
-    text = text.Left(start) + insert + text.Mid(end);
-    state.selection.move_to(start + insert.GetLength(), false);
-    changed(hwnd);
-    return true;
-}
-
 bool read_only(HWND hwnd) { return style_of(hwnd) & ES_READONLY; }
 
-CString selected_text(HWND hwnd) {
-    const text_selection& selection = state_of(hwnd).selection;
-    return text_of(hwnd).Mid(selection.start(), selection.end() - selection.start());
+field_rules rules_of(HWND hwnd) {
+    DWORD style = style_of(hwnd);
+    field_rules rules;
+    rules.multi_line = style & ES_MULTILINE;
+    rules.read_only = style & ES_READONLY;
+    rules.password = style & ES_PASSWORD;
+    rules.digits_only = style & ES_NUMBER;
+    rules.upper_case = style & ES_UPPERCASE;
+    rules.lower_case = style & ES_LOWERCASE;
+    rules.limit = state_of(hwnd).limit;
+    rules.page_lines = visible_lines(hwnd);
+    return rules;
 }
 
-void copy(HWND hwnd) {
-    if (!state_of(hwnd).selection.empty() && !(style_of(hwnd) & ES_PASSWORD))
-        put_clipboard_text(hwnd, selected_text(hwnd));
-}
-
-void cut(HWND hwnd) {
-    if (read_only(hwnd) || state_of(hwnd).selection.empty() || (style_of(hwnd) & ES_PASSWORD)) return;
-    if (put_clipboard_text(hwnd, selected_text(hwnd))) replace_selection(hwnd, "");
-}
-
-// Pasted text is valid UTF-8 with CR LF line ends in a multi-line edit; a single-line
-// edit takes it up to its first line break.
-void paste(HWND hwnd) {
-    CString text;
-    if (read_only(hwnd) || !get_clipboard_text(hwnd, &text)) return;
-    text = valid_utf8(text);
-    if (!multi_line(hwnd)) {
-        int line_break = text.FindOneOf("\r\n");
-        if (line_break >= 0) text = text.Left(line_break);
-    } else {
-        text.Replace("\r\n", "\n");
-        text.Replace('\r', '\n');
-        text.Replace("\n", "\r\n");
-    }
-    replace_selection(hwnd, text);
-}
-
-// Deletes the selection, or else from the caret to the position given.
-void delete_to(HWND hwnd, int to) {
-    if (read_only(hwnd)) return;
-    text_selection& selection = state_of(hwnd).selection;
-    if (selection.empty()) selection.anchor = to;
-    replace_selection(hwnd, "");
-}
-
-void type_character(HWND hwnd, unsigned int code) {
-    edit_state& state = state_of(hwnd);
-    const CString& text = text_of(hwnd);
-    switch (code) {
-        case 0x01: select(hwnd, 0, text.GetLength()); return;  // Ctrl+A
-        case 0x03: copy(hwnd); return;                         // Ctrl+C
-        case 0x16: paste(hwnd); return;                        // Ctrl+V
-        case 0x18: cut(hwnd); return;                          // Ctrl+X
-        case VK_BACK: delete_to(hwnd, field_previous(text, state.selection.caret)); return;
-        default: break;
-    }
-    if (read_only(hwnd)) return;
-    if (code == '\r' || code == '\n') {
-        if (multi_line(hwnd)) replace_selection(hwnd, "\r\n");
-        return;
-    }
-    if (code == '\t') {
-        if (multi_line(hwnd)) replace_selection(hwnd, "\t");
-        return;
-    }
-    CString typed = typed_character(code);
-    if (typed.IsEmpty()) return;
-    if ((style_of(hwnd) & ES_NUMBER) && (code < '0' || code > '9')) return;
-    replace_selection(hwnd, typed);
-}
-
-void key_down(HWND hwnd, int key) {
-    edit_state& state = state_of(hwnd);
-    const CString& text = text_of(hwnd);
-    bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
-    text_selection& selection = state.selection;
-    switch (key) {
-        case VK_DELETE:
-            if (shift) cut(hwnd);
-            else delete_to(hwnd, control ? field_word_right(text, selection.caret) : field_next(text, selection.caret));
-            return;
-        case VK_INSERT:
-            if (control) copy(hwnd);
-            else if (shift) paste(hwnd);
-            return;
-        case VK_TAB:
-            // Ctrl+Tab types a tab into a multi-line edit (a plain Tab moves on in a dialog).
-            if (control && multi_line(hwnd) && !read_only(hwnd)) replace_selection(hwnd, "\t");
-            return;
-        default: break;
-    }
-    // Left and Right without Shift first close a selection at its edge.
-    if (!shift && !control && !selection.empty() && (key == VK_LEFT || key == VK_RIGHT)) {
-        selection.move_to(key == VK_LEFT ? selection.start() : selection.end(), false);
+// Carries out an edit on the edit's text and tells the parent what came of it.
+template <class Edit>
+void edit(HWND hwnd, Edit&& change) {
+    field_rules rules = rules_of(hwnd);
+    text_field field{hwnd, text_of(hwnd), state_of(hwnd).selection, rules};
+    field_outcome outcome = change(field);
+    if (outcome.over_limit) notify_parent(hwnd, EN_MAXTEXT);
+    if (outcome.changed)
+        changed(hwnd);
+    else if (outcome.moved)
         selection_changed(hwnd);
-        return;
-    }
-    int to = caret_after_key(text, selection.caret, key, control, multi_line(hwnd), visible_lines(hwnd));
-    if (to < 0) return;
-    selection.move_to(to, shift);
-    selection_changed(hwnd);
 }
 
 LRESULT dialog_code(HWND hwnd, const MSG* asked) {
@@ -400,7 +307,11 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             select(hwnd, std::min(start, length), end);
             return 0;
         }
-        case EM_REPLACESEL: replace_selection(hwnd, reinterpret_cast<const char*>(lparam)); return 0;
+        case EM_REPLACESEL: {
+            CString insert = reinterpret_cast<const char*>(lparam);
+            edit(hwnd, [&](text_field& field) { return field.replace(insert); });
+            return 0;
+        }
         case EM_SETLIMITTEXT:
             state.limit = wparam ? int(std::min<WPARAM>(wparam, default_limit)) : default_limit;
             return 0;
@@ -420,14 +331,18 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case EM_POSFROMCHAR:
         case EM_CHARFROMPOS: return line_message(hwnd, message, wparam, lparam);
         case EM_SCROLLCARET: place_caret(hwnd); return TRUE;
-        case WM_COPY: copy(hwnd); return 0;
-        case WM_CUT: cut(hwnd); return 0;
-        case WM_PASTE: paste(hwnd); return 0;
+        case WM_COPY: edit(hwnd, [](text_field& field) { field.copy(); return field_outcome{}; }); return 0;
+        case WM_CUT: edit(hwnd, [](text_field& field) { return field.cut(); }); return 0;
+        case WM_PASTE: edit(hwnd, [](text_field& field) { return field.paste(); }); return 0;
         case WM_CLEAR:
-            if (!read_only(hwnd)) replace_selection(hwnd, "");
+            edit(hwnd, [](text_field& field) { return field.rules.read_only ? field_outcome{} : field.replace(""); });
             return 0;
-        case WM_CHAR: type_character(hwnd, unsigned(wparam)); return 0;
-        case WM_KEYDOWN: key_down(hwnd, int(wparam)); return DefWindowProc(hwnd, message, wparam, lparam);
+        case WM_CHAR: edit(hwnd, [&](text_field& field) { return field.type(unsigned(wparam)); }); return 0;
+        case WM_KEYDOWN: {
+            bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
+            edit(hwnd, [&](text_field& field) { return field.press(int(wparam), shift, control); });
+            return DefWindowProc(hwnd, message, wparam, lparam);
+        }
         case WM_LBUTTONDOWN: SetFocus(hwnd); return 0;
         case WM_GETDLGCODE: return dialog_code(hwnd, reinterpret_cast<const MSG*>(lparam));
         case WM_SETFOCUS:

@@ -1,10 +1,13 @@
-// List boxes: sorted or in insertion order, item data, single or multiple selection.
+// List boxes: sorted or in insertion order, item data, single or multiple selection; the
+// arrows, Home, End and the page keys move through them, a letter to the next entry that
+// begins with it.
 #include <algorithm>
 #include <cstring>
 
 #include "platform/control_drawing.h"
 #include "platform/control_items.h"
 #include "platform/controls.h"
+#include "platform/text_field.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -53,6 +56,44 @@ void click_entry(HWND hwnd, int index) {
     state.current = index;
     InvalidateRect(hwnd, nullptr, TRUE);
     notify(hwnd, LBN_SELCHANGE);
+}
+
+// Keeps the caret's entry in view.
+void scroll_to_current(HWND hwnd) {
+    listbox_state& state = state_of(hwnd);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    int shown = std::max(1, int(r.bottom - r.top) / std::max(1, item_height(hwnd)));
+    if (state.current < state.top) state.top = state.current;
+    if (state.current >= state.top + shown) state.top = state.current - shown + 1;
+    state.top = std::max(0, state.top);
+}
+
+// The keyboard moves the caret: it selects the entry in a single-selection box and in an
+// extended one, and only moves in a multiple-selection box, where Space toggles.
+void move_caret(HWND hwnd, int index) {
+    listbox_state& state = state_of(hwnd);
+    if (!state.list.valid(index)) return;
+    if (style_of(hwnd) & LBS_MULTIPLESEL) {
+        state.current = index;
+        InvalidateRect(hwnd, nullptr, TRUE);
+    } else {
+        click_entry(hwnd, index);
+    }
+    scroll_to_current(hwnd);
+}
+
+void key_down(HWND hwnd, int key) {
+    listbox_state& state = state_of(hwnd);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    int page = int(r.bottom - r.top) / std::max(1, item_height(hwnd));
+    int next = entry_after_key(state.current, state.list.count(), page, key);
+    if (next >= 0) {
+        move_caret(hwnd, next);
+    } else if (key == VK_SPACE && (style_of(hwnd) & LBS_MULTIPLESEL) && state.list.valid(state.current)) {
+        click_entry(hwnd, state.current);
+    }
 }
 
 void paint(HWND hwnd) {
@@ -193,22 +234,22 @@ LRESULT listbox_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             click_entry(hwnd, state.top + GET_Y_LPARAM(lparam) / std::max(1, item_height(hwnd)));
             return 0;
         case WM_LBUTTONDBLCLK: notify(hwnd, LBN_DBLCLK); return 0;
-        case WM_KEYDOWN:
-            if ((wparam == WPARAM(VK_DOWN) || wparam == WPARAM(VK_UP)) && list.count() > 0) {
-                int next = std::clamp(state.current + (wparam == WPARAM(VK_DOWN) ? 1 : -1), 0, list.count() - 1);
-                if (multiple(hwnd))
-                    state.current = next;
-                else
-                    click_entry(hwnd, next);
-            }
-            return DefWindowProc(hwnd, message, wparam, lparam);
+        case WM_KEYDOWN: key_down(hwnd, int(wparam)); return DefWindowProc(hwnd, message, wparam, lparam);
+        case WM_CHAR: {
+            // A letter moves to the next entry beginning with it.
+            CString letter = typed_character(unsigned(wparam));
+            if (!letter.IsEmpty() && letter != " ") move_caret(hwnd, list.find(state.current, letter, false));
+            return 0;
+        }
         case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_SETFOCUS:
             state.focused = true;
+            InvalidateRect(hwnd, nullptr, TRUE);
             notify_parent(hwnd, LBN_SETFOCUS);
             return 0;
         case WM_KILLFOCUS:
             state.focused = false;
+            InvalidateRect(hwnd, nullptr, TRUE);
             notify_parent(hwnd, LBN_KILLFOCUS);
             return 0;
         case WM_PAINT: paint(hwnd); return 0;

@@ -8,7 +8,8 @@
 // The item area scrolls vertically (report view by whole rows) to bring a row into view, and
 // by the window's scroll bar requests and the wheel; a report's columns scroll sideways with
 // the header. While the rows or columns overflow, the scroll bars the style asks for are drawn
-// in strips at the right and the bottom of the client area.
+// in strips at the right and the bottom of the client area. The keys move the focused row and
+// the selection, a letter to the next row beginning with it (LVN_KEYDOWN tells the parent).
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -16,8 +17,11 @@
 
 #include "platform/afx_listctrl.h"
 #include "platform/control_drawing.h"
+#include "platform/control_items.h"
 #include "platform/controls.h"
 #include "platform/controls_listview.h"
+#include "platform/text_field.h"
+#include "platform/utf8_text.h"
 #include "platform/window_internal.h"
 
 UINT RegisterWindowMessage(LPCSTR name) {
@@ -50,6 +54,7 @@ struct listview_state : window_extra {
     bool placing = false;  // the header and the scroll bars are being brought in step
     SIZE spacing{0, 0};  // the icon view's grid; 0 for the size the images ask
     LPARAM hover_time = LPARAM(HOVER_DEFAULT);
+    int anchor = 0;  // where a Shift selection by keys starts
 };
 
 listview_state& state_of(HWND hwnd) {
@@ -381,11 +386,70 @@ void click(HWND hwnd, listview_state& state, LPARAM lparam, UINT code) {
     for (int row = 0; row < int(state.rows.size()); ++row)
         set_state(hwnd, state, row, row == hit.iItem ? LVIS_SELECTED | LVIS_FOCUSED : 0,
                   row == hit.iItem ? LVIS_SELECTED | LVIS_FOCUSED : LVIS_SELECTED);
+    if (hit.iItem >= 0) state.anchor = hit.iItem;
     NMITEMACTIVATE notice;
     notice.iItem = hit.iItem;
     notice.iSubItem = hit.iSubItem;
     notice.ptAction = hit.pt;
     notify(hwnd, notice.hdr, code);
+}
+
+// The keyboard moves the focused row: the arrows (in the icon view Left and Right as well),
+// Home, End and the page keys. Plain, the focused row becomes the only selected one; with
+// Ctrl only the focus moves; with Shift (where many rows may be selected) the rows from the
+// anchor to it are selected. Space selects the focused row, Ctrl+Space toggles it.
+int focused_row(const listview_state& state) {
+    for (int row = 0; row < int(state.rows.size()); ++row)
+        if (state.rows[size_t(row)].state & LVIS_FOCUSED) return row;
+    return -1;
+}
+
+void move_focus(HWND hwnd, listview_state& state, int to, bool control, bool shift) {
+    bool single = GetWindowLong(hwnd, GWL_STYLE) & LVS_SINGLESEL;
+    if (single) control = shift = false;
+    int from = shift ? state.anchor : to;
+    if (!shift) state.anchor = to;
+    for (int row = 0; row < int(state.rows.size()); ++row) {
+        bool in_range = row >= std::min(from, to) && row <= std::max(from, to);
+        UINT focus = row == to ? UINT(LVIS_FOCUSED) : 0u;
+        if (control)
+            set_state(hwnd, state, row, focus, LVIS_FOCUSED);
+        else
+            set_state(hwnd, state, row, focus | (in_range ? UINT(LVIS_SELECTED) : 0u), LVIS_FOCUSED | LVIS_SELECTED);
+    }
+    ensure_visible(hwnd, state, to, false);
+}
+
+void key_down(HWND hwnd, listview_state& state, int key) {
+    NMLVKEYDOWN notice;
+    notice.wVKey = WORD(key);
+    notify(hwnd, notice.hdr, LVN_KEYDOWN);
+    if (!IsWindow(hwnd)) return;
+    bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+    int focused = focused_row(state);
+    if (key == VK_SPACE && valid_row(state, focused)) {
+        UINT selected = state.rows[size_t(focused)].state & LVIS_SELECTED;
+        set_state(hwnd, state, focused, control && selected ? 0u : UINT(LVIS_SELECTED), LVIS_SELECTED);
+        return;
+    }
+    if (icon_view(hwnd) && (key == VK_LEFT || key == VK_RIGHT)) key = key == VK_LEFT ? VK_UP : VK_DOWN;
+    int page = std::max(1, (area_bottom(hwnd) - area_top(hwnd)) / row_height(hwnd));
+    int to = entry_after_key(focused, int(state.rows.size()), page, key);
+    if (to >= 0) move_focus(hwnd, state, to, control, shift);
+}
+
+// A letter moves to the next row whose first text begins with it.
+void typed_letter(HWND hwnd, listview_state& state, unsigned int code_point) {
+    CString letter = typed_character(code_point);
+    int count = int(state.rows.size()), from = focused_row(state);
+    if (letter.IsEmpty() || letter == " ") return;
+    for (int step = 1; step <= count; ++step) {
+        int row = (from + step + count) % count;
+        if (utf8_starts_with_no_case(state.rows[size_t(row)].texts[0], letter)) {
+            move_focus(hwnd, state, row, false, false);
+            return;
+        }
+    }
 }
 
 bool visible(HWND hwnd, const RECT& r) { return r.bottom > area_top(hwnd) && r.top < area_bottom(hwnd); }
@@ -741,6 +805,11 @@ LRESULT handle_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case LVM_SETCOLUMNORDERARRAY:
             InvalidateRect(hwnd, nullptr, TRUE);
             return SendMessage(state.header, HDM_SETORDERARRAY, wparam, lparam);
+        case WM_KEYDOWN: key_down(hwnd, state, int(wparam)); return 0;
+        case WM_CHAR: typed_letter(hwnd, state, unsigned(wparam)); return 0;
+        case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: InvalidateRect(hwnd, nullptr, TRUE); return 0;
         case WM_LBUTTONDOWN: click(hwnd, state, lparam, NM_CLICK); return 0;
         case WM_LBUTTONDBLCLK: click(hwnd, state, lparam, NM_DBLCLK); return 0;
         case WM_RBUTTONDOWN: click(hwnd, state, lparam, NM_RCLICK); return 0;

@@ -183,7 +183,13 @@ struct LVHITTESTINFO {
     int iItem = -1;
     int iSubItem = 0;
 };
-enum : UINT { LVN_ITEMCHANGED = UINT(-101) };
+enum : UINT { LVN_ITEMCHANGED = UINT(-101), LVN_KEYDOWN = UINT(-155) };
+// LVN_KEYDOWN: a key went down in the list.
+struct NMLVKEYDOWN {
+    NMHDR hdr;
+    WORD wVKey = 0;
+    UINT flags = 0;
+};
 struct NMITEMACTIVATE {
     NMHDR hdr;
     int iItem = -1;

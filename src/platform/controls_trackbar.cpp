@@ -1,5 +1,7 @@
 // Trackbars: a thumb on a horizontal channel over a range, with tick marks. Movements
-// are reported to the parent as horizontal scrolls (TB_* codes) with the position.
+// are reported to the parent as horizontal scrolls (TB_* codes) with the position. The
+// arrows move it by a line, Page Up and Page Down by a page, Home and End to the ends; the
+// key's release ends the move. A focused trackbar shows a dotted focus frame.
 #include <algorithm>
 #include <utility>
 
@@ -16,6 +18,7 @@ struct trackbar_state : window_extra {
     int tick_frequency = 1;
     int page = 20;
     int line = 1;
+    bool focused = false;
 };
 
 trackbar_state& state_of(HWND hwnd) {
@@ -55,6 +58,17 @@ int pos_of(HWND hwnd, int x) {
     return state.low + int(share * (state.high - state.low) + 0.5);
 }
 
+int moved_position(const trackbar_state& state, UINT code) {
+    switch (code) {
+        case TB_LINEUP: return state.pos - state.line;
+        case TB_LINEDOWN: return state.pos + state.line;
+        case TB_PAGEUP: return state.pos - state.page;
+        case TB_PAGEDOWN: return state.pos + state.page;
+        case TB_TOP: return state.low;
+        default: return state.high;
+    }
+}
+
 void notify(HWND hwnd, UINT code) {
     if (HWND parent = GetParent(hwnd))
         SendMessage(parent, WM_HSCROLL, MAKEWPARAM(int(code), state_of(hwnd).pos), LPARAM(hwnd));
@@ -86,6 +100,10 @@ void paint(HWND hwnd) {
     RECT thumb{x - 5, middle - 8, x + 6, middle + 8};
     fill_solid(hdc, thumb, GetSysColor(COLOR_BTNFACE));
     DrawEdge(hdc, &thumb, EDGE_RAISED, BF_RECT);
+    if (state.focused) {
+        RECT focus{r.left, r.top, r.right, r.bottom};
+        DrawFocusRect(hdc, &focus);
+    }
     EndPaint(hwnd, &paint_info);
 }
 
@@ -117,6 +135,7 @@ LRESULT trackbar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case TBM_SETLINESIZE: return std::exchange(state.line, int(lparam));
         case TBM_GETLINESIZE: return state.line;
         case WM_LBUTTONDOWN:
+            SetFocus(hwnd);
             set_pos(hwnd, pos_of(hwnd, GET_X_LPARAM(lparam)), true);
             notify(hwnd, TB_THUMBTRACK);
             return 0;
@@ -125,16 +144,32 @@ LRESULT trackbar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             notify(hwnd, TB_ENDTRACK);
             return 0;
         case WM_KEYDOWN: {
-            int delta = 0;
-            UINT code = 0;
-            if (wparam == VK_LEFT || wparam == VK_UP) delta = -state.line, code = TB_LINEUP;
-            if (wparam == VK_RIGHT || wparam == VK_DOWN) delta = state.line, code = TB_LINEDOWN;
-            if (delta == 0) return DefWindowProc(hwnd, message, wparam, lparam);
-            set_pos(hwnd, state.pos + delta, true);
-            notify(hwnd, code);
-            notify(hwnd, TB_ENDTRACK);
-            return 0;
+            struct key_move {
+                int key;
+                UINT code;
+            };
+            static const key_move moves[] = {{VK_LEFT, TB_LINEUP},   {VK_UP, TB_LINEUP},     {VK_RIGHT, TB_LINEDOWN},
+                                             {VK_DOWN, TB_LINEDOWN}, {VK_PRIOR, TB_PAGEUP},  {VK_NEXT, TB_PAGEDOWN},
+                                             {VK_HOME, TB_TOP},      {VK_END, TB_BOTTOM}};
+            for (const key_move& move : moves) {
+                if (WPARAM(move.key) != wparam) continue;
+                set_pos(hwnd, moved_position(state, move.code), true);
+                notify(hwnd, move.code);
+                return 0;
+            }
+            return DefWindowProc(hwnd, message, wparam, lparam);
         }
+        case WM_KEYUP:
+            if (wparam == VK_LEFT || wparam == VK_UP || wparam == VK_RIGHT || wparam == VK_DOWN || wparam == VK_PRIOR ||
+                wparam == VK_NEXT || wparam == VK_HOME || wparam == VK_END)
+                notify(hwnd, TB_ENDTRACK);
+            return 0;
+        case WM_GETDLGCODE: return DLGC_WANTARROWS;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            state.focused = message == WM_SETFOCUS;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return 0;
         case WM_PAINT: paint(hwnd); return 0;
         case WM_ERASEBKGND: return 1;
         default: return DefWindowProc(hwnd, message, wparam, lparam);

@@ -3,15 +3,20 @@
 // scroll vertically by whole rows to bring an item into view, by the window's scroll bar
 // requests and by the wheel; the top row stays with its item when rows above it open or close.
 // While the rows overflow, a tree with WS_VSCROLL draws its scroll bar in a strip at the right.
+// The keys move the selection, open and close items; the selected item is highlighted with a
+// focus frame while the tree has the focus.
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <vector>
 
 #include "platform/control_drawing.h"
+#include "platform/control_items.h"
 #include "platform/controls.h"
 #include "platform/cursor.h"
+#include "platform/text_field.h"
 #include "platform/tree_view.h"
+#include "platform/utf8_text.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -478,16 +483,49 @@ void on_button(HWND hwnd, LPARAM lparam, bool right, bool twice) {
     SendMessage(GetParent(hwnd), WM_NOTIFY, WPARAM(header.idFrom), LPARAM(&header));
 }
 
+// The keys: Up, Down, Home, End and the page keys move the selection; Right opens an item or
+// goes to its first child, Left closes it or goes to its parent; Space toggles a check box.
 void on_key(HWND hwnd, WPARAM key) {
     tree_state& state = state_of(hwnd);
-    auto rows = visible_items(state);
-    auto at = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return row.first == state.selected; });
-    int index = at == rows.end() ? -1 : int(at - rows.begin());
-    if (key == VK_DOWN && index + 1 < int(rows.size()))
-        select_item(hwnd, rows[size_t(index + 1)].first, TVC_BYKEYBOARD);
-    if (key == VK_UP && index > 0) select_item(hwnd, rows[size_t(index - 1)].first, TVC_BYKEYBOARD);
-    if (key == VK_RIGHT && state.selected) expand_item(hwnd, state.selected, TVE_EXPAND);
-    if (key == VK_LEFT && state.selected) expand_item(hwnd, state.selected, TVE_COLLAPSE);
+    row_list rows = visible_items(state);
+    tree_node* node = node_of(state, state.selected);
+    bool open = node && (node->state & TVIS_EXPANDED) && !node->children.empty();
+    if (key == VK_RIGHT && node) {
+        if (open)
+            select_item(hwnd, node->children.front(), TVC_BYKEYBOARD);
+        else
+            expand_item(hwnd, state.selected, TVE_EXPAND);
+        return;
+    }
+    if (key == VK_LEFT && node) {
+        if (open)
+            expand_item(hwnd, state.selected, TVE_COLLAPSE);
+        else if (node->parent)
+            select_item(hwnd, node->parent, TVC_BYKEYBOARD);
+        return;
+    }
+    if (key == VK_SPACE && node && (DWORD(GetWindowLongPtr(hwnd, GWL_STYLE)) & TVS_CHECKBOXES)) {
+        toggle_check(hwnd, state.selected);
+        return;
+    }
+    int next = entry_after_key(row_index(rows, state.selected), int(rows.size()), page_rows(hwnd), int(key));
+    if (next >= 0) select_item(hwnd, rows[size_t(next)].first, TVC_BYKEYBOARD);
+}
+
+// A letter selects the next shown item whose text begins with it.
+void on_letter(HWND hwnd, unsigned int code_point) {
+    tree_state& state = state_of(hwnd);
+    CString letter = typed_character(code_point);
+    if (letter.IsEmpty() || letter == " ") return;
+    row_list rows = visible_items(state);
+    int count = int(rows.size()), from = row_index(rows, state.selected);
+    for (int step = 1; step <= count; ++step) {
+        uintptr_t key = rows[size_t((from + step + count) % count)].first;
+        if (utf8_starts_with_no_case(state.nodes[key].text, letter)) {
+            select_item(hwnd, key, TVC_BYKEYBOARD);
+            return;
+        }
+    }
 }
 
 void paint(HWND hwnd) {
@@ -501,6 +539,7 @@ void paint(HWND hwnd) {
     int height = row_height(hwnd);
     auto rows = visible_items(state);
     const int first = top_row(hwnd, state, rows);
+    const bool focused = GetFocus() == hwnd;
     HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
     for (size_t i = size_t(first); i < rows.size() && (int(i) - first) * height < client.bottom; ++i) {
         tree_node& node = state.nodes[rows[i].first];
@@ -531,12 +570,15 @@ void paint(HWND hwnd) {
                                ILD_TRANSPARENT);
             dc.Detach();
         }
+        // The selection shows in the highlight while the tree has the focus, with a focus frame;
+        // without the focus, only where the tree shows its selection always, in the face colour.
         RECT label{row.label_left, top, row.label_left + text_width(hwnd, node.text) + 4, top + height};
-        bool selected = (node.state & TVIS_SELECTED) != 0;
-        if (selected) fill_solid(hdc, label, GetSysColor(COLOR_HIGHLIGHT));
-        SetTextColor(hdc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        bool selected = (node.state & TVIS_SELECTED) && (focused || (style & TVS_SHOWSELALWAYS));
+        if (selected) fill_solid(hdc, label, GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+        SetTextColor(hdc, GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         RECT text_rect{label.left + 2, top, label.right, top + height};
         DrawText(hdc, node.text, node.text.GetLength(), &text_rect, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+        if (focused && rows[i].first == state.selected) DrawFocusRect(hdc, &label);
     }
     DeleteObject(frame);
     draw_window_scroll_bars(hwnd, hdc, shows_bar(hwnd, rows), false);
@@ -590,9 +632,12 @@ LRESULT handle_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_LBUTTONDBLCLK: on_button(hwnd, lparam, false, true); return 0;
     case WM_RBUTTONUP: on_button(hwnd, lparam, true, false); return 0;
     case WM_KEYDOWN: on_key(hwnd, wparam); return 0;
+    case WM_CHAR: on_letter(hwnd, unsigned(wparam)); return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case WM_VSCROLL: scroll_rows(hwnd, LOWORD(wparam), HIWORD(wparam)); return 0;
     case WM_MOUSEWHEEL: scroll_wheel(hwnd, wparam); return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_PAINT: paint(hwnd); return 0;
     case WM_ERASEBKGND: return 1;
     default: return DefWindowProc(hwnd, message, wparam, lparam);

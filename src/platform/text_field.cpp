@@ -109,6 +109,102 @@ CString typed_character(unsigned int code_point) {
     return utf8_of_character(code_point);
 }
 
+field_outcome text_field::replace(CString insert) {
+    if (rules.upper_case) insert = utf8_upper(insert);
+    if (rules.lower_case) insert = utf8_lower(insert);
+    field_outcome outcome;
+    int start = selection.start(), end = selection.end();
+    int kept = utf8_character_count(text) - utf8_character_count(text.Mid(start, end - start));
+    int room = std::max(0, rules.limit - kept);
+    if (utf8_character_count(insert) > room) {
+        insert = utf8_left(insert, room);
+        outcome.over_limit = true;
+    }
+    if (insert.IsEmpty() && start == end) return outcome;
+    text = text.Left(start) + insert + text.Mid(end);
+    selection.move_to(start + insert.GetLength(), false);
+    outcome.moved = outcome.changed = true;
+    return outcome;
+}
+
+field_outcome text_field::type(unsigned int code_point) {
+    switch (code_point) {
+        case 0x01:  // Ctrl+A
+            selection.anchor = 0;
+            selection.caret = text.GetLength();
+            return field_outcome{true, false, false};
+        case 0x03: copy(); return {};        // Ctrl+C
+        case 0x16: return paste();           // Ctrl+V
+        case 0x18: return cut();             // Ctrl+X
+        case VK_BACK: return delete_to(field_previous(text, selection.caret));
+        default: break;
+    }
+    if (rules.read_only) return {};
+    if (code_point == '\r' || code_point == '\n') return rules.multi_line ? replace("\r\n") : field_outcome{};
+    if (code_point == '\t') return rules.multi_line ? replace("\t") : field_outcome{};
+    CString typed = typed_character(code_point);
+    if (typed.IsEmpty() || (rules.digits_only && (code_point < '0' || code_point > '9'))) return {};
+    return replace(typed);
+}
+
+field_outcome text_field::press(int virtual_key, bool shift, bool control) {
+    switch (virtual_key) {
+        case VK_DELETE:
+            if (shift) return cut();
+            return delete_to(control ? field_word_right(text, selection.caret) : field_next(text, selection.caret));
+        case VK_INSERT:
+            if (control) copy();
+            return shift && !control ? paste() : field_outcome{};
+        case VK_TAB:
+            // Ctrl+Tab types a tab into a multi-line field (a plain Tab moves on in a dialog).
+            return control && rules.multi_line && !rules.read_only ? replace("\t") : field_outcome{};
+        default: break;
+    }
+    // Left and Right without Shift first close a selection at its edge.
+    if (!shift && !control && !selection.empty() && (virtual_key == VK_LEFT || virtual_key == VK_RIGHT)) {
+        selection.move_to(virtual_key == VK_LEFT ? selection.start() : selection.end(), false);
+        return field_outcome{true, false, false};
+    }
+    int to = caret_after_key(text, selection.caret, virtual_key, control, rules.multi_line, rules.page_lines);
+    if (to < 0) return {};
+    selection.move_to(to, shift);
+    return field_outcome{true, false, false};
+}
+
+void text_field::copy() {
+    if (!selection.empty() && !rules.password)
+        put_clipboard_text(owner, text.Mid(selection.start(), selection.end() - selection.start()));
+}
+
+field_outcome text_field::cut() {
+    if (rules.read_only || selection.empty() || rules.password) return {};
+    if (!put_clipboard_text(owner, text.Mid(selection.start(), selection.end() - selection.start()))) return {};
+    return replace("");
+}
+
+// Pasted text is valid UTF-8 with CR LF line ends in a multi-line field; a single-line
+// field takes it up to its first line break.
+field_outcome text_field::paste() {
+    CString pasted;
+    if (rules.read_only || !get_clipboard_text(owner, &pasted)) return {};
+    pasted = valid_utf8(pasted);
+    if (!rules.multi_line) {
+        int line_break = pasted.FindOneOf("\r\n");
+        if (line_break >= 0) pasted = pasted.Left(line_break);
+    } else {
+        pasted.Replace("\r\n", "\n");
+        pasted.Replace('\r', '\n');
+        pasted.Replace("\n", "\r\n");
+    }
+    return replace(pasted);
+}
+
+field_outcome text_field::delete_to(int to) {
+    if (rules.read_only) return {};
+    if (selection.empty()) selection.anchor = to;
+    return replace("");
+}
+
 bool put_clipboard_text(HWND owner, const CString& text) {
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size_t(text.GetLength()) + 1);
     if (!memory) return false;

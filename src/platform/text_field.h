@@ -48,6 +48,49 @@ int caret_after_key(const CString& text, int caret, int virtual_key, bool contro
 // and for values that are no character.
 CString typed_character(unsigned int code_point);
 
+// What a field lets a person do.
+struct field_rules {
+    bool multi_line = false;
+    bool read_only = false;
+    bool password = false;     // its text never goes to the clipboard
+    bool digits_only = false;  // typing takes 0 to 9 only
+    bool upper_case = false;
+    bool lower_case = false;
+    int limit = 0x7FFFFFFE;  // characters
+    int page_lines = 1;      // lines Page Up and Page Down move
+};
+
+// What an edit did: the caret or selection moved, the text changed, an insertion was cut
+// at the limit.
+struct field_outcome {
+    bool moved = false;
+    bool changed = false;
+    bool over_limit = false;
+};
+
+// A field's text and selection, and the window whose clipboard work it does.
+struct text_field {
+    HWND owner;
+    CString& text;
+    text_selection& selection;
+    const field_rules& rules;
+
+    // Replaces the selection with a text, cased and cut to the limit as the rules say (also
+    // in a read-only field: programs may still change it).
+    field_outcome replace(CString insert);
+    // A character from WM_CHAR: typed text, Backspace, Enter and Tab in a multi-line field,
+    // and Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X.
+    field_outcome type(unsigned int code_point);
+    // A key-down: the navigation keys (Shift extends the selection, Ctrl moves by words),
+    // Delete (Ctrl: to the next word; Shift: cut), Insert (Ctrl: copy; Shift: paste).
+    field_outcome press(int virtual_key, bool shift, bool control);
+    void copy();
+    field_outcome cut();
+    field_outcome paste();
+    // Deletes the selection, or else from the caret to a position.
+    field_outcome delete_to(int to);
+};
+
 // The clipboard's plain text (the platform clipboard: the desktop's while a display is on).
 bool put_clipboard_text(HWND owner, const CString& text);
 bool get_clipboard_text(HWND owner, CString* text);

@@ -343,7 +343,9 @@ TEST_F(TreeScrolling, SelectingAndTheUsersClickScrollTheItemIntoView) {
     HTREEITEM far = child(b, 12);
     ASSERT_TRUE(tree.SelectItem(far));
     expect_shown(far);
-    // The painted rows follow: the selected label is highlighted where its row now lies.
+    // The painted rows follow: the selected label is highlighted where its row now lies (in the
+    // focused tree: without the focus a tree that does not show its selection always hides it).
+    SetFocus(tree.m_hWnd);
     HBITMAP picture = render_window(tree.m_hWnd);
     BITMAP_PIXELS pixels;
     ASSERT_TRUE(get_bitmap_pixels(picture, &pixels));
