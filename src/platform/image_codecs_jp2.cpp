@@ -239,15 +239,14 @@ bool decode_jp2(const uint8_t* data, size_t size, kit_bitmap& image, CString& er
     handles.stream = open_stream(memory, true);
     opj_dparameters_t parameters;
     opj_set_default_decoder_parameters(&parameters);
-    bool done = handles.codec && handles.stream;
+    // OpenJPEG sets up every tile as it reads the header, so the tiles are counted first.
+    bool done = has_every_tile(data, size);
+    if (!done) snprintf(memory.message, sizeof memory.message, "tiles are missing from the codestream");
+    done = done && handles.codec && handles.stream;
     if (done) {
         set_handlers(handles.codec, memory);
         done = opj_setup_decoder(handles.codec, &parameters) && opj_decoder_set_strict_mode(handles.codec, OPJ_TRUE) &&
                opj_read_header(handles.stream, handles.codec, &handles.picture) && header_size_accepted(handles.picture);
-    }
-    if (done && !has_every_tile(data, size)) {
-        snprintf(memory.message, sizeof memory.message, "tiles are missing from the codestream");
-        done = false;
     }
     done = done && opj_decode(handles.codec, handles.stream, handles.picture) &&
            opj_end_decompress(handles.codec, handles.stream) && copy_picture(handles.picture, image);
