@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Builds the library and runs every test (C++ and Ruby) through ctest.
+# Builds the library and runs every test (C++ and Ruby) through ctest; then runs every
+# fuzz target for a few seconds (FUZZ_SECONDS, default 10), so that a target that no
+# longer builds or a loader that crashes fails the run. The fuzz targets build beside
+# the library, in a folder of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build_dir=${BUILD_DIR:-build}
+fuzz_dir=${build_dir}-fuzz
+FUZZ_BUILD_DIR=$fuzz_dir bash scripts/fuzz.sh --build-only >"$fuzz_dir.log" 2>&1 &
+fuzz_build=$!
 cmake -S . -B "$build_dir" -DQUIMBELORN_WERROR=ON >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
 
@@ -22,3 +28,9 @@ done
 export QUIMBELORN_TEST_DISPLAY=":$(head -n1 "$display_file")"
 
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" "$@"
+if ! wait "$fuzz_build"; then
+  tail -40 "$fuzz_dir.log"
+  echo "test: the fuzz targets do not build (log: $fuzz_dir.log)"
+  exit 1
+fi
+FUZZ_BUILD_DIR=$fuzz_dir bash scripts/fuzz.sh "${FUZZ_SECONDS:-10}"

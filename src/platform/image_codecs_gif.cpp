@@ -71,7 +71,7 @@ bool read_frame(GifFileType* gif, int transparent, kit_bitmap& image) {
     if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
     int width = gif->Image.Width;
     int height = gif->Image.Height;
-    if (width <= 0 || height <= 0 || int64_t(width) * height > kit_pixel_limit()) return false;
+    if (!kit_image_size_allowed(width, height, transparent >= 0 ? 5 : 2)) return false;
     std::vector<GifPixelType> indexes;
     for (int line = 0; line < height; ++line) {
         indexes.resize(indexes.size() + size_t(width));

@@ -224,7 +224,7 @@ bool has_every_tile(const uint8_t* data, size_t size) {
 bool header_size_accepted(const opj_image_t* picture) {
     int64_t width = int64_t(picture->x1) - int64_t(picture->x0);
     int64_t height = int64_t(picture->y1) - int64_t(picture->y0);
-    return width > 0 && height > 0 && width * height <= kit_pixel_limit();
+    return kit_image_size_allowed(width, height, 4);
 }
 
 }  // namespace

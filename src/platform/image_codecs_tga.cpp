@@ -104,8 +104,8 @@ bool decode_tga(const uint8_t* data, size_t size, kit_bitmap& image, CString& er
         position += map_bytes;
     }
 
-    if (int64_t(width) * height > kit_pixel_limit()) return fail(error, "the image size is not supported");
     int bytes = (depth + 7) / 8;
+    if (!kit_image_size_allowed(width, height, bytes + 4)) return fail(error, "the image size is not supported");
     std::vector<uint8_t> pixels;
     if (!read_pixels(data, size, position, packed, bytes, size_t(width) * size_t(height), pixels))
         return fail(error, "the pixel data is cut short");

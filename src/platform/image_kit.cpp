@@ -15,6 +15,18 @@
 namespace {
 
 int64_t pixel_limit = int64_t(1) << 27;
+// The bytes the pixels of the file being decoded may take; none while nothing decodes.
+thread_local uint64_t decode_budget = UINT64_MAX;
+thread_local bool decode_budget_exceeded = false;
+
+// Sets the budget for one decode and takes it away again.
+struct decode_budget_scope {
+    explicit decode_budget_scope(size_t file_size) {
+        decode_budget = uint64_t(kit_small_file_bytes) + uint64_t(file_size) * kit_bytes_per_file_byte;
+        decode_budget_exceeded = false;
+    }
+    ~decode_budget_scope() { decode_budget = UINT64_MAX; }
+};
 
 bool starts_with(const uint8_t* data, size_t size, const char* signature, size_t length) {
     return size >= length && memcmp(data, signature, length) == 0;
@@ -101,7 +113,7 @@ kit_bitmap& kit_bitmap::operator=(kit_bitmap&& other) noexcept {
 bool kit_bitmap::set_size(int width, int height, int bit_count) {
     clear();
     if (width <= 0 || height <= 0 || (bit_count != 8 && bit_count != 24 && bit_count != 32)) return false;
-    if (int64_t(width) * height > pixel_limit) return false;
+    if (!kit_image_size_allowed(width, height, bit_count / 8)) return false;
     width_ = width;
     height_ = height;
     bit_count_ = bit_count;
@@ -227,6 +239,13 @@ void kit_bitmap::set_grey_palette() {
 void set_kit_pixel_limit(int64_t pixels) { pixel_limit = pixels; }
 int64_t kit_pixel_limit() { return pixel_limit; }
 
+bool kit_image_size_allowed(int64_t width, int64_t height, int bytes_per_pixel) {
+    if (width <= 0 || height <= 0 || width * height > pixel_limit) return false;
+    if (uint64_t(width) * uint64_t(height) * uint64_t(bytes_per_pixel) <= decode_budget) return true;
+    decode_budget_exceeded = true;
+    return false;
+}
+
 int detect_kit_image_type(const uint8_t* data, size_t size) {
     if (starts_with(data, size, "\x89PNG\r\n\x1a\n", 8)) return KIT_TYPE_PNG;
     if (starts_with(data, size, "\xff\xd8\xff", 3)) return KIT_TYPE_JPG;
@@ -273,6 +292,7 @@ bool kit_decode(const uint8_t* data, size_t size, int type, kit_bitmap& image, C
     image.clear();
     if (type == KIT_TYPE_ANY) type = detect_kit_image_type(data, size);
     bool done = false;
+    decode_budget_scope budget(size);
     try {
         switch (type) {
             case KIT_TYPE_BMP: done = decode_bmp(data, size, image, error); break;
@@ -295,6 +315,8 @@ bool kit_decode(const uint8_t* data, size_t size, int type, kit_bitmap& image, C
         done = false;
         error = format_text("%s: out of memory", kit_type_name(type));
     }
+    if (!done && decode_budget_exceeded)
+        error = format_text("%s: the file is too short for the picture size it claims", kit_type_name(type));
     if (!done) image.clear();
     return done;
 }

@@ -107,6 +107,14 @@ inline uint8_t narrow_sample(uint32_t value, bool alpha) { return uint8_t(alpha 
 // The largest pixel count a decoder accepts (an image header can claim any size).
 void set_kit_pixel_limit(int64_t pixels);
 int64_t kit_pixel_limit();
+// While a file decodes, the memory its pixels may take grows with its length: at most
+// kit_bytes_per_file_byte per byte of the file beyond a first kit_small_file_bytes, so a
+// few bytes that claim a huge picture are refused before it is decoded.
+const size_t kit_small_file_bytes = size_t(64) << 20;
+const size_t kit_bytes_per_file_byte = 1024;
+// Whether a picture of the size fits both the pixel limit and what the file being decoded
+// (if any) can describe.
+bool kit_image_size_allowed(int64_t width, int64_t height, int bytes_per_pixel);
 
 // The format a buffer holds, by its signature; KIT_TYPE_ANY when none is known.
 int detect_kit_image_type(const uint8_t* data, size_t size);

@@ -2,6 +2,7 @@
 // holds almost no data. Every decoder must refuse them (or decode what is there) with
 // memory in proportion to the file. Each decode runs in a child process whose address
 // space is capped, so a regression fails the test instead of taking the machine.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,6 +76,9 @@ decode_outcome decode_in_child(const std::vector<uint8_t>& bytes) {
             rlimit cap{size + memory_allowed, size + memory_allowed};
             setrlimit(RLIMIT_AS, &cap);
         }
+        // Memory the parent freed goes back to the system first, so that taking it
+        // again counts as growth.
+        malloc_trim(0);
         reset_resident_peak();
         size_t before = status_bytes("VmRSS");
         kit_bitmap image;
