@@ -12,6 +12,12 @@ FUZZ_BUILD_DIR=$fuzz_dir bash scripts/fuzz.sh --build-only >"$fuzz_dir.log" 2>&1
 fuzz_build=$!
 cmake -S . -B "$build_dir" -DQUIMBELORN_WERROR=ON >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
+# Tests that drive a desktop are sensitive to load: both builds end before they run.
+if ! wait "$fuzz_build"; then
+  tail -40 "$fuzz_dir.log"
+  echo "test: the fuzz targets do not build (log: $fuzz_dir.log)"
+  exit 1
+fi
 
 # The display tests show their windows on an X server of this run's own, on a display
 # number the server picks itself, stopped when the run ends.
@@ -28,9 +34,4 @@ done
 export QUIMBELORN_TEST_DISPLAY=":$(head -n1 "$display_file")"
 
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)" "$@"
-if ! wait "$fuzz_build"; then
-  tail -40 "$fuzz_dir.log"
-  echo "test: the fuzz targets do not build (log: $fuzz_dir.log)"
-  exit 1
-fi
 FUZZ_BUILD_DIR=$fuzz_dir bash scripts/fuzz.sh "${FUZZ_SECONDS:-10}"
