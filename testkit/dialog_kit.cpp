@@ -82,6 +82,16 @@ VALUE control_text(VALUE, VALUE name, VALUE sid) {
     return item ? cl_ruby::CString_to_value(item->get_item_text()) : Qnil;
 }
 
+// The centre of a control of an open dialog on the screen, as [x, y] (nil when there is
+// no such control): where a person would click it.
+VALUE control_screen_centre(VALUE, VALUE name, VALUE sid) {
+    cl_dynamic_dialog* dialog = cl_dynamic_dialog::find_open(text_of(name));
+    cl_dialog_item* item = dialog ? dialog->get_control(text_of(sid)) : nullptr;
+    RECT r;
+    if (!item || !item->m_hWnd || !GetWindowRect(item->m_hWnd, &r)) return Qnil;
+    return rb_ary_new_from_args(2, INT2NUM((r.left + r.right) / 2), INT2NUM((r.top + r.bottom) / 2));
+}
+
 }  // namespace
 
 namespace testkit {
@@ -95,6 +105,7 @@ void define_dialog_hooks(VALUE kit) {
     rb_define_module_function(kit, "script_eval", RUBY_METHOD_FUNC(script_eval), 2);
     rb_define_module_function(kit, "dialog_handle", RUBY_METHOD_FUNC(dialog_handle), 1);
     rb_define_module_function(kit, "control_text", RUBY_METHOD_FUNC(control_text), 2);
+    rb_define_module_function(kit, "control_screen_centre", RUBY_METHOD_FUNC(control_screen_centre), 2);
 }
 
 }  // namespace testkit
