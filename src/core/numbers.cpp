@@ -1,5 +1,6 @@
 #include "core/numbers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -157,6 +158,26 @@ void add_thousands_separators(CString& text) {
     }
     text = group_thousands(integer, locale.thousands_separator) + fraction + suffix;
 }
+
+void use_locale_decimal_separator(CString& text) {
+    const CString& decimal = get_user_locale().decimal_separator;
+    if (decimal != ".") text.Replace(".", decimal);
+}
+
+CString plain_number_text(double value, int significant_digits) {
+    if (!std::isfinite(value)) return format_text("%g", value);
+    if (is_near_zero(value)) return "0";
+    int exponent = int(std::floor(std::log10(std::fabs(value))));
+    int decimals = std::max(0, significant_digits - 1 - exponent);
+    CString text = format_text("%.*f", decimals, value);
+    if (text.Find('.') >= 0) {
+        text.TrimRight("0");
+        text.TrimRight(".");
+    }
+    return text == "-0" ? CString("0") : text;
+}
+
+double plain_number_value(const CString& text) { return read_c_double(text); }
 
 CString format_currency(double value) {
     // The number goes to the formatter with "." as its decimal point in every locale.

@@ -41,6 +41,15 @@ int string_to_int(const char* text);
 void remove_currency_symbol(CString& text);
 // Puts the locale's separators into a number text for display.
 void add_thousands_separators(CString& text);
+// Only the locale's decimal separator in place of each "." (texts whose digit groups are
+// no single number, such as feet and inches).
+void use_locale_decimal_separator(CString& text);
+// The value with at most the given significant digits (all digits before the point are
+// kept), never in exponent form and without trailing zeros; "0" within the zero
+// tolerance. The library's parsers read such a text back to the value it shows.
+CString plain_number_text(double value, int significant_digits);
+// The number of such a text ("." as the decimal point whatever the locale says).
+double plain_number_value(const CString& text);
 // The value in the user's currency format; empty when it cannot be formatted.
 CString format_currency(double value);
 

@@ -63,30 +63,37 @@ bool cl_units::is_metric() const {
     return unit_kind == UNIT_METRES || unit_kind == UNIT_MILLIMETRES || unit_kind == UNIT_CENTIMETRES;
 }
 
+bool cl_units::shows_feet_and_inches() const { return unit_kind != UNIT_FEET && !is_metric(); }
+
 CString cl_units::format_length(double inches) const {
     double x = convert_length(UNIT_INCHES, unit_kind, inches);
     switch (unit_kind) {
-    case UNIT_FEET: return format_text("%g'", x);
-    case UNIT_METRES: return format_text("%gm", x);
-    case UNIT_MILLIMETRES: return format_text("%gmm", x);
-    case UNIT_CENTIMETRES: return format_text("%gcm", x);
+    case UNIT_FEET: return plain_number_text(x, 6) + "'";
+    case UNIT_METRES: return plain_number_text(x, 6) + "m";
+    case UNIT_MILLIMETRES: return plain_number_text(x, 6) + "mm";
+    case UNIT_CENTIMETRES: return plain_number_text(x, 6) + "cm";
     default: break;
     }
+    // Inches as the text shows them: six digits below a foot, three for the inches
+    // beside the feet; what shows as 12 inches is carried into the feet.
     double m = fabs(x);
+    CString inch_text = plain_number_text(m, 6);
     CString text;
-    if (m < 12) {
-        text = format_text("%g\"", m);
+    if (plain_number_value(inch_text) < 12) {
+        text = inch_text + "\"";
     } else {
         double feet = floor(m / 12);
         double rest = m - 12 * feet;
-        if (fabs(rest) >= 11.99999) {
+        CString rest_text = plain_number_text(rest, 3);
+        if (fabs(rest) >= 11.99999 || plain_number_value(rest_text) >= 12) {
             feet += 1;
-            rest -= 12;
+            rest_text = "0";
         }
         // Whole feet as "%.0f" are the "%d" text for every int and stay defined beyond.
-        text = fabs(rest) <= 0.00001 ? format_text("%.0f'", feet) : format_text("%.0f' %.3g\"", feet, rest);
+        text = fabs(rest) <= 0.00001 || rest_text == "0" ? format_text("%.0f'", feet)
+                                                         : format_text("%.0f' %s\"", feet, rest_text.c_str());
     }
-    return x < 0 ? "-" + text : text;
+    return x < 0 && text != "0\"" ? "-" + text : text;
 }
 
 double cl_units::parse_length(const char* text, int default_kind) const {

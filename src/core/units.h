@@ -22,6 +22,9 @@ public:
     int unit_kind = UNIT_INCHES;
 
     bool is_metric() const;
+    // Lengths show as inches, or feet and inches from a foot on: the inch unit and any
+    // kind that is neither feet nor metric.
+    bool shows_feet_and_inches() const;
     // The length in inches as text in the display unit.
     CString format_length(double inches) const;
     // A typed length in any unit back into inches; a bare number is in default_kind.

@@ -166,10 +166,16 @@ bool cl_dialog_item::get_bound_text(CString& text) const {
     return true;
 }
 
+void cl_dialog_item::get_value_limits(double& low, double& high) const {
+    low = attributes.at(ra_min_value);
+    high = attributes.at(ra_max_value);
+}
+
 void cl_dialog_item::set_bound_int(int value) const {
     CString name = get_global_name();
     if (name.IsEmpty()) return;
-    double low = attributes.at(ra_min_value), high = attributes.at(ra_max_value);
+    double low = 0, high = 0;
+    get_value_limits(low, high);
     if ((attributes.at(ia_nozero) && value == 0) || value < low) value = int(std::floor(low + 0.49999));
     if (value > high) value = int(std::floor(high + 0.49999));
     get_global_variables().set_global_int(name, value, get_global_save_type());
@@ -178,7 +184,8 @@ void cl_dialog_item::set_bound_int(int value) const {
 void cl_dialog_item::set_bound_double(double value) const {
     CString name = get_global_name();
     if (name.IsEmpty()) return;
-    double low = attributes.at(ra_min_value), high = attributes.at(ra_max_value);
+    double low = 0, high = 0;
+    get_value_limits(low, high);
     if (attributes.at(ia_nozero) && is_near_zero(value))
         value = low;
     else if (value < low)

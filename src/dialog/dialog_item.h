@@ -104,10 +104,12 @@ public:
     bool get_bound_COLORREF(COLORREF& value) const;
     // "%d" of an integer, "%g" of a real, else the text; shortened by compact_path.
     bool get_bound_text(CString& text) const;
-    // Writing it under the item's save type, clamped to min_value and max_value; nothing
+    // Writing it under the item's save type, clamped to the value limits; nothing
     // when unbound. A text is not written back while compact_path shortens it.
     void set_bound_int(int value) const;
     void set_bound_double(double value) const;
+    // The limits a stored number keeps to: min_value and max_value here.
+    virtual void get_value_limits(double& low, double& high) const;
     void set_bound_COLORREF(COLORREF value) const;
     void set_bound_String(const char* text) const;
 

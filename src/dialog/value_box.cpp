@@ -213,9 +213,17 @@ CString cl_value_box::format_value(double value) const {
     CString shown;
     switch (kind()) {
     case 'I': shown = format_text("%d", round_half(value)); break;
-    case 'D': shown = get_units().format_length(value); break;
+    case 'D':
+        shown = get_units().format_length(value);
+        if (get_units().shows_feet_and_inches()) {
+            // Digit groups of feet beside inches would read as one number.
+            use_locale_decimal_separator(shown);
+            return shown;
+        }
+        break;
     case 'P':
-        shown = get_units().is_metric() ? number_text(value * 25.4) + "mm" : number_text(value) + "\"";
+        // No exponent forms: the length parser would take the exponent's sign for feet-inches.
+        shown = get_units().is_metric() ? plain_number_text(value * 25.4, 9) + "mm" : plain_number_text(value, 9) + "\"";
         break;
     case 'C': return format_currency(value);
     case 'F': shown = format_text("%.2f", value); break;
@@ -246,20 +254,60 @@ void cl_value_box::set_item_value(const int& value) {
     set_slider_position(value);
 }
 
-void cl_value_box::set_slider_position(double value) {
-    if (!slider.m_hWnd) return;
+cl_value_box::slider_scale cl_value_box::get_slider_scale() const {
     const cl_dcl_data& a = attributes;
-    int split = a.at(ia_slider_bar_split_pos);
-    double split_value = a.at(ra_slider_bar_split_value);
-    int position;
-    if (split <= 0)
-        position = round_half(value);
-    else if (value <= split_value)
-        position = int(value * split / split_value);
-    else
-        position = int(split + (a.at(ra_max_value) - split) * (value - split_value) /
-                                   (a.at(ra_slider_bar_max_value) - split_value));
-    slider.SetPos(position);
+    slider_scale scale;
+    scale.real = a.at(ta_format) == "R";
+    scale.split = a.at(ia_slider_bar_split_pos);
+    scale.split_value = a.at(ra_slider_bar_split_value);
+    scale.bar_max = a.at(ra_slider_bar_max_value);
+    scale.min_value = a.at(ra_min_value);
+    scale.max_value = a.at(ra_max_value);
+    return scale;
+}
+
+// Positions and values map both ways, so a position set for a value reads back as it.
+double cl_value_box::slider_scale::value_at(int position) const {
+    double p = position;
+    if (split > 0) {
+        if (p > split) return max_value == split ? bar_max : (bar_max - split_value) * (p - split) / (max_value - split) + split_value;
+        return split_value * p / split;
+    }
+    if (real) return max_value == min_value ? 0 : (p - min_value) * bar_max / (max_value - min_value);
+    return p;
+}
+
+int cl_value_box::slider_scale::position_of(double value) const {
+    double p;
+    if (split > 0) {
+        if (value <= split_value)
+            p = split_value == 0 ? 0 : value * split / split_value;
+        else
+            p = bar_max == split_value ? max_value : split + (max_value - split) * (value - split_value) / (bar_max - split_value);
+    } else if (real) {
+        p = bar_max == 0 ? min_value : min_value + value * (max_value - min_value) / bar_max;
+    } else {
+        p = value;
+    }
+    return round_half(p);
+}
+
+void cl_value_box::set_slider_position(double value) {
+    if (slider.m_hWnd) slider.SetPos(get_slider_scale().position_of(value));
+}
+
+void cl_value_box::get_value_limits(double& low, double& high) const {
+    slider_scale scale = get_slider_scale();
+    if (!slider.m_hWnd || (scale.split <= 0 && !scale.real)) {
+        // A split scale reaches slider_bar_max_value, with or without a bar.
+        cl_dialog_item::get_value_limits(low, high);
+        if (scale.split > 0) high = scale.bar_max;
+        return;
+    }
+    // A slider's values are those of its two ends.
+    low = scale.value_at(slider.GetRangeMin());
+    high = scale.value_at(slider.GetRangeMax());
+    if (low > high) std::swap(low, high);
 }
 
 CString cl_value_box::get_item_text() {
@@ -316,12 +364,14 @@ void cl_value_box::step_value(double delta) {
     double value = 0;
     get_item_value(value);
     value += delta;
+    double low = 0, high = 0;
+    get_value_limits(low, high);
     bool clamped = false;
-    if (value < a.at(ra_min_value)) {
-        value = a.at(ra_min_value);
+    if (value < low) {
+        value = low;
         clamped = true;
     }
-    if (a.at(ia_slider_bar_split_pos) == 0 && value > a.at(ra_max_value)) value = a.at(ra_max_value);
+    if (value > high) value = high;
     if (a.at(ia_nozero) && is_near_zero(value)) {
         if (!clamped) return;
         value = std::fabs(delta);
@@ -362,22 +412,14 @@ void cl_value_box::OnHScroll(UINT code, UINT pos, CScrollBar* bar) {
         cl_dialog_item::OnHScroll(code, pos, bar);
         return;
     }
-    const cl_dcl_data& a = attributes;
+    slider_scale scale = get_slider_scale();
     int p = slider.GetPos();
-    int split = a.at(ia_slider_bar_split_pos);
-    double split_value = a.at(ra_slider_bar_split_value), bar_max = a.at(ra_slider_bar_max_value);
-    double max_value = a.at(ra_max_value), min_value = a.at(ra_min_value);
-    auto split_scale = [&] {
-        if (p > split) return (bar_max - split_value) * (p - split) / (max_value - split) + split_value;
-        return split_value * p / split;
-    };
-    if (a.at(ta_format) == "R") {
-        double value = split == 0 ? (p - min_value) * bar_max / (max_value - min_value) : split_scale();
-        set_item_value(value);
+    if (scale.real) {
+        set_item_value(scale.value_at(p));
     } else {
-        if (split != 0) {
-            double value = split_scale();
-            TRACE(TRACE_INFO, "OnHScroll I POS: %d MAX: %g SPLIT: %d dpos: %g", p, max_value, split, value);
+        if (scale.split != 0) {
+            double value = scale.value_at(p);
+            TRACE(TRACE_INFO, "OnHScroll I POS: %d MAX: %g SPLIT: %d dpos: %g", p, scale.max_value, scale.split, value);
             p = round_half(value);
         }
         set_item_value(p);

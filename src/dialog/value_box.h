@@ -45,6 +45,10 @@ public:
     // Fills increment, increment2 and increment3 when increment is 0.
     void set_default_increments();
     void set_slider_position(double value);
+    // The values the box can hold: those of the slider's two ends for a real or split
+    // scale (what the slider shows is what is stored), else min_value and max_value, with
+    // a split scale reaching slider_bar_max_value.
+    void get_value_limits(double& low, double& high) const override;
     // One up-down step: clamped to the limits, dropped at zero with no_zero.
     void step_value(double delta);
     // Runs the command lists when the value differs from the last one reported.
@@ -67,6 +71,17 @@ protected:
     void OnVScroll(UINT code, UINT pos, CScrollBar* bar) override;
 
 private:
+    // The slider's scale: plain positions, a real scale ("R" format: min_value to
+    // max_value show 0 to slider_bar_max_value) or a split one (0 to the split position
+    // show 0 to the split value, the rest up to slider_bar_max_value).
+    struct slider_scale {
+        bool real = false;
+        int split = 0;
+        double split_value = 0, bar_max = 0, min_value = 0, max_value = 0;
+        double value_at(int position) const;
+        int position_of(double value) const;
+    };
+    slider_scale get_slider_scale() const;
     // The kind of number by the first letter of format: I, D, P, C, F or 0 (any number).
     char kind() const;
     // The text of a value as the kind shows it, with thousands separators.

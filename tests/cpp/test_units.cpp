@@ -41,6 +41,13 @@ TEST_F(units_test, formats_lengths_in_the_display_unit) {
         {UNIT_INCHES, 36.000001, "3'"},       {UNIT_INCHES, 12.25, "1' 0.25\""},   {UNIT_INCHES, 0, "0\""},
         {UNIT_INCHES, 150.125, "12' 6.12\""}, {UNIT_FEET, 30, "2.5'"},             {UNIT_MILLIMETRES, 1, "25.4mm"},
         {UNIT_CENTIMETRES, 10, "25.4cm"},     {UNIT_METRES, 100, "2.54m"},
+        // What shows as 12 inches is a foot.
+        {UNIT_INCHES, 143.996, "12'"},        {UNIT_INCHES, 11.9999999, "1'"},     {UNIT_INCHES, -143.996, "-12'"},
+        // Never an exponent: its minus sign would read as feet-inches.
+        {UNIT_INCHES, 1e-9, "0\""},           {UNIT_INCHES, -1e-9, "0\""},         {UNIT_INCHES, 96.00002, "8' 0.00002\""},
+        {UNIT_INCHES, 0.000123456, "0.000123456\""}, {UNIT_MILLIMETRES, 1e-6, "0.0000254mm"},
+        {UNIT_MILLIMETRES, 1e6, "25400000mm"}, {UNIT_FEET, 1.2e7, "1000000'"},    {UNIT_INCHES, 1234.5, "102' 10.5\""},
+        {UNIT_INCHES, 1.2e10, "1000000000'"},
     };
     for (const case_t& c : cases) {
         get_units().unit_kind = c.kind;
@@ -79,15 +86,19 @@ TEST_F(units_test, a_bare_number_in_the_internal_kind_follows_the_display_unit) 
 
 TEST_F(units_test, formatted_lengths_read_back) {
     const int kinds[] = {UNIT_INCHES, UNIT_FEET, UNIT_METRES, UNIT_MILLIMETRES, UNIT_CENTIMETRES};
-    const double lengths[] = {0.5, 11.75, 12, 30, 66.5, 150.25, -18, -0.25, 1200};
+    const double lengths[] = {0.5,  11.75, 12,   30,      66.5,     150.25, -18,      -0.25,   1200,
+                              1e-9, 2e-6,  1e-5, 96.00002, 143.996, 11.9999, 1.5e8,  -3.2e-5, 0.000123};
     for (int kind : kinds) {
         get_units().unit_kind = kind;
         for (double inches : lengths) {
             CString text = get_units().format_length(inches);
-            // "%g" keeps six significant digits.
-            double tolerance = 1e-5 * (fabs(inches) > 1 ? fabs(inches) : 1);
-            EXPECT_NEAR(get_units().parse_length(text, UNIT_DATABASE), inches, tolerance)
-                << kind << " " << text.c_str();
+            double read = get_units().parse_length(text, UNIT_DATABASE);
+            // Six significant digits, and three for the inches beside feet.
+            double tolerance = get_units().shows_feet_and_inches() && fabs(inches) >= 12
+                                   ? 0.05
+                                   : 1e-5 * (fabs(inches) > 1 ? fabs(inches) : 1);
+            EXPECT_NEAR(read, inches, tolerance) << kind << " " << text.c_str();
+            EXPECT_EQ(get_units().format_length(read), text) << kind << " " << inches;
         }
     }
 }

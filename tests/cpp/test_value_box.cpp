@@ -9,6 +9,7 @@
 
 #include "bridge/skp_dll_app.h"
 #include "core/folders.h"
+#include "core/numbers.h"
 #include "core/units.h"
 #include "dialog/dialog_commands.h"
 #include "dialog/dynamic_dialog.h"
@@ -169,8 +170,8 @@ TEST_F(ValueBox, SplitSliderScaleAndEndCommandRunsOncePerChange) {
     EXPECT_EQ(box->slider.GetPos(), 50);
     EXPECT_TRUE(user_drag_trackbar(box->slider.m_hWnd, 100));
     EXPECT_EQ(box->get_item_text(), "1,000");
-    // The bound variable keeps to max_value, the last slider position.
-    EXPECT_DOUBLE_EQ(globals.get_global_double("rquimb_t_split"), 100);
+    // The bound variable holds what the slider shows.
+    EXPECT_DOUBLE_EQ(globals.get_global_double("rquimb_t_split"), 1000);
     EXPECT_EQ(command_runs, 1);
     EXPECT_TRUE(user_drag_trackbar(box->slider.m_hWnd, 100));
     EXPECT_EQ(command_runs, 1);
@@ -179,4 +180,94 @@ TEST_F(ValueBox, SplitSliderScaleAndEndCommandRunsOncePerChange) {
     auto* flat = dynamic_cast<cl_value_box*>(dialog_->get_control("flat"));
     EXPECT_EQ(flat->slider.GetRangeMin(), 0);
     EXPECT_EQ(flat->slider.GetRangeMax(), 100);
+}
+
+TEST_F(ValueBox, LengthsShowWithoutDigitGroupsBesideFeetAndReadBackAfterSteps) {
+    struct shown_case {
+        int unit;
+        const char* decimal;
+        const char* thousands;
+        double inches;
+        const char* shown;
+    } cases[] = {
+        {UNIT_INCHES, ".", ",", 30, "2' 6\""},
+        {UNIT_INCHES, ".", ",", 1234.5, "102' 10.5\""},
+        {UNIT_INCHES, ",", ".", 1234.5, "102' 10,5\""},
+        {UNIT_INCHES, ".", ",", 143.996, "12'"},
+        {UNIT_FEET, ".", ",", 12 * 1234.0, "1,234'"},
+        {UNIT_MILLIMETRES, ".", ",", 1234.5 / 25.4, "1,234.5mm"},
+    };
+    cl_global_variable_array& globals = get_global_variables();
+    for (const shown_case& c : cases) {
+        cl_locale_info locale;
+        locale.decimal_separator = c.decimal;
+        locale.thousands_separator = c.thousands;
+        set_user_locale(locale);
+        get_units().unit_kind = c.unit;
+        globals.set_global_double("rquimb_t_length", c.inches, 1);
+        cl_value_box* box = open(R"(value_box { sid = "v"; format = "D"; global = "rquimb_t_length"; increment = 1; })");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->get_item_text(), c.shown) << c.inches;
+        // The shown text, typed again, is the value it shows.
+        type(box, c.shown);
+        save();
+        double saved = globals.get_global_double("rquimb_t_length");
+        EXPECT_NEAR(saved, c.inches, 0.005) << c.shown;
+        box->set_item_value(saved);
+        EXPECT_EQ(box->get_item_text(), c.shown);
+        dialog_->OnCancel();
+        dialog_ = nullptr;
+    }
+    set_user_locale(cl_locale_info{});
+
+    // Each step reads the shown text back: tiny steps beside feet keep adding up.
+    get_units().unit_kind = UNIT_INCHES;
+    globals.set_global_double("rquimb_t_length", 96, 1);
+    cl_value_box* box = open(R"(value_box { sid = "v"; format = "D"; global = "rquimb_t_length"; increment = 0.00002; })");
+    ASSERT_NE(box, nullptr);
+    for (const char* shown : {"8' 0.00002\"", "8' 0.00004\""}) {
+        EXPECT_TRUE(user_click_updown(box->updowns[0].m_hWnd, true));
+        EXPECT_EQ(box->get_item_text(), shown);
+    }
+    save();
+    EXPECT_NEAR(globals.get_global_double("rquimb_t_length"), 96.00004, 1e-9);
+}
+
+TEST_F(ValueBox, SliderPositionsAndValuesMapBothWaysOnEveryScale) {
+    struct scale_case {
+        const char* scale;
+        int dragged_to;
+        const char* shown;
+        double stored;
+    } cases[] = {
+        {"format = \"R\"; max_value = 100; slider_bar_max_value = 2;", 50, "1", 1},
+        {"format = \"R\"; max_value = 100; slider_bar_max_value = 2;", 100, "2", 2},
+        {"format = \"R\"; min_value = 20; max_value = 120; slider_bar_max_value = 1000;", 70, "500", 500},
+        {"format = \"R\"; slider_bar_split_pos = 50; slider_bar_split_value = 10; max_value = 100; "
+         "slider_bar_max_value = 1000;", 75, "505", 505},
+        {"format = \"R\"; slider_bar_split_pos = 50; slider_bar_split_value = 10; max_value = 100; "
+         "slider_bar_max_value = 1000;", 20, "4", 4},
+        {"slider_bar_split_pos = 50; slider_bar_split_value = 10; max_value = 100; slider_bar_max_value = 1000;",
+         75, "505", 505},
+        {"max_value = 40;", 30, "30", 30},
+    };
+    cl_global_variable_array& globals = get_global_variables();
+    for (const scale_case& c : cases) {
+        globals.set_global_double("rquimb_t_scale", 0, 1);
+        std::string controls = std::string("slider { sid = \"v\"; global = \"rquimb_t_scale\"; ") + c.scale + " }";
+        cl_value_box* box = open(controls);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(user_drag_trackbar(box->slider.m_hWnd, c.dragged_to)) << c.scale;
+        EXPECT_EQ(box->slider.GetPos(), c.dragged_to) << c.scale;
+        EXPECT_EQ(box->get_item_text(), c.shown) << c.scale;
+        dialog_->OnOK();
+        dialog_ = nullptr;
+        EXPECT_DOUBLE_EQ(globals.get_global_double("rquimb_t_scale"), c.stored) << c.scale;
+        // Opened again, the slider stands where it was left.
+        box = open(controls);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->slider.GetPos(), c.dragged_to) << c.scale;
+        dialog_->OnCancel();
+        dialog_ = nullptr;
+    }
 }
