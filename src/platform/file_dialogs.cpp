@@ -222,14 +222,17 @@ struct file_picker {
             else
                 chosen += (chosen.empty() ? folder.str() + '\0' : std::string()) + name_of(path).str() + '\0';
         }
+        // One path ends with its NUL, several names with a second one: nothing of the
+        // initial name stays behind a shorter choice.
         chosen += '\0';
-        size_t needed = names.size() == 1 ? chosen.size() - 1 : chosen.size();
+        if (names.size() == 1) chosen.pop_back();
+        size_t needed = chosen.size() + 1;
         if (needed > request->nMaxFile) {
             last_picker_error = FNERR_BUFFERTOOSMALL;
             EndDialog(window, IDCANCEL);
             return;
         }
-        memcpy(request->lpstrFile, chosen.data(), needed);
+        memcpy(request->lpstrFile, chosen.c_str(), needed);
         request->nFilterIndex = DWORD(SendDlgItemMessage(window, IDC_PICKER_TYPES, CB_GETCURSEL, 0, 0) + 1);
         bool read_only = IsDlgButtonChecked(window, IDC_PICKER_READ_ONLY) == BST_CHECKED;
         request->Flags = read_only ? request->Flags | OFN_READONLY : request->Flags & ~DWORD(OFN_READONLY);

@@ -155,6 +155,37 @@ TEST_F(Pickers, SavingOverAnExistingFileAsksFirst) {
     EXPECT_EQ(boxes().size(), 2u);
 }
 
+TEST_F(Pickers, AShorterNameThanTheInitialOneIsTheWholeResult) {
+    struct kind_case {
+        int kind;
+        const char* typed;
+        const char* result;
+    } cases[] = {
+        {PICK_SAVE_ASK_OVERWRITE, "a", "a.qbs"},
+        {PICK_SAVE, "new", "new.qbs"},
+        {PICK_OPEN, "b.txt", "b.txt"},
+        {PICK_OPEN_SEVERAL, "\"a.qbs\" \"b.txt\"", ""},
+    };
+    CString initial = path((CString('x', 200) + ".qbs").c_str());
+    for (const kind_case& c : cases) {
+        shown_windows().clear();
+        add_input_step("", [&](HWND w) {
+            user_set_text(w, IDC_PICKER_NAME, c.typed);
+            user_click(w, IDOK);
+        });
+        // The overwrite question names the file that comes back.
+        if (c.kind == PICK_SAVE_ASK_OVERWRITE) add_input_step("", [](HWND w) { user_click(w, IDYES); });
+        CString result;
+        ASSERT_TRUE(browse_for_file(nullptr, "Save", initial, result, "qbs", c.kind)) << c.typed;
+        CString expected = *c.result ? path(c.result) : CString(folder.path.c_str());
+        EXPECT_EQ(result, expected) << c.typed;
+        if (c.kind == PICK_SAVE_ASK_OVERWRITE) {
+            ASSERT_EQ(boxes().size(), 1u);
+            EXPECT_EQ(boxes()[0].Left(expected.GetLength() + 1), expected + " ");
+        }
+    }
+}
+
 TEST_F(Pickers, AChoiceLongerThanTheFileBufferIsAnError) {
     add_input_step("", [](HWND w) {
         user_set_text(w, IDC_PICKER_NAME, CString('x', 1100));
