@@ -1,6 +1,6 @@
 // Single- and multi-line edits as a person works them: a caret that steps by whole
-// characters, words and lines, selection with Shift, typing and deleting, the clipboard
-// keys, and the messages programs send (text, selection, replacement, read-only state,
+// characters, words and lines, selection with Shift and by dragging the pointer, typing and
+// deleting, the clipboard keys, and the messages programs send (text, selection, replacement, read-only state,
 // the limit, lines, positions). Multi-line text keeps CR LF line ends; positions in the
 // EM_ messages are byte offsets into the UTF-8 text, always at the start of a character.
 #include <algorithm>
@@ -275,6 +275,33 @@ LRESULT line_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     }
 }
 
+// The pointer: a press puts the caret at the character nearest to it (Shift extends the
+// selection), dragging selects, a double click selects the word.
+void mouse(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    edit_state& state = state_of(hwnd);
+    const CString& text = text_of(hwnd);
+    int at = position_at(hwnd, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+    switch (message) {
+        case WM_LBUTTONDOWN:
+            SetFocus(hwnd);
+            state.selection.move_to(at, (wparam & MK_SHIFT) != 0);
+            SetCapture(hwnd);
+            break;
+        case WM_MOUSEMOVE:
+            if (!(wparam & MK_LBUTTON) || GetCapture() != hwnd) return;
+            state.selection.move_to(at, true);
+            break;
+        case WM_LBUTTONUP:
+            if (GetCapture() == hwnd) ReleaseCapture();
+            return;
+        default:  // a double click
+            state.selection.anchor = field_word_left(text, field_next(text, at));
+            state.selection.caret = field_word_right(text, state.selection.anchor);
+            break;
+    }
+    selection_changed(hwnd);
+}
+
 }  // namespace
 
 LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -343,7 +370,10 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             edit(hwnd, [&](text_field& field) { return field.press(int(wparam), shift, control); });
             return DefWindowProc(hwnd, message, wparam, lparam);
         }
-        case WM_LBUTTONDOWN: SetFocus(hwnd); return 0;
+        case WM_LBUTTONDOWN:
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK: mouse(hwnd, message, wparam, lparam); return 0;
         case WM_GETDLGCODE: return dialog_code(hwnd, reinterpret_cast<const MSG*>(lparam));
         case WM_SETFOCUS:
             state.focused = true;

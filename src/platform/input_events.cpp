@@ -69,10 +69,12 @@ void set_held(std::set<int>& keys, int key, bool down) {
 
 bool held_now(int key) { return keys().now.count(key) != 0; }
 
+// The buttons and keys held as the person holds them when the pointer message is made
+// (key messages still in the queue count: the person pressed them first).
 WPARAM key_flags() {
     WPARAM flags = pointer().buttons;
-    if (GetKeyState(VK_SHIFT) < 0) flags |= MK_SHIFT;
-    if (GetKeyState(VK_CONTROL) < 0) flags |= MK_CONTROL;
+    if (held_now(VK_SHIFT)) flags |= MK_SHIFT;
+    if (held_now(VK_CONTROL)) flags |= MK_CONTROL;
     return flags;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/input_script.h"
+#include "platform/message_box_window.h"
 #include "platform/modal_loop.h"
 #include "platform/gdi.h"
 #include "platform/render_png.h"
@@ -233,6 +234,29 @@ TEST_F(DialogKeys, OneDefaultFrameAtATimeInTheRender) {
         HBITMAP picture = render_window(dialog);
         for (int id : push_buttons) EXPECT_EQ(framed(picture, id), id == r.framed) << id;
         DeleteObject(picture);
+    }
+}
+
+TEST_F(DialogKeys, AMessageBoxAnswersToItsButtonsLetters) {
+    struct row {
+        UINT flags;
+        int key;
+        UINT modifiers;
+        int result;
+    };
+    const row rows[] = {
+        {MB_YESNO, 'N', 0, IDNO},
+        {MB_YESNO, 'Y', key_alt, IDYES},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, 'N', 0, IDNO},
+        {MB_RETRYCANCEL, 'R', 0, IDRETRY},
+        {MB_ABORTRETRYIGNORE, 'I', 0, IDIGNORE},
+        {MB_ABORTRETRYIGNORE, 'A', key_alt, IDABORT},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.result);
+        add_input_step("Question", [&](HWND w) { user_press_key(w, r.key, r.modifiers); });
+        EXPECT_EQ(MessageBox(nullptr, "Go on?", "Question", r.flags), r.result);
+        EXPECT_EQ(pending_input_steps(), 0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/caret.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
+#include "platform/input_events.h"
 #include "platform/input_script.h"
 #include "platform/modal_loop.h"
 #include "platform/render_png.h"
@@ -188,6 +189,42 @@ TEST_F(EditKeys, AnEditBoxWhereTheCaretMovesAndBackspaceDeletesByCharacter) {
     HWND edit = make_edit(0, "中文");
     SendMessage(edit, EM_SETSEL, 1, 4);
     EXPECT_EQ(selection_of(edit), std::make_pair(0, 3));
+}
+
+TEST_F(EditKeys, ThePointerPutsTheCaretAndSelectsByDragging) {
+    // The screen point just right of the left edge of the character at a position.
+    auto screen_at = [](HWND edit, int position) {
+        LRESULT at = SendMessage(edit, EM_POSFROMCHAR, WPARAM(position));
+        POINT point{GET_X_LPARAM(LPARAM(at)) + 1, GET_Y_LPARAM(LPARAM(at)) + 4};
+        ClientToScreen(edit, &point);
+        return point;
+    };
+    struct row {
+        const char* what;
+        int press, release;  // byte positions of the text "Café 中文 ok"
+        bool shift;
+        int start, end;
+    };
+    const row rows[] = {
+        {"a click puts the caret", 6, 6, false, 6, 6},
+        {"a drag selects from where it began", 1, 9, false, 1, 9},
+        {"a drag backwards selects too", 9, 1, false, 1, 9},
+        {"Shift extends from the caret", 13, 13, true, 0, 13},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        HWND edit = make_edit(0, "Café 中文 ok");
+        SendMessage(edit, EM_SETSEL, 0, 0);
+        if (r.shift) input_key(VK_SHIFT, true);
+        input_pointer_button(pointer_button::left, true, screen_at(edit, r.press));
+        input_pointer_move(screen_at(edit, r.release));
+        input_pointer_button(pointer_button::left, false, screen_at(edit, r.release));
+        if (r.shift) input_key(VK_SHIFT, false);
+        pump_messages();
+        EXPECT_EQ(selection_of(edit), std::make_pair(r.start, r.end));
+        EXPECT_EQ(GetFocus(), edit);
+        DestroyWindow(edit);
+    }
 }
 
 TEST_F(EditKeys, TheCaretIsDrawnWhileFocusedAndBlinksOnTheClock) {

@@ -151,3 +151,26 @@ class TestDialogs
     assert_equal false, @q.dll_call_dialog_do_getvals('quimb_gone')
   end
 end
+
+class TestDialogs
+  CTRL = 2
+
+  def test_keys_pressed_and_text_typed_as_a_person_reach_the_dialog
+    K.script_key_on_sid('Quimb Setup', 'name', 'A'.ord, CTRL)
+    K.script_type_keys('Quimb Setup', 'Zoë Ünal')
+    K.script_press_key('Quimb Setup', 0x0D)
+    K.script_click_sid('Quimb Setup', 'IDOK')
+    assert_equal 1, @q.dll_call_load_dialog('quimb_setup'), errors.inspect
+    assert_equal 'Zoë Ünal', @q.dll_call_get_global_String('squimb_name')
+    assert_includes QuimbScripts.calls, %w[rb_name_entered name]
+  end
+
+  def test_a_step_for_a_control_that_is_not_there_fails_naming_both
+    K.script_click_sid('Quimb Setup', 'no_such_control')
+    @q.dll_call_load_dialog('quimb_setup')
+    failures = K.take_input_step_failures
+    assert_equal 1, failures.size
+    assert_includes failures.first, '"no_such_control"'
+    assert_includes failures.first, '"Quimb Setup"'
+  end
+end
