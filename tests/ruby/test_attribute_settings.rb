@@ -72,4 +72,10 @@ class TestAttributeSettings < Minitest::Test
     assert_raises(StandardError) { @q.dll_call_quimb_get_attribute_settings([], 'all') }
     assert_equal [:abort_operation], @model.operations.last
   end
+
+  def test_a_store_left_by_a_throw_is_aborted_and_the_throw_arrives
+    @model.define_singleton_method(:set_attribute) { |*| throw :leave, :left }
+    assert_equal :left, catch(:leave) { @q.dll_call_quimb_get_attribute_settings([], 'all') }
+    assert_equal [:abort_operation], @model.operations.last
+  end
 end
