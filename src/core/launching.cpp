@@ -10,6 +10,7 @@
 #include "core/text_files.h"
 #include "core/trace.h"
 #include "globals/global_array.h"
+#include "platform/file_replace.h"
 #include "platform/processes.h"
 
 namespace {
@@ -45,11 +46,13 @@ CString extension_global(const char* path) {
     return format_text("scomm_launch_%s_file_name", extension.c_str());
 }
 
-bool remove_file(const char* path) { return ::remove(path) == 0; }
-
-bool can_create(const char* path) {
-    cl_output_file file;
-    return file.open(path, true);
+// Whether the file can be written as the library writes files: a new file can be made
+// beside it (and is removed again). An existing file is left as it is.
+bool can_replace(const char* path) {
+    file_replacement test;
+    bool made = test.begin(path) != nullptr;
+    test.abandon();
+    return made;
 }
 
 }  // namespace
@@ -112,38 +115,36 @@ CString get_launch_application(const char* path) {
 }
 
 bool check_file_for_write(const char* path, const char* kind_label, bool ask_overwrite, bool retry, bool quiet) {
-    if (ask_overwrite && does_file_exist(path, kind_label, true)) {
-        cl_language_handler& language = get_language_handler();
+    // One file, found once: it is tested, and only a test file made here is deleted.
+    CString file = resolve_file_path("", "", path);
+    cl_language_handler& language = get_language_handler();
+    if (ask_overwrite && does_file_exist(file, kind_label, true)) {
         CString text;
-        text.Format(language.translate_format("File %s already exists. OK to Overwrite?"), path);
+        text.Format(language.translate_format("File %s already exists. OK to Overwrite?"), file.c_str());
         CString caption;
         caption.Format(language.translate_format("%s file exists"), kind_label);
         int answer = do_message_box(text, caption, MB_OKCANCEL, nullptr);
         if (answer != IDOK) return false;
     }
-    remove_file(path);
-    if (!can_create(path)) {
-        if (!retry) {
-            if (!quiet) TRACE(TRACE_ERROR, "Cannot write to %s file: %s", kind_label, path);
-            return false;
-        }
-        cl_language_handler& language = get_language_handler();
-        CString caption;
-        caption.Format(language.translate_format("Cannot create %s file"), kind_label);
-        CString first = language.translate("Cannot write to ") + kind_label + language.translate(" file: \n\n'") + path +
-                        language.translate("'\n\nPerhaps the file is already in use.") +
-                        language.translate("\n\nTry closing the program using it and click OK to retry.");
-        if (do_message_box(first, caption, MB_OKCANCEL, nullptr) != IDOK) return false;
-        for (;;) {
-            remove_file(path);
-            if (can_create(path)) break;
-            CString again = language.translate("Still cannot write to file: \n\n'") + path + language.translate("'. ") +
-                            language.translate("\n\nYou may need to reboot your computer to clear it.") +
-                            language.translate("\nOr make sure the directory is not read only.") +
-                            language.translate("\n\nClick OK to retry or Cancel to exit.");
-            if (do_message_box(again, caption, MB_OKCANCEL, nullptr) != IDOK) return false;
-        }
+    if (can_replace(file)) return true;
+    // Without anyone to answer, a question to retry counts as Cancel.
+    if (!retry || !someone_can_answer()) {
+        if (!quiet) TRACE(TRACE_ERROR, "Cannot write to %s file: %s", kind_label, file.c_str());
+        return false;
     }
-    remove_file(path);
+    CString caption;
+    caption.Format(language.translate_format("Cannot create %s file"), kind_label);
+    CString first = language.translate("Cannot write to ") + kind_label + language.translate(" file: \n\n'") + file +
+                    language.translate("'\n\nPerhaps the file is already in use.") +
+                    language.translate("\n\nTry closing the program using it and click OK to retry.");
+    if (do_message_box(first, caption, MB_OKCANCEL, nullptr) != IDOK) return false;
+    while (!can_replace(file)) {
+        if (!someone_can_answer()) return false;
+        CString again = language.translate("Still cannot write to file: \n\n'") + file + language.translate("'. ") +
+                        language.translate("\n\nYou may need to reboot your computer to clear it.") +
+                        language.translate("\nOr make sure the directory is not read only.") +
+                        language.translate("\n\nClick OK to retry or Cancel to exit.");
+        if (do_message_box(again, caption, MB_OKCANCEL, nullptr) != IDOK) return false;
+    }
     return true;
 }

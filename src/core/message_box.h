@@ -8,3 +8,6 @@
 
 // With an owner the box is the owner's; without one it has none and is system-modal.
 int do_message_box(const char* text, const char* caption, UINT flags, HWND owner);
+// True while someone can answer a box: a person at a display, or an input script with
+// steps left. Questions that would be asked again and again count as Cancel otherwise.
+bool someone_can_answer();

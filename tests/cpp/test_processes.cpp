@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include "core/launching.h"
 #include "core/sleep_dialog.h"
+#include "globals/global_array.h"
+#include "platform/input_script.h"
 #include "platform/controls.h"
 #include "platform/window.h"
 #include "platform/processes.h"
+#include "temp_folder.h"
 #include "testkit.h"
 
 namespace {
@@ -111,10 +117,11 @@ TEST_F(Processes, WebAddresses) {
 TEST_F(Processes, CheckFileForWrite) {
     const char* path = "/tmp/quimbelorn-check.txt";
     std::ofstream(path) << "old";
-    // The overwrite question takes its default answer, OK: the old file is gone.
+    // The overwrite question takes its default answer, OK; the old file stays until the
+    // new one replaces it.
     EXPECT_TRUE(check_file_for_write(path, "report", true, false, false));
-    struct stat info {};
-    EXPECT_NE(stat(path, &info), 0);
+    EXPECT_EQ(read_text(path), "old");
+    std::remove(path);
 
     EXPECT_FALSE(check_file_for_write("/no/such/folder/x.txt", "report", false, false, false));
     ASSERT_EQ(testkit::error_reports().size(), 1u);
@@ -142,4 +149,50 @@ TEST(SleepDialog, ShowsMessageStatusAndProgressUntilDestroyed) {
         EXPECT_EQ(get_window_text(GetDlgItem(window, IDC_SLEEP_STATUS)), "Converting");
     }
     EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(Processes, CheckFileForWriteTestsOneFileAndDeletesOnlyItsOwnTestFile) {
+    temp_folder project;
+    get_global_variables().set_global_String("scomm_project_folder", project.path.c_str());
+    temp_folder current;
+    char* previous = getcwd(nullptr, 0);
+    ASSERT_EQ(0, chdir(current.path.c_str()));
+    write_text(current / "notes.txt", "in the current folder");
+    write_text(project / "notes.txt", "in the project folder");
+    std::filesystem::create_directory(project / "folder.txt");
+
+    struct check_case {
+        const char* name;
+        bool writable;
+    } cases[] = {{"notes.txt", true}, {"new.txt", true}, {"folder.txt", false}};
+    for (const check_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.writable, check_file_for_write(c.name, "notes", false, false, true));
+    }
+    EXPECT_EQ(read_text(current / "notes.txt"), "in the current folder");
+    EXPECT_EQ(read_text(project / "notes.txt"), "in the project folder");
+    EXPECT_TRUE(std::filesystem::is_directory(project / "folder.txt"));
+    EXPECT_FALSE(std::filesystem::exists(project / "new.txt"));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(project.path)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left.size(), 2u);
+    EXPECT_EQ(0, chdir(previous));
+    free(previous);
+}
+
+TEST_F(Processes, CheckFileForWriteAsksToRetryOnlyWhenSomeoneCanAnswer) {
+    temp_folder folder;
+    std::filesystem::create_directory(folder / "blocked.pdf");
+    std::string path = folder / "blocked.pdf";
+    // Nobody there: the retry question counts as Cancel, and the error is reported.
+    EXPECT_FALSE(check_file_for_write(path.c_str(), "report", false, true, false));
+    EXPECT_EQ(testkit::error_reports().size(), 1u);
+
+    // A person answers the first question with OK and the second with Cancel.
+    size_t shown = shown_windows().size();
+    add_input_step("Cannot create report file", [](HWND box) { user_click(box, IDOK); });
+    add_input_step("Cannot create report file", [](HWND box) { user_click(box, IDCANCEL); });
+    EXPECT_FALSE(check_file_for_write(path.c_str(), "report", false, true, false));
+    ASSERT_EQ(shown_windows().size(), shown + 2);
+    EXPECT_EQ(shown_windows()[shown + 1].text.Find("Still cannot write to file"), 0);
 }
