@@ -181,8 +181,10 @@ void cl_skp_lib_select_dlg::clear_preview() {
 }
 
 void cl_skp_lib_select_dlg::fill_parts(int category) {
+    // No part is shown until one is chosen: Place hands over four empty texts till then.
     part_number.Empty();
     description.Empty();
+    full_path.Empty();
     UpdateData(FALSE);
     if (CWnd* place_button = GetDlgItem(IDC_LIB_PLACE)) place_button->EnableWindow(FALSE);
     clear_preview();

@@ -188,9 +188,10 @@ public:
             if (name.IsEmpty()) continue;
             name = utf8_upper_first(name);
             if (level < names_.size() && names_[level] == name) continue;
-            if (names_.size() < level + 2) names_.resize(level + 2);
+            // A new category at a level starts afresh below it: every deeper level is
+            // written again under it.
+            names_.resize(level + 1);
             names_[level] = name;
-            if (level + 1 < components.size()) names_[level + 1].Empty();
             rows += level_fields(int(level)) + csv_field_text(name) + ",\r\n";
         }
         return rows;

@@ -129,6 +129,30 @@ TEST_F(component_list, component_folder_files_are_relative_and_categories_follow
     EXPECT_EQ(data().tree_data.selected_category, -1);
 }
 
+TEST_F(component_list, a_category_row_starts_every_deeper_level_afresh) {
+    // The second file's category (R/C) ends above the level of B; B under C is another B.
+    touch("R/A/b_x.skp");
+    touch("R/c_a.skp");
+    touch("R/C/b_y.skp");
+    set_globals(root + "/R", false);
+
+    get_skp_files(true);
+    const std::string folder = root + "/R";
+    EXPECT_EQ(read_text(list_file()),
+              "Lev_1,Lev_2,Lev_3,P/N,Desc,Folder,Name,\r\n"
+              "R,\r\n"
+              "\"   \",A,\r\n"
+              "\"   \",\"   \",B,\r\n"
+              "\"   \",\"   \",\"   \",B-1001,B x," + folder + "/A,b_x.skp,\r\n"
+              "\"   \",C,\r\n"
+              "\"   \",\"   \",\"   \",C-1002,C a," + folder + ",c_a.skp,\r\n"
+              "\"   \",\"   \",B,\r\n"
+              "\"   \",\"   \",\"   \",B-1003,B y," + folder + "/C,b_y.skp,\r\n");
+    fill_libtree_data_array(data().tree_data);
+    EXPECT_EQ(outline(data().tree_data), (std::vector<std::string>{"0:R[]", "1:A[]", "2:B[B-1001;]", "1:C[C-1002;]",
+                                                                   "2:B[B-1003;]"}));
+}
+
 TEST_F(component_list, selection_folder_is_found_in_the_project_then_in_the_component_folder) {
     touch("Project/Lib/a.skp");
     touch("Components/Lib/b.skp");

@@ -184,6 +184,26 @@ TEST_F(library_browser, choosing_a_category_and_a_part_hands_its_names_to_the_sc
     EXPECT_EQ(get_quimbelorn_app().preview_imager, nullptr);
 }
 
+TEST_F(library_browser, a_double_click_after_moving_to_a_category_without_parts_places_nothing_named) {
+    // Lib/Sub holds no part of its own, only the Chair category below it.
+    std::filesystem::create_directories(root + "/Lib/Sub");
+    write_text(root + "/Lib/Sub/chair_elm.skp", "");
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(show_chairs(dialog));
+    ASSERT_EQ(global("sff_skp_scomponent"), "chair_oak");
+    HTREEITEM sub = child_named(dialog->tree, dialog->tree.GetRootItem(), "Sub");
+    ASSERT_NE(sub, nullptr);
+    ASSERT_TRUE(user_click_tree_item(dialog->tree.m_hWnd, sub, false));
+    ASSERT_EQ(dialog->parts_list.GetItemCount(), 0);
+
+    ruby_eval("QuimbScripts.reset");
+    user_double_click(dialog->m_hWnd, IDC_LIB_PARTS);
+    EXPECT_EQ(calls(), "rb_lib_select_place");
+    for (const char* name : {"sff_skp_spartno", "sff_skp_desc", "sff_skp_fullpath", "sff_skp_scomponent"})
+        EXPECT_EQ(global(name), "") << name;
+}
+
 TEST_F(library_browser, the_scripts_last_part_is_selected_and_the_window_place_is_remembered) {
     store.set_global_String("sff_skp_spartno", "C-1003-9");
     cl_skp_lib_select_dlg* dialog = open_browser();
