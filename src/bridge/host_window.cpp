@@ -92,6 +92,12 @@ VALUE dll_call_set_sketchup_focus(VALUE) {
 
 }  // namespace
 
-REGISTER_DLL_METHOD(dll_call_set_sketchup_window, dll_call_set_sketchup_window);
-REGISTER_DLL_METHOD(dll_call_set_sketchup_window_from_hwnd, dll_call_set_sketchup_window_from_hwnd);
-REGISTER_DLL_METHOD(dll_call_set_sketchup_focus, dll_call_set_sketchup_focus);
+REGISTER_DLL_METHOD(dll_call_set_sketchup_window, dll_call_set_sketchup_window, "unused", "`nil`",
+                    "Finds the host's main window among the top-level windows (a window of this process whose title "
+                    "holds \" - SketchUp\") and keeps it as the owner of the library's windows. Without one the "
+                    "active window serves until a later call finds it.");
+REGISTER_DLL_METHOD(dll_call_set_sketchup_window_from_hwnd, dll_call_set_sketchup_window_from_hwnd, "handle", "`nil`",
+                    "Keeps the window with this handle as the host's main window (the owner of the library's "
+                    "windows); a handle that names no window clears it.");
+REGISTER_DLL_METHOD(dll_call_set_sketchup_focus, dll_call_set_sketchup_focus, "", "`true`",
+                    "Gives the keyboard focus to the host's main window.");

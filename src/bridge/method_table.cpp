@@ -124,6 +124,7 @@ namespace {
 struct registered_body {
     dll_method_function function;
     int arity;
+    dll_method_doc doc;
 };
 
 std::map<std::string, registered_body>& bodies() {
@@ -157,12 +158,17 @@ dll_method_function not_built(int arity) {
 
 }  // namespace
 
-bool register_dll_method(const char* name, dll_method_function function, int arity) {
-    if (!bodies().emplace(name, registered_body{function, arity}).second) {
+bool register_dll_method(const char* name, dll_method_function function, int arity, const dll_method_doc& doc) {
+    if (!bodies().emplace(name, registered_body{function, arity, doc}).second) {
         fprintf(stderr, "Quimbelorn: %s has two bodies\n", name);
         abort();
     }
     return true;
+}
+
+const dll_method_doc* find_dll_method_doc(const char* name) {
+    auto found = bodies().find(name);
+    return found == bodies().end() ? nullptr : &found->second.doc;
 }
 
 namespace {

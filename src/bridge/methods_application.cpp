@@ -39,6 +39,17 @@ VALUE dll_call_set_application_folder(VALUE, VALUE folder, VALUE) {
 
 }  // namespace
 
-REGISTER_DLL_METHOD(dll_call_init, dll_call_init);
-REGISTER_DLL_METHOD(dll_call_set_unit, dll_call_set_unit);
-REGISTER_DLL_METHOD(dll_call_set_application_folder, dll_call_set_application_folder);
+REGISTER_DLL_METHOD(dll_call_init, dll_call_init, "prefix, vendor, product, unit", "`true`",
+                    "Sets up the application; call it first. `prefix` is the Ruby text put before every procedure the "
+                    "library runs (for example `\"MyPlugin.\"`: the library then runs `MyPlugin.rb_eval(...)`). "
+                    "The registry profile of the variables and dialog positions lives under "
+                    "`HKEY_CURRENT_USER\\Software\\<vendor>\\<product, blanks as _>`. `unit` is the host's length "
+                    "unit: 0 inches, 1 feet, 2 millimetres, 3 centimetres, 4 metres; another number leaves the unit "
+                    "(inches at load).");
+REGISTER_DLL_METHOD(dll_call_set_unit, dll_call_set_unit, "unit", "`true`",
+                    "Sets the length unit from the host's unit index: 0 inches, 1 feet, 2 millimetres, "
+                    "3 centimetres, 4 metres; another number changes nothing.");
+REGISTER_DLL_METHOD(dll_call_set_application_folder, dll_call_set_application_folder, "folder, unused", "`true`",
+                    "Sets the application folder: dialog definitions are read from `<folder>/appl/<application>/dcl`, "
+                    "images from `<folder>/appl/<application>/images`, the report converter from "
+                    "`<folder>/RTF2PDF`. The second argument is not used.");

@@ -89,6 +89,19 @@ VALUE dll_call_selection_list_box(VALUE, VALUE name, VALUE sid, VALUE command, V
 
 }  // namespace
 
-REGISTER_DLL_METHOD(dll_call_set_progress, dll_call_set_progress);
-REGISTER_DLL_METHOD(dll_call_load_image, dll_call_load_image);
-REGISTER_DLL_METHOD(dll_call_selection_list_box, dll_call_selection_list_box);
+REGISTER_DLL_METHOD(dll_call_set_progress, dll_call_set_progress, "dialog, sid, title, minimum, maximum, position",
+                    "`nil`; `false` when the control is not a progress bar",
+                    "Sets the title of the open dialog and the range and position of its `progress` control `sid`. "
+                    "An unknown dialog is reported in the error dialog and gives `nil`.");
+REGISTER_DLL_METHOD(dll_call_load_image, dll_call_load_image, "dialog, sid, application, image", "`nil`",
+                    "Shows the image file `image` of the application's `images` folder (falling back to the "
+                    "`comm` application's) in the image box `sid` of the open dialog; nothing when the dialog or "
+                    "the image box is missing.");
+REGISTER_DLL_METHOD(dll_call_selection_list_box, dll_call_selection_list_box, "dialog, sid, command, index, value",
+                    "by `command`: \"set\" the new row's index, \"get_count\" the number of rows, \"get_string\" "
+                    "the row's text, \"get_check\" `true` or `false`, \"test\" 0; otherwise `nil`",
+                    "Works on the `selection_list_box` `sid` of the open dialog: \"init\" fills it with thirty "
+                    "sample rows under the title Attribute, \"set\" appends a row with the text `value`, checked "
+                    "when `index` is not 0, \"get_count\", \"get_string\" and \"get_check\" read row `index`, "
+                    "\"set_check\" checks row `index` when `value` is true. \"test\" opens the product's test dialog. "
+                    "An unknown dialog, control or command is reported in the error dialog and gives `nil`.");

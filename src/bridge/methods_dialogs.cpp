@@ -109,13 +109,38 @@ VALUE dll_call_set_dialog_title(VALUE, VALUE name, VALUE title) {
 
 }  // namespace
 
-REGISTER_DLL_METHOD(dll_call_load_dialog, dll_call_load_dialog);
-REGISTER_DLL_METHOD(dll_call_load_dialog_special, dll_call_load_dialog_special);
-REGISTER_DLL_METHOD(dll_call_enable_control, dll_call_enable_control);
-REGISTER_DLL_METHOD(dll_call_set_item_text, dll_call_set_item_text);
-REGISTER_DLL_METHOD(dll_call_set_dialog_title, dll_call_set_dialog_title);
-REGISTER_DLL_METHOD(dll_call_is_dialog_up, dll_call_is_dialog_up);
-REGISTER_DLL_METHOD(dll_call_dialog_do_getvals, dll_call_dialog_do_getvals);
-REGISTER_DLL_METHOD(dll_call_unload_dialog, dll_call_unload_dialog);
-REGISTER_DLL_METHOD(dll_call_get_current_dialog, dll_call_get_current_dialog);
-REGISTER_DLL_METHOD(dll_call_update_dialog, dll_call_update_dialog);
+REGISTER_DLL_METHOD(dll_call_load_dialog, dll_call_load_dialog, "name",
+                    "1 after OK, 2 after Cancel or when the dialog could not be loaded, 0 for a modeless dialog "
+                    "(it stays open)",
+                    "Loads the dialog `name` (application, underscore, dialog: `hello_main`) from "
+                    "`<application folder>/appl/<application>/dcl/<name>.dcl` and shows it. A modal dialog runs "
+                    "before the call returns; after OK the registry-saved variables are written. While a dialog of "
+                    "that name is open, the open one is used. A name without an underscore, a missing file and "
+                    "definition errors are reported in the error dialog (file and line) and give 2.");
+REGISTER_DLL_METHOD(dll_call_load_dialog_special, dll_call_load_dialog_special, "name, file, parent",
+                    "as `dll_call_load_dialog`",
+                    "Loads the dialog `name` from the definition file `file` (any path; empty: as "
+                    "`dll_call_load_dialog`). `parent` is traced only: the dialog is owned by the host's window.");
+REGISTER_DLL_METHOD(dll_call_enable_control, dll_call_enable_control, "dialog, sid, enable", "`true`",
+                    "Enables or disables the control `sid` of the open dialog `dialog`; an unknown dialog or control "
+                    "is traced.");
+REGISTER_DLL_METHOD(dll_call_set_item_text, dll_call_set_item_text, "dialog, sid, text", "`nil`",
+                    "Sets the text of the control `sid` of the open dialog `dialog` (a list box selects the entry "
+                    "with that text). An unknown dialog or control is reported in the error dialog.");
+REGISTER_DLL_METHOD(dll_call_set_dialog_title, dll_call_set_dialog_title, "dialog, title", "`nil`",
+                    "Sets the title of the open dialog `dialog`; an unknown dialog is reported in the error dialog.");
+REGISTER_DLL_METHOD(dll_call_is_dialog_up, dll_call_is_dialog_up, "dialog", "`true` or `false`",
+                    "Whether a dialog of that name is open.");
+REGISTER_DLL_METHOD(dll_call_dialog_do_getvals, dll_call_dialog_do_getvals, "dialog",
+                    "`true`; `false` when no such dialog is open",
+                    "Moves the values of the open dialog's controls (and of the dialog it is a tab page of) into "
+                    "their variables, as OK does, without closing it.");
+REGISTER_DLL_METHOD(dll_call_unload_dialog, dll_call_unload_dialog, "dialog",
+                    "`true`; `false` when no such dialog is open",
+                    "Closes the open dialog as Cancel does: its values still reach their variables and its "
+                    "`cleanup_command` lists run (one that returns a negative number keeps it open).");
+REGISTER_DLL_METHOD(dll_call_get_current_dialog, dll_call_get_current_dialog, "", "String, empty when none is open",
+                    "The name of the dialog opened last of those still open.");
+REGISTER_DLL_METHOD(dll_call_update_dialog, dll_call_update_dialog, "dialog", "`true`",
+                    "Shows the current values of the variables in the open dialog's controls; nothing when it is "
+                    "not open.");

@@ -100,13 +100,57 @@ VALUE dll_call_make_bump_map(VALUE, VALUE input, VALUE bump_map) {
 
 }  // namespace
 
-REGISTER_DLL_METHOD(dll_call_get_image_data, dll_call_get_image_data);
-REGISTER_DLL_METHOD(dll_call_get_image_size, dll_call_get_image_size);
-REGISTER_DLL_METHOD(dll_call_adjust_illumination, dll_call_adjust_illumination);
-REGISTER_DLL_METHOD(dll_call_trim_alpha, dll_call_trim_alpha);
-REGISTER_DLL_METHOD(dll_call_make_alpha, dll_call_make_alpha);
-REGISTER_DLL_METHOD(dll_call_make_alpha2, dll_call_make_alpha2);
-REGISTER_DLL_METHOD(dll_call_make_tileable, dll_call_make_tileable);
-REGISTER_DLL_METHOD(dll_call_trim_image, dll_call_trim_image);
-REGISTER_DLL_METHOD(dll_call_get_skp_thumbnail, dll_call_get_skp_thumbnail);
-REGISTER_DLL_METHOD(dll_call_make_bump_map, dll_call_make_bump_map);
+REGISTER_DLL_METHOD(dll_call_get_image_data, dll_call_get_image_data, "path, query",
+                    "Integer for \"width\" and \"height\", Float for \"height_to_width\"; `nil` for another query "
+                    "or an image that cannot be read (reported)",
+                    "Measures an image file. The query is compared exactly (\"Width\" gives `nil`).");
+REGISTER_DLL_METHOD(dll_call_get_image_size, dll_call_get_image_size, "path, receiver",
+                    "`true`; `false` when the image cannot be read (reported)",
+                    "Calls `width=`, `height=`, `xmin=`, `ymin=`, `xmax=` and `ymax=` of `receiver` with the image's "
+                    "size and the box of its pixels that are not pure white (#ffffff). An image without such pixels "
+                    "gives xmin = width - 1, ymin = height - 1, xmax = ymax = 0. `receiver` must have all six "
+                    "writers (a TypeError names them otherwise); `nil` receives nothing.");
+REGISTER_DLL_METHOD(dll_call_adjust_illumination, dll_call_adjust_illumination, "source, destination",
+                    "`true`; `false` when the source cannot be read or the result not written (reported)",
+                    "Levels a brightness gradient that runs from left to right: fits a straight line to the average "
+                    "lightness of each column and shifts every pixel's lightness against it, keeping hue, saturation "
+                    "and alpha. Writes a PNG file, whatever the destination's extension.");
+REGISTER_DLL_METHOD(dll_call_trim_alpha, dll_call_trim_alpha, "source, destination",
+                    "`true`; `false` when the source cannot be read or the result not written (reported)",
+                    "Crops a 32-bit image to the box of its fully transparent pixels (alpha 0) and writes it as a "
+                    "PNG file with alpha. An image without alpha has no such pixels: nothing is written and the "
+                    "result is `false`.");
+REGISTER_DLL_METHOD(dll_call_make_alpha, dll_call_make_alpha, "source, destination, crop, key",
+                    "`true`; `false` when the source cannot be read or the result not written (reported)",
+                    "Makes the key colour transparent: key pixels become (150, 255, 150) with alpha 0, all others "
+                    "keep their colour with alpha 255. With `crop` the result is cut to the box of the pixels that "
+                    "are not the key. `key` is a colour word (red in the low byte), a \"#rrggbb\" text or a "
+                    "Sketchup::Color. Writes a PNG file.");
+REGISTER_DLL_METHOD(dll_call_make_alpha2, dll_call_make_alpha2, "first, second, destination, crop, key",
+                    "`true`; `false` when an image cannot be read, the two differ in size, or the result is not "
+                    "written (reported)",
+                    "Cuts an object out of two renderings of one scene: where the first image has the key colour "
+                    "the result is transparent (150, 255, 150, alpha 0); where both images agree the pixel is opaque; "
+                    "where they differ the second image's pixel is taken with alpha 100. `crop` as for "
+                    "`dll_call_make_alpha`. Writes a PNG file.");
+REGISTER_DLL_METHOD(dll_call_make_tileable, dll_call_make_tileable, "source, destination, mode",
+                    "`true`; `false` when the source cannot be read, is smaller than 2 x 2 or the result is not "
+                    "written (reported)",
+                    "Makes a texture that repeats without seams by blending the image with a copy shifted by half "
+                    "its size; mode \"r\" blends radially, any other text linearly. An odd last row or column is "
+                    "dropped. The format follows the destination's extension; the work images go to the temporary "
+                    "folder.");
+REGISTER_DLL_METHOD(dll_call_trim_image, dll_call_trim_image, "source, destination",
+                    "`true`; `false` when the source cannot be read, is all white, or the result is not written "
+                    "(reported)",
+                    "Crops the image to the box of its pixels that are not pure white (#ffffff; near-white counts "
+                    "as content) and writes it without alpha in the format the destination's extension names. The "
+                    "size written is kept for `dll_call_make_bump_map`.");
+REGISTER_DLL_METHOD(dll_call_get_skp_thumbnail, dll_call_get_skp_thumbnail, "model, image, width, height", "`false`",
+                    "Would write the shell's thumbnail of a model file; no thumbnail provider is available here, so "
+                    "nothing is written.");
+REGISTER_DLL_METHOD(dll_call_make_bump_map, dll_call_make_bump_map, "input, bump_map",
+                    "`true` once the tool has ended; `false` when no image was trimmed yet or the tool cannot be "
+                    "started (reported)",
+                    "Runs the external tool `bumpmap/BumpMapTool.exe` of the install folder on `input` with the size "
+                    "of the last `dll_call_trim_image` and waits for it to end; the tool writes `bump_map`.");

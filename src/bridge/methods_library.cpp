@@ -33,4 +33,8 @@ VALUE dll_call_select_component(VALUE) {
 
 }  // namespace
 
-REGISTER_DLL_METHOD(dll_call_select_component, dll_call_select_component);
+REGISTER_DLL_METHOD(dll_call_select_component, dll_call_select_component, "", "`true`",
+                    "Opens the modeless component browser \"Select Component to Place\" on the component folder "
+                    "named by the text variable `sff_skp_component_path` (its list file is built when missing). "
+                    "Place hands the chosen part to the scripts' `rb_lib_select_place` through the `sff_skp_` "
+                    "variables.");

@@ -79,9 +79,20 @@ void run_library_display_step() {
     if (get_quimbelorn_app().library_dialog && display_step) display_step();
 }
 
-REGISTER_DLL_METHOD(dll_call_start_new_mesh, dll_call_start_new_mesh);
-REGISTER_DLL_METHOD(dll_call_start_new_face, dll_call_start_new_face);
-REGISTER_DLL_METHOD(dll_call_add_vertex_full, dll_call_add_vertex_full);
-REGISTER_DLL_METHOD(dll_call_add_face, dll_call_add_face);
-REGISTER_DLL_METHOD(dll_call_add_edge, dll_call_add_edge);
-REGISTER_DLL_METHOD(dll_call_display_component, dll_call_display_component);
+REGISTER_DLL_METHOD(dll_call_start_new_mesh, dll_call_start_new_mesh, "", "`true`",
+                    "Begins the geometry of the previewed part (called from the scripts' "
+                    "`rb_get_component_geometry`).");
+REGISTER_DLL_METHOD(dll_call_start_new_face, dll_call_start_new_face, "face", "`true`",
+                    "Begins a triangle; the argument is not used.");
+REGISTER_DLL_METHOD(dll_call_add_vertex_full, dll_call_add_vertex_full, "x, y, z, nx, ny, nz", "`nil`",
+                    "A corner of the current triangle with its normal, in inches; a fourth and later corner is "
+                    "ignored.");
+REGISTER_DLL_METHOD(dll_call_add_face, dll_call_add_face, "colour", "`true`",
+                    "Ends the current triangle in the colour (a colour word, red in the low byte, or a "
+                    "Sketchup::Color) and hands it to the preview when it has three corners and the browser is "
+                    "open.");
+REGISTER_DLL_METHOD(dll_call_add_edge, dll_call_add_edge, "x1, y1, z1, x2, y2, z2", "`true`",
+                    "A black edge of the previewed part, in inches; nothing when the browser is closed.");
+REGISTER_DLL_METHOD(dll_call_display_component, dll_call_display_component, "", "`true`",
+                    "Places and renders the fed geometry in the open browser's preview at once; nothing when it is "
+                    "closed.");

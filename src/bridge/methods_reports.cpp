@@ -126,14 +126,46 @@ VALUE dll_call_quimb_define_attributes(VALUE) {
 
 }  // namespace
 
-REGISTER_DLL_METHOD(dll_call_set_client, dll_call_set_client);
-REGISTER_DLL_METHOD(dll_call_start_report, dll_call_start_report);
-REGISTER_DLL_METHOD(dll_call_add_attribute_field, dll_call_add_attribute_field);
-REGISTER_DLL_METHOD(dll_call_start_report_row, dll_call_start_report_row);
-REGISTER_DLL_METHOD(dll_call_add_attribute_field_to_report_row, dll_call_add_attribute_field_to_report_row);
-REGISTER_DLL_METHOD(dll_call_add_report_row, dll_call_add_report_row);
-REGISTER_DLL_METHOD(dll_call_quimb_get_attribute_settings, dll_call_quimb_get_attribute_settings);
-REGISTER_DLL_METHOD(dll_call_load_default_settings, dll_call_load_default_settings);
-REGISTER_DLL_METHOD(dll_call_create_report, dll_call_create_report);
-REGISTER_DLL_METHOD(dll_call_quimb_edit_attributes, dll_call_quimb_edit_attributes);
-REGISTER_DLL_METHOD(dll_call_quimb_define_attributes, dll_call_quimb_define_attributes);
+REGISTER_DLL_METHOD(dll_call_set_client, dll_call_set_client, "", "`true`",
+                    "Shows the project's identity instead of the product's in the error dialog and the support mail: "
+                    "copies the text variables `skvreports_project_title`, `skvreports_author`, "
+                    "`skvreports_project_url`, `skvreports_project_copyright`, `skvreports_support_email_name` and "
+                    "`skvreports_support_email_address`.");
+REGISTER_DLL_METHOD(dll_call_start_report, dll_call_start_report, "columns", "`true`",
+                    "Starts a new report model with that many columns, emptying the columns and rows of the last.");
+REGISTER_DLL_METHOD(dll_call_add_attribute_field, dll_call_add_attribute_field,
+                    "name, title, type, decimals, min_width, total, alignment", "`true`",
+                    "Appends a column to the report model: `type` is \"Text\", \"Currency\", \"Numeric\", "
+                    "\"Database\" or \"Boolean\" (exactly). The model is kept for the scripts; the report's table "
+                    "comes from the attribute definitions and the CSV file (see docs/reports.md).");
+REGISTER_DLL_METHOD(dll_call_start_report_row, dll_call_start_report_row, "", "`true`", "Starts a new, empty row.");
+REGISTER_DLL_METHOD(dll_call_add_attribute_field_to_report_row, dll_call_add_attribute_field_to_report_row, "value",
+                    "`true`",
+                    "Appends a cell to the current row: its text, trimmed, with one leading and one trailing "
+                    "\"&nbsp;\" removed.");
+REGISTER_DLL_METHOD(dll_call_add_report_row, dll_call_add_report_row, "", "`true`",
+                    "Appends the current row to the report, filled up with empty cells to the column count.");
+REGISTER_DLL_METHOD(dll_call_quimb_get_attribute_settings, dll_call_quimb_get_attribute_settings, "array, selection",
+                    "`true`",
+                    "Appends a new `Quimbelorn::CL_quimb_attribute` object for each attribute definition of the "
+                    "active model that `selection` picks: \"all\" those shown anywhere, \"edit\" the editable or "
+                    "viewable, \"view\" the viewable, \"instance\" the editable or viewable kept on component "
+                    "instances, any other text the reported ones in report order. `array` must be an Array (a "
+                    "TypeError otherwise); the scripts must define the class with a writer per member.");
+REGISTER_DLL_METHOD(dll_call_load_default_settings, dll_call_load_default_settings, "",
+                    "`true` when the default settings file was read, else `false`",
+                    "Merges `<scomm_project_folder>/Attributes/default.qba` into the model's attribute definitions and "
+                    "reads the settings file `<scomm_project_folder>/Settings/default.qbs`, when they exist.");
+REGISTER_DLL_METHOD(dll_call_create_report, dll_call_create_report, "", "`nil`",
+                    "Makes the report: writes the RTF skeleton, the converter's key file and a batch file in the "
+                    "temporary folder and starts the converter `<application folder>/RTF2PDF/rtf2pdf.exe`, which "
+                    "goes on after the call returns. Stops with an error in the error dialog when the report folder, "
+                    "a report template or the converter is missing (see docs/reports.md).");
+REGISTER_DLL_METHOD(dll_call_quimb_edit_attributes, dll_call_quimb_edit_attributes, "mode",
+                    "`true` after OK, `false` after Cancel, `nil` when its dialog file could not be written",
+                    "Opens the edit attributes dialog: one control per attribute definition, bound to variables "
+                    "named after the attributes. `mode` 2 or 3 shows only attributes kept on component instances; "
+                    "1 marks those with (*).");
+REGISTER_DLL_METHOD(dll_call_quimb_define_attributes, dll_call_quimb_define_attributes, "", "`true`",
+                    "Opens the define attributes dialog, where the user adds, edits, deletes, loads and saves the "
+                    "attribute definitions of the active model.");

@@ -324,34 +324,94 @@ VALUE dll_call_get_install_target_dir(VALUE, VALUE company, VALUE product) {
 
 }  // namespace
 
-REGISTER_DLL_METHOD(dll_call_get_module_version, dll_call_get_module_version);
-REGISTER_DLL_METHOD(dll_call_get_application_string, dll_call_get_application_string);
-REGISTER_DLL_METHOD(dll_call_getini, dll_call_getini);
-REGISTER_DLL_METHOD(dll_call_putini, dll_call_putini);
-REGISTER_DLL_METHOD(dll_call_dump_calls, dll_call_dump_calls);
-REGISTER_DLL_METHOD(dll_call_execute_command, dll_call_execute_command);
-REGISTER_DLL_METHOD(dll_call_check_file_for_write, dll_call_check_file_for_write);
-REGISTER_DLL_METHOD(dll_call_get_keystate, dll_call_get_keystate);
-REGISTER_DLL_METHOD(dll_call_to_csv, dll_call_to_csv);
-REGISTER_DLL_METHOD(dll_call_load_language_handler, dll_call_load_language_handler);
-REGISTER_DLL_METHOD(dll_call_save_language_handler_strings, dll_call_save_language_handler_strings);
-REGISTER_DLL_METHOD(dll_call_translate, dll_call_translate);
-REGISTER_DLL_METHOD(dll_call_encrypt, dll_call_encrypt);
-REGISTER_DLL_METHOD(dll_call_format_currency, dll_call_format_currency);
-REGISTER_DLL_METHOD(dll_call_scan_currency, dll_call_scan_currency);
-REGISTER_DLL_METHOD(dll_call_browse_file, dll_call_browse_file);
-REGISTER_DLL_METHOD(dll_call_browse_for_folder, dll_call_browse_for_folder);
-REGISTER_DLL_METHOD(dll_call_show_text_box, dll_call_show_text_box);
-REGISTER_DLL_METHOD(dll_call_get_uuid, dll_call_get_uuid);
-REGISTER_DLL_METHOD(dll_call_load_support_dlg, dll_call_load_support_dlg);
-REGISTER_DLL_METHOD(dll_call_launch_file_dialog, dll_call_launch_file_dialog);
-REGISTER_DLL_METHOD(dll_call_get_exe_folder, dll_call_get_exe_folder);
-REGISTER_DLL_METHOD(dll_call_get_user_folder, dll_call_get_user_folder);
-REGISTER_DLL_METHOD(dll_call_get_my_documents_folder, dll_call_get_my_documents_folder);
-REGISTER_DLL_METHOD(dll_call_get_project_folder, dll_call_get_project_folder);
-REGISTER_DLL_METHOD(dll_call_get_report_folder, dll_call_get_report_folder);
-REGISTER_DLL_METHOD(dll_call_get_user_app_data_folder, dll_call_get_user_app_data_folder);
-REGISTER_DLL_METHOD(dll_call_get_install_folder, dll_call_get_install_folder);
-REGISTER_DLL_METHOD(dll_call_get_kvs_user_folder, dll_call_get_kvs_user_folder);
-REGISTER_DLL_METHOD(dll_call_get_program_files, dll_call_get_program_files);
-REGISTER_DLL_METHOD(dll_call_get_install_target_dir, dll_call_get_install_target_dir);
+REGISTER_DLL_METHOD(dll_call_get_module_version, dll_call_get_module_version, "module", "String, empty when unknown",
+                    "The version text of a module file (short form).");
+REGISTER_DLL_METHOD(dll_call_get_application_string, dll_call_get_application_string, "key", "String",
+                    "\"version_version\" gives the library's version number, \"application_build\" its build text; "
+                    "another key gives the previous answer again (empty before the first).");
+REGISTER_DLL_METHOD(dll_call_getini, dll_call_getini, "section, key, default, file", "String",
+                    "Reads a value of an INI file. A file name without a folder is looked for in the Windows "
+                    "folder (`$QUIMBELORN_WINDOWS_DIR`, else `~/.config/Quimbelorn/windows`); an empty one names the "
+                    "product's file. Missing values give `default`.");
+REGISTER_DLL_METHOD(dll_call_putini, dll_call_putini, "section, key, value, file", "`nil`",
+                    "Writes a value of an INI file (found as for `dll_call_getini`; an empty name is the product's "
+                    "file with blanks as _). The file is replaced whole or not at all.");
+REGISTER_DLL_METHOD(dll_call_dump_calls, dll_call_dump_calls, "", "`true`",
+                    "Traces the call counts; none are counted, so it traces nothing.");
+REGISTER_DLL_METHOD(dll_call_execute_command, dll_call_execute_command, "folder, command, show, wait",
+                    "`true` when the program was started, else `false`",
+                    "Starts the command line (split by the Windows quoting rules, never through a shell) in "
+                    "`folder` (empty: the current folder; a folder given stays the current one). `wait` not 0 waits "
+                    "up to 60 seconds for it to end; `show` is the window show mode and is not used here. The "
+                    "command line is also written to `<temporary folder>/<product>_debug.bat` for support. Command "
+                    "lines over 1023 characters are refused.");
+REGISTER_DLL_METHOD(dll_call_check_file_for_write, dll_call_check_file_for_write, "path, ask, retry, show",
+                    "`true` when the file can be written; `false` when the user declined or it cannot be",
+                    "Checks that a file can be created, REMOVING an existing one. With `ask` (anything but `false`) "
+                    "the user is asked before an existing file is removed; with `retry` a file that cannot be "
+                    "written is offered again until the user cancels; `show` `false` keeps the failure quiet.");
+REGISTER_DLL_METHOD(dll_call_get_keystate, dll_call_get_keystate, "key", "`true` or `false`",
+                    "Whether the key is held: \"Shift\" or \"Ctrl\" (exactly); another name gives `false`.");
+REGISTER_DLL_METHOD(dll_call_to_csv, dll_call_to_csv, "text, separator", "String",
+                    "The text as one CSV field: in double quotes, with quotes doubled, when it holds the separator, "
+                    "a quote or a line break, or begins or ends with a blank; otherwise unchanged. An empty "
+                    "separator always quotes.");
+REGISTER_DLL_METHOD(dll_call_load_language_handler, dll_call_load_language_handler, "file",
+                    "`true` when the file was read",
+                    "Loads a translation file: lines `key = value` (quotes, a trailing semicolon, `//` and `/* */` "
+                    "comments allowed). User-interface texts of the dialogs then pass through it.");
+REGISTER_DLL_METHOD(dll_call_save_language_handler_strings, dll_call_save_language_handler_strings, "file",
+                    "`true` when written",
+                    "Writes the translation pairs as `key=value` lines.");
+REGISTER_DLL_METHOD(dll_call_translate, dll_call_translate, "text", "String",
+                    "The translation of the text, or the text itself when it has none.");
+REGISTER_DLL_METHOD(dll_call_encrypt, dll_call_encrypt, "text", "String",
+                    "Scrambles a text (the result begins with \"#EN1#\"); a scrambled text comes back as it was. "
+                    "Not encryption: it keeps texts from being read at a glance only. A deployment sets its own key "
+                    "of nine letters and digits in `$QUIMBELORN_SCRAMBLE_KEY`.");
+REGISTER_DLL_METHOD(dll_call_format_currency, dll_call_format_currency, "number", "String",
+                    "The number as a currency amount of the user's locale.");
+REGISTER_DLL_METHOD(dll_call_scan_currency, dll_call_scan_currency, "text", "Float",
+                    "Reads a currency amount of the user's locale: a leading currency symbol and the thousands "
+                    "separators are dropped; parentheses make it negative.");
+REGISTER_DLL_METHOD(dll_call_browse_file, dll_call_browse_file, "title, path, filter, kind",
+                    "String: the chosen path, empty when cancelled",
+                    "Shows the file picker starting at `path`: `kind` 1 opens an existing file, 2 opens any file, "
+                    "another number saves (asking before overwriting). `filter` is the picker's filter text.");
+REGISTER_DLL_METHOD(dll_call_browse_for_folder, dll_call_browse_for_folder, "title, folder",
+                    "String: the chosen folder, empty when cancelled", "Shows the folder picker.");
+REGISTER_DLL_METHOD(dll_call_show_text_box, dll_call_show_text_box, "text, title", "`nil`",
+                    "Shows the text in the modal text box.");
+REGISTER_DLL_METHOD(dll_call_get_uuid, dll_call_get_uuid, "", "String", "A new random UUID in lower-case text form.");
+REGISTER_DLL_METHOD(dll_call_load_support_dlg, dll_call_load_support_dlg, "name",
+                    "Integer: 1 after OK, 2 after Cancel, 3 when it stays open (modeless), 0 when it could not be loaded",
+                    "Loads the dialog `name` without owner, as the `dc_load_support_dialog` command does.");
+REGISTER_DLL_METHOD(dll_call_launch_file_dialog, dll_call_launch_file_dialog, "path, label, use_program", "`nil`",
+                    "Offers a file that was just written for opening: with `use_program` and a program remembered "
+                    "for its kind of file it is opened at once, otherwise the `comm_launch_file` dialog asks. A "
+                    "missing file is reported.");
+REGISTER_DLL_METHOD(dll_call_get_exe_folder, dll_call_get_exe_folder, "", "String",
+                    "The folder that holds the loaded library file.");
+REGISTER_DLL_METHOD(dll_call_get_user_folder, dll_call_get_user_folder, "", "String",
+                    "The product's folder in the user's documents (`<documents>/<product>`), created.");
+REGISTER_DLL_METHOD(dll_call_get_my_documents_folder, dll_call_get_my_documents_folder, "", "String",
+                    "The user's documents folder (`$XDG_DOCUMENTS_DIR`, the user-dirs file, else `~/Documents`).");
+REGISTER_DLL_METHOD(dll_call_get_project_folder, dll_call_get_project_folder, "", "String",
+                    "The project folder: the text variable `scomm_project_folder`, else the user application-data "
+                    "folder; created.");
+REGISTER_DLL_METHOD(dll_call_get_report_folder, dll_call_get_report_folder, "", "String; `nil` when it cannot be made",
+                    "Where reports go: `<project folder>/Reports` when the integer variable `icomm_save_reports_to` "
+                    "is 1, else the documents folder.");
+REGISTER_DLL_METHOD(dll_call_get_user_app_data_folder, dll_call_get_user_app_data_folder, "", "String",
+                    "The product's folder under the user's configuration folder (`$XDG_CONFIG_HOME`, else "
+                    "`~/.config`), created.");
+REGISTER_DLL_METHOD(dll_call_get_install_folder, dll_call_get_install_folder, "", "String",
+                    "The install folder: `$QUIMBELORN_INSTALL_ROOT`, else the library file's folder.");
+REGISTER_DLL_METHOD(dll_call_get_kvs_user_folder, dll_call_get_kvs_user_folder, "", "String",
+                    "The maker's shared folder in the documents folder (`<documents>/KVS`), created.");
+REGISTER_DLL_METHOD(dll_call_get_program_files, dll_call_get_program_files, "", "String",
+                    "The programs folder: `$QUIMBELORN_PROGRAM_FILES`, else the library file's folder.");
+REGISTER_DLL_METHOD(dll_call_get_install_target_dir, dll_call_get_install_target_dir, "company, product", "String",
+                    "The install folder of a product: the registry value "
+                    "`HKEY_LOCAL_MACHINE\\Software\\<company>\\<product>_location`, else "
+                    "`<programs folder>/<company>/<product>`.");

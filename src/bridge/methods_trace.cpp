@@ -53,9 +53,16 @@ VALUE dll_call_do_error(VALUE, VALUE message, VALUE location) {
 
 }  // namespace
 
-REGISTER_DLL_METHOD(dll_call_do_trace, dll_call_do_trace);
-REGISTER_DLL_METHOD(dll_call_do_error, dll_call_do_error);
-REGISTER_DLL_METHOD(dll_call_is_debug, dll_call_is_debug);
-REGISTER_DLL_METHOD(dll_call_send_transform, dll_call_send_transform);
-REGISTER_DLL_METHOD(dll_call_start_memory_check, dll_call_memory_check);
-REGISTER_DLL_METHOD(dll_call_end_memory_check, dll_call_memory_check);
+REGISTER_DLL_METHOD(dll_call_do_trace, dll_call_do_trace, "message, location",
+                    "`true`; `nil` when called while another call of it runs",
+                    "Traces the message as an ordinary trace at the script's place: `location` is a caller text such "
+                    "as `caller(0)[0]` (file, line and method, separated by colons). Ordinary traces are silent until "
+                    "a trace switch is on.");
+REGISTER_DLL_METHOD(dll_call_do_error, dll_call_do_error, "message, location",
+                    "`true`; `nil` when called while another call of it runs",
+                    "Reports the message as an error at the script's place: the error dialog shows it.");
+REGISTER_DLL_METHOD(dll_call_is_debug, dll_call_is_debug, "", "`false`", "Always `false`.");
+REGISTER_DLL_METHOD(dll_call_send_transform, dll_call_send_transform, "transform, entity", "`true`",
+                    "Part of the mesh feed; its arguments are not used.");
+REGISTER_DLL_METHOD(dll_call_start_memory_check, dll_call_memory_check, "", "`nil`", "Does nothing.");
+REGISTER_DLL_METHOD(dll_call_end_memory_check, dll_call_memory_check, "", "`nil`", "Does nothing.");

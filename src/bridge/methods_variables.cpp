@@ -300,24 +300,70 @@ VALUE dll_call_reset_globals(VALUE) {
 
 }  // namespace
 
-REGISTER_DLL_METHOD(dll_call_get_global_save_type, dll_call_get_global_save_type);
-REGISTER_DLL_METHOD(dll_call_get_global_String, dll_call_get_global_String);
-REGISTER_DLL_METHOD(dll_call_get_global_int, dll_call_get_global_int);
-REGISTER_DLL_METHOD(dll_call_get_global_bool, dll_call_get_global_bool);
-REGISTER_DLL_METHOD(dll_call_get_global_double, dll_call_get_global_double);
-REGISTER_DLL_METHOD(dll_call_get_global_COLORREF, dll_call_get_global_COLORREF);
-REGISTER_DLL_METHOD(dll_call_set_global_String, dll_call_set_global_String);
-REGISTER_DLL_METHOD(dll_call_set_global_int, dll_call_set_global_int);
-REGISTER_DLL_METHOD(dll_call_set_global_bool, dll_call_set_global_bool);
-REGISTER_DLL_METHOD(dll_call_set_global_double, dll_call_set_global_double);
-REGISTER_DLL_METHOD(dll_call_set_global_COLORREF, dll_call_set_global_COLORREF);
-REGISTER_DLL_METHOD(dll_call_preset_global_String, dll_call_preset_global_String);
-REGISTER_DLL_METHOD(dll_call_preset_global_int, dll_call_preset_global_int);
-REGISTER_DLL_METHOD(dll_call_preset_global_bool, dll_call_preset_global_bool);
-REGISTER_DLL_METHOD(dll_call_preset_global_COLORREF, dll_call_preset_global_COLORREF);
-REGISTER_DLL_METHOD(dll_call_preset_global_double, dll_call_preset_global_double);
-REGISTER_DLL_METHOD(dll_call_get_globals, dll_call_get_globals);
-REGISTER_DLL_METHOD(dll_call_reset_globals, dll_call_reset_globals);
-REGISTER_DLL_METHOD(dll_call_set_global_value, dll_call_set_global_value);
-REGISTER_DLL_METHOD(dll_call_get_global_keyword, dll_call_get_global_keyword);
-REGISTER_DLL_METHOD(dll_call_get_global_display_string, dll_call_get_global_display_string);
+REGISTER_DLL_METHOD(dll_call_get_global_save_type, dll_call_get_global_save_type, "name", "String",
+                    "The save type's letters: \"u\" none (also for a name never used), \"n\" plain (preset "
+                    "\"g\"), \"up\" registry (preset \"p\"), \"d\" with the model (\"d\"), \"o\" option "
+                    "(\"o\"), \"n\" option not kept with the model (\"n\").");
+REGISTER_DLL_METHOD(dll_call_get_global_String, dll_call_get_global_String, "name", "String",
+                    "The value of a text variable (names begin with s). Any variable reads as text: numbers in their "
+                    "text form. A variable never preset is created empty (traced: not preset).");
+REGISTER_DLL_METHOD(dll_call_get_global_int, dll_call_get_global_int, "name", "Integer",
+                    "The value of an integer variable (names begin with i; a b name works too). A variable never "
+                    "preset is created as 0.");
+REGISTER_DLL_METHOD(dll_call_get_global_bool, dll_call_get_global_bool, "name", "`true` or `false`",
+                    "The value of a boolean variable; a name not beginning with b gives `false` without reading "
+                    "the store.");
+REGISTER_DLL_METHOD(dll_call_get_global_double, dll_call_get_global_double, "name", "Float",
+                    "The value of a real variable (names begin with r). Lengths are in inches.");
+REGISTER_DLL_METHOD(dll_call_get_global_COLORREF, dll_call_get_global_COLORREF, "name", "Integer",
+                    "The value of a colour variable (names begin with c) as a colour word: red in the low byte, "
+                    "green in the second, blue in the third, so `format('#%02x%02x%02x', w & 255, (w >> 8) & 255, "
+                    "w >> 16)` is the colour as a person reads it.");
+REGISTER_DLL_METHOD(dll_call_set_global_String, dll_call_set_global_String, "name, value", "`true`",
+                    "Sets a variable from a text; a variable of another kind converts it (\"12\" to 12). A "
+                    "registry-saved variable is written at once.");
+REGISTER_DLL_METHOD(dll_call_set_global_int, dll_call_set_global_int, "name, value", "`nil`",
+                    "Sets an integer or boolean variable (a variable named with another letter takes the number in "
+                    "its own kind). A registry-saved variable is written at once.");
+REGISTER_DLL_METHOD(dll_call_set_global_bool, dll_call_set_global_bool, "name, value", "`true`",
+                    "Sets a boolean variable: `nil`, `false`, 0 and \"0\" are false.");
+REGISTER_DLL_METHOD(dll_call_set_global_double, dll_call_set_global_double, "name, value", "`true`",
+                    "Sets a real variable.");
+REGISTER_DLL_METHOD(dll_call_set_global_COLORREF, dll_call_set_global_COLORREF, "name, value", "`true`",
+                    "Sets a colour variable from a colour word (red in the low byte), a \"#rrggbb\" text or a "
+                    "Sketchup::Color.");
+REGISTER_DLL_METHOD(dll_call_preset_global_String, dll_call_preset_global_String, "name, save_type, default, force",
+                    "`nil`",
+                    "Declares a text variable with its save type and default. `save_type` by its first letter: "
+                    "\"g\" plain, \"p\" registry, \"d\" with the model, \"o\" option, \"n\" option not kept "
+                    "with the model; any other text means registry (traced). A new variable starts with the default, "
+                    "or for \"p\" with the value saved in the registry; an existing one keeps its value and only its "
+                    "default changes. `force` not 0 sets the value to the default instead.");
+REGISTER_DLL_METHOD(dll_call_preset_global_int, dll_call_preset_global_int, "name, save_type, default, force", "`nil`",
+                    "Declares an integer variable, as `dll_call_preset_global_String`.");
+REGISTER_DLL_METHOD(dll_call_preset_global_bool, dll_call_preset_global_bool, "name, save_type, default, force", "`nil`",
+                    "Declares a boolean variable, as `dll_call_preset_global_String`.");
+REGISTER_DLL_METHOD(dll_call_preset_global_COLORREF, dll_call_preset_global_COLORREF, "name, save_type, default, force",
+                    "`nil`",
+                    "Declares a colour variable (default as for `dll_call_set_global_COLORREF`), as "
+                    "`dll_call_preset_global_String`.");
+REGISTER_DLL_METHOD(dll_call_preset_global_double, dll_call_preset_global_double, "name, save_type, default, force",
+                    "`nil`", "Declares a real variable, as `dll_call_preset_global_String`.");
+REGISTER_DLL_METHOD(dll_call_get_globals, dll_call_get_globals, "saved_only, changed_only", "Hash of name to value",
+                    "Every variable, sorted by name, as its kind gives it (b `true`/`false`, c and i Integer, r Float, "
+                    "s String, others `nil`). `saved_only` keeps those kept with the model and in settings files "
+                    "(\"d\" and \"o\"); `changed_only` those a setter has set since load.");
+REGISTER_DLL_METHOD(dll_call_reset_globals, dll_call_reset_globals, "", "`nil`",
+                    "Gives every variable preset \"g\", \"d\", \"o\" or \"n\" its default back; registry-saved "
+                    "variables keep their values.");
+REGISTER_DLL_METHOD(dll_call_set_global_value, dll_call_set_global_value, "name, value", "`nil`",
+                    "Sets a variable of the kind its first letter names (b, c, i, r, s), converting the value; any "
+                    "other letter changes nothing. An entry of `dll_call_get_globals` can be set back with it.");
+REGISTER_DLL_METHOD(dll_call_get_global_keyword, dll_call_get_global_keyword, "name",
+                    "String; `nil` for a name not in the store",
+                    "The variable's keyword as stored: empty until `dll_call_get_global_display_string` or a dialog "
+                    "has made it.");
+REGISTER_DLL_METHOD(dll_call_get_global_display_string, dll_call_get_global_display_string, "name", "String",
+                    "\"Keyword = value\": the keyword is the name after its first underscore with blanks for "
+                    "underscores and a capital first letter (`rkvreports_top_margin` gives \"Top margin = 0.5\"). A "
+                    "name not in the store gives \"global <name> not defined\".");

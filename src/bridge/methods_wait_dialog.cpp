@@ -31,4 +31,6 @@ VALUE dll_call_sleep_dialog(VALUE, VALUE message, VALUE status, VALUE position) 
 
 }  // namespace
 
-REGISTER_DLL_METHOD(dll_call_sleep_dialog, dll_call_sleep_dialog);
+REGISTER_DLL_METHOD(dll_call_sleep_dialog, dll_call_sleep_dialog, "message, status, position", "`nil`",
+                    "The wait dialog: the first call with a status opens it with the message; later calls set the "
+                    "status line and the position (0 to 100); a call with an empty status closes it.");

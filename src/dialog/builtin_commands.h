@@ -2,10 +2,24 @@
 // the launch and support-dialog services they share with the Ruby methods.
 #pragma once
 
+#include "dialog/dialog_commands.h"
 #include "platform/cstring.h"
 
-class cl_dialog_command;
 class cl_dynamic_dialog;
+
+// One row of the built-in command table, in the order add_dialog_commands enters them:
+// the table's own columns and what a definition author reads of the command.
+struct builtin_command_row {
+    int kind;
+    const char* name;
+    const char* signature;
+    int count;
+    dialog_command_handler handler;
+    const char* parameters;
+    const char* description;
+};
+int get_builtin_command_count();
+const builtin_command_row& get_builtin_command(int row);
 
 // The running command's dialog as a dynamic dialog, or none.
 cl_dynamic_dialog* command_dialog(const cl_dialog_command& command);

@@ -226,209 +226,302 @@ const dcl_keyword keywords[] = {
     {"sizeable_dialog", DCL_INT_VARIABLE, ia_sizeable_dialog, 0, 0, ""},
 };
 
-const char* const int_attribute_names[ia_count] = {
-    "imargx",
-    "imargy",
-    "margx",
-    "margy",
-    "help_image_width",
-    "help_image_default_width",
-    "help_move_left",
-    "help_next",
-    "help_toolbar_position",
-    "sub_dialog_scroll",
-    "show_alpha",
-    "set_focus",
-    "skip_if_debug",
-    "skip_if_not_debug",
-    "auto_select",
-    "autogrid",
-    "begin_value",
-    "black_frame",
-    "is_cancel",
-    "colsel",
-    "compact_path",
-    "decimal_places",
-    "distort",
-    "edit",
-    "edit_max",
-    "is_enabled",
-    "fixed_location",
-    "flyout",
-    "font_size",
-    "getvals",
-    "has_subs",
-    "ignoremods",
-    "is_default",
-    "main_dialog",
-    "status_dialog",
-    "sizeable_dialog",
-    "max_height",
-    "multi_line",
-    "multiple_select",
-    "no_commas",
-    "nozero",
-    "nocheck_val",
-    "nocolor_swap",
-    "nodocumentation",
-    "noexec",
-    "noframe",
-    "nogroup",
-    "nohelp",
-    "nonumber",
-    "norelief",
-    "nosizex",
-    "nosizey",
-    "nosort",
-    "nowrap",
-    "numval",
-    "orgx",
-    "orgy",
-    "owner_draw",
-    "palette",
-    "parent_focus",
-    "password",
-    "properties_dialog",
-    "read_only",
-    "retire",
-    "reverse_image",
-    "sliders",
-    "slider_bar_split_pos",
-    "tab_stop",
-    "tackable",
-    "tackexec",
-    "text_rot",
-    "tics",
-    "use_value_box",
-    "use_database_globals",
-    "use_option_globals",
-    "image_pixels_x",
-    "image_pixels_y",
-    "modeless",
-    "always_on_top",
-    "minimizable",
+// One attribute: its keyword and what a definition author reads of it. Unused marks an
+// attribute the language accepts and keeps but that nothing in this library reads.
+struct attribute_row {
+    const char* name;
+    const char* meaning;
 };
 
-const char* const real_attribute_names[ra_count] = {
-    "combo_height",
-    "aspect",
-    "bmp_width",
-    "characters",
-    "height",
-    "increment",
-    "increment2",
-    "increment3",
-    "max_value",
-    "min_value",
-    "width",
-    "slider_bar_width",
-    "slider_bar_split_value",
-    "slider_bar_max_value",
-    "stretch",
-    "control_pane_width",
+const char* const unused = "Accepted and kept; no effect in this library.";
+
+const attribute_row int_attributes[ia_count] = {
+    {"imargx", "Inner horizontal margin of a group, between its edge and its children (dialog units; 3 for groups)."},
+    {"imargy", "Inner vertical margin of a group (dialog units; 2 for groups)."},
+    {"margx", "Space left and right of the item (dialog units; 3, 2 in group boxes, 0 in rows, columns and button "
+              "rows). Neighbours are separated by the larger of their two margins."},
+    {"margy", "Space above and below the item (dialog units; as `margx`)."},
+    {"help_image_width", unused},
+    {"help_image_default_width", unused},
+    {"help_move_left", unused},
+    {"help_next", unused},
+    {"help_toolbar_position", unused},
+    {"sub_dialog_scroll", "Dialog shown inside another's `sub_dialog_control`: keep its own size instead of the "
+                          "control's."},
+    {"show_alpha", "Image box: show the image's transparency (2, 255 and other non-zero values choose the way)."},
+    {"set_focus", "The item gets the keyboard focus when the dialog opens."},
+    {"skip_if_debug", unused},
+    {"skip_if_not_debug", "Leave the item out (unless `include_if_global` or `include_if_not_global` takes it back)."},
+    {"auto_select", unused},
+    {"autogrid", unused},
+    {"begin_value", "Radio group: the value of its first button; the group's variable holds this plus the checked "
+                    "button's position."},
+    {"black_frame", unused},
+    {"is_cancel", "Marks the Cancel button of the common file; closing as Cancel comes from its `sid` IDCANCEL."},
+    {"colsel", unused},
+    {"compact_path", "Edit box or text: shorten the shown path to this many characters; the variable is then never "
+                     "written back."},
+    {"decimal_places", "Number of decimals shown for a real value (-1: as many as needed, up to nine digits)."},
+    {"distort", "Image box: stretch the image to the box instead of keeping its aspect ratio."},
+    {"edit", "Combo box: let the user type a text of their own (a drop-down instead of a drop-down list)."},
+    {"edit_max", unused},
+    {"is_enabled", "0 shows the item disabled when the dialog opens."},
+    {"fixed_location", "Dialog: no position memory; a modeless dialog with a parent becomes a child window of it "
+                       "at (`orgx`, `orgy`)."},
+    {"flyout", unused},
+    {"font_size", "Font height of the item (of the dialog's face); on the dialog: its point size (8 when 0)."},
+    {"getvals", "1: the dialog's values are moved into their variables before the item's `command` list runs "
+                "(buttons do so unless it is 2)."},
+    {"has_subs", unused},
+    {"ignoremods", unused},
+    {"is_default", "Push button: drawn as the default button (black frame). Enter presses the focused push "
+                   "button; in any other control it runs that control's `cr_command` and the dialog stays open."},
+    {"main_dialog", "Dialog: with `fixed_location`, centred over a wider parent."},
+    {"status_dialog", "Dialog: shown modeless at a fixed place in its parent (unless `main_dialog` is set)."},
+    {"sizeable_dialog", unused},
+    {"max_height", unused},
+    {"multi_line", "Edit box: several lines (with `nowrap`, scrolling sideways instead of wrapping)."},
+    {"multiple_select", unused},
+    {"no_commas", "Numbers are shown without thousands separators."},
+    {"nozero", "Value box or bound number: 0 is not accepted; it becomes `min_value`."},
+    {"nocheck_val", unused},
+    {"nocolor_swap", "Image box: show the image's colours as they are (no key colour or disabled look)."},
+    {"nodocumentation", unused},
+    {"noexec", unused},
+    {"noframe", "Image button: draw no button frame."},
+    {"nogroup", "The item does not start or end a radio group or tab group."},
+    {"nohelp", unused},
+    {"nonumber", unused},
+    {"norelief", unused},
+    {"nosizex", "Keep the item's own width: a column does not widen it to its own width."},
+    {"nosizey", "Keep the item's own height: a row does not make it as high as itself."},
+    {"nosort", "List box or combo box: keep the entries in their written order (they are sorted otherwise)."},
+    {"nowrap", "Multi-line edit box: scroll sideways instead of wrapping lines."},
+    {"numval", unused},
+    {"orgx", "Dialog: horizontal offset of a fixed-location or sub-dialog from its place (dialog units)."},
+    {"orgy", "Dialog: vertical offset, as `orgx`."},
+    {"owner_draw", "The control's face is drawn by the library (colour boxes and text buttons are always)."},
+    {"palette", unused},
+    {"parent_focus", "Dialog: give the focus back to the parent window when it opens (modeless) and closes."},
+    {"password", "Edit box: show the typed characters as dots."},
+    {"properties_dialog", "Dialog: shown modeless at a fixed place."},
+    {"read_only", "The control shows its variable but the user cannot change it and it is not written back (list "
+                  "and combo boxes are written back all the same); a read-only value box has no arrows."},
+    {"retire", "Push button: after its commands have run the dialog closes as OK (`retirement_button` sets it)."},
+    {"reverse_image", "Image box: show the image mirrored."},
+    {"sliders", "Value box: number of arrow pairs, 1 to 3 (the right one steps by `increment`, the next by "
+                "`increment2`, the left one by `increment3`)."},
+    {"slider_bar_split_pos", "Slider: position at which the scale changes (0: one linear scale)."},
+    {"tab_stop", unused},
+    {"tackable", unused},
+    {"tackexec", unused},
+    {"text_rot", unused},
+    {"tics", "Slider: number of tick intervals."},
+    {"use_value_box", "Slider: show the value box beside the slider bar."},
+    {"use_database_globals", "Dialog: the scripts' `rb_get_globals_from_sketchup_model` runs before the controls are "
+                             "filled and `rb_save_globals_to_sketchup_model` after OK."},
+    {"use_option_globals", "Dialog: as `use_database_globals`."},
+    {"image_pixels_x", "Button tab control: width of the tab images in pixels."},
+    {"image_pixels_y", "Button tab control: height of the tab images in pixels."},
+    {"modeless", "Dialog: stays open after the loading call returns (the call returns 0)."},
+    {"always_on_top", "Dialog: shown above all other windows."},
+    {"minimizable", "Dialog: has a minimise box."},
 };
 
-const char* const text_attribute_names[ta_count] = {
-    "label",
-    "text_just",
-    "align",
-    "class",
-    "dlg_type",
-    "global_variable",
-    "profile",
-    "database_global",
-    "option_global",
-    "option_non_database_global",
-    "face_name",
-    "finish_label",
-    "group_alignment",
-    "sid",
-    "increment_type",
-    "prefix",
-    "rgb_link",
-    "spec_fmt",
-    "tabs",
-    "text_scl",
-    "value",
-    "format",
-    "image_name",
-    "help_additional",
-    "help_image",
-    "help_image_alignment",
-    "help_index",
-    "help_label",
-    "help_text",
-    "help_tip",
-    "help_key",
-    "list_box_values",
-    "sub_dialog_control",
-    "skip_if_not_global",
-    "skip_if_not_global2",
-    "skip_if_global",
-    "skip_if_global2",
-    "include_if_global",
-    "include_if_not_global",
-    "disable_if_global",
-    "disable_if_not_global",
-    "disable_if_global2",
-    "disable_if_not_global2",
-    "disable_if_radio0",
-    "disable_if_radio1",
-    "sizeable",
-    "text_background",
-    "text_color",
-    "tool_tip",
-    "value_table_filter",
-    "window",
+const attribute_row real_attributes[ra_count] = {
+    {"combo_height", "Combo box: height of the opened list in lines (4)."},
+    {"aspect", unused},
+    {"bmp_width", unused},
+    {"characters", "Width of the control part in characters, beside a label to its left (8 for edit, value and "
+                   "colour boxes, 4 for sliders)."},
+    {"height", "Height in lines of 8 dialog units (by type: 1.1 check boxes and texts, 1.6 edit boxes, 1.7 "
+               "buttons, lists one line per entry plus 1.5)."},
+    {"increment", "Value box: the step of the right arrows (0: a default by `format` and `increment_type`). "
+                  "Lengths (formats D and P) in inches."},
+    {"increment2", "Value box: the step of the middle arrows."},
+    {"increment3", "Value box: the step of the left arrows."},
+    {"max_value", "Largest value a value box, slider, progress bar or bound number takes; larger ones become it. "
+                  "Lengths in inches."},
+    {"min_value", "Smallest value, as `max_value`."},
+    {"width", "Width in characters of 4 dialog units (the whole item, its label included)."},
+    {"slider_bar_width", "Slider: width of the slider bar in characters (10)."},
+    {"slider_bar_split_value", "Slider: the value at `slider_bar_split_pos`."},
+    {"slider_bar_max_value", "Slider: the value at the right end of a split scale."},
+    {"stretch", "Image box: draw the image at its size times this factor from the top-left corner."},
+    {"control_pane_width", "Button tab control: width of the button strip in characters (a sixth of `width`)."},
 };
 
-const char* const command_list_names[list_count] = {
-    "command", "right_click_command", "exit_command", "reset_command", "arrow_command", "cr_command",
-    "init_command", "post_init_command", "cleanup_command", "tab_command", "finish_command", "slider_end_command",
+const attribute_row text_attributes[ta_count] = {
+    {"label", "The text of the item: a button's caption, a text's words, the label beside an edit or value box "
+              "(left of it) or above a list; the dialog's title. \\n breaks the line; & marks the mnemonic. "
+              "It passes through the translation file and its %APP%-style macros are expanded."},
+    {"text_just", "Text: justification by its second letter (\"xl\" left, \"xr\" right, else centred)."},
+    {"align", "Place of the item in its row or column by its first letter: l, c, r across a column; t, c, b "
+              "down a row (\"l\": left in columns, centred in rows). Of a column: where its children start."},
+    {"class", "Dialog: opening a dialog of this class first closes every open dialog of the same class."},
+    {"dlg_type", unused},
+    {"global_variable", "The variable the control shows and sets, kept for the session (save type plain, "
+                        "\"g\"). The first letter of its name gives its kind."},
+    {"profile", "As `global`, but the variable is kept in the registry between sessions (save type \"p\")."},
+    {"database_global", "As `global`, but the variable is kept with the model by the scripts and in settings "
+                        "files (save type \"d\")."},
+    {"option_global", "As `database_global` (save type \"o\")."},
+    {"option_non_database_global", "As `global`, an option not kept with the model (save type \"n\")."},
+    {"face_name", "Dialog: the font face (\"MS Shell Dlg\")."},
+    {"finish_label", "Page dialog of a tab box: the caption of the \"next\" button on the last tab."},
+    {"group_alignment", "Group: the `align` its children take."},
+    {"sid", "The control's name for commands, scripts and tests (unique in the dialog; IDOK and IDCANCEL close "
+            "it). Without one the item is called <name>-<index>."},
+    {"increment_type", "Value box: default steps by its first letter: B big, Q quarter, S small, else normal."},
+    {"prefix", unused},
+    {"rgb_link", unused},
+    {"spec_fmt", unused},
+    {"tabs", unused},
+    {"text_scl", unused},
+    {"value", unused},
+    {"format", "Value box or slider: the kind of number by its first letter: I integer, D length in the user's "
+               "unit, P length in inches or millimetres, C currency, F two decimals, R real slider, else a "
+               "number."},
+    {"image_name", "Image box or button: the image file in the application's `images` folder (or the `comm` "
+                   "application's)."},
+    {"help_additional", unused},
+    {"help_image", unused},
+    {"help_image_alignment", unused},
+    {"help_index", unused},
+    {"help_label", "Tool tip text when `tool_tip` is empty."},
+    {"help_text", unused},
+    {"help_tip", unused},
+    {"help_key", unused},
+    {"list_box_values", "Combo box: a text variable whose lines (\\n) become the entries, each with value 0."},
+    {"sub_dialog_control", "Dialog: the `sid` of the parent dialog's control over which this dialog is shown."},
+    {"skip_if_not_global", "Leave the item out when the integer variable named here is 0."},
+    {"skip_if_not_global2", "A second `skip_if_not_global`."},
+    {"skip_if_global", "Leave the item out when the integer variable named here is not 0."},
+    {"skip_if_global2", "A second `skip_if_global`."},
+    {"include_if_global", "Take a left-out item back when the integer variable named here is not 0."},
+    {"include_if_not_global", "Take a left-out item back when the integer variable named here is 0."},
+    {"disable_if_global", "Disable the control while the boolean variable named here is true (on open and on "
+                          "`dc_update_dialog`)."},
+    {"disable_if_not_global", "Disable the control while the boolean variable named here is false."},
+    {"disable_if_global2", "A second `disable_if_global`."},
+    {"disable_if_not_global2", "A second `disable_if_not_global`."},
+    {"disable_if_radio0", "Disable the control while the integer variable named here is 0."},
+    {"disable_if_radio1", "Disable the control while the integer variable named here is 1."},
+    {"sizeable", "\"1\" on the dialog: its size is kept with its position; on an item: it grows with the dialog. "
+                 "\"n\": fixed."},
+    {"text_background", unused},
+    {"text_color", unused},
+    {"tool_tip", "The tool tip shown over the control (at most 79 characters)."},
+    {"value_table_filter", "List or combo box: the integer variable whose value picks the filtered `value_table` "
+                           "entries shown."},
+    {"window", unused},
+};
+
+// The named constants, by group; the first row of a group says what the group is for.
+const dcl_constant_row constant_rows[] = {
+    {"FOOT", 0, "Length unit kinds (lengths are kept in inches)"},
+    {"INCH", 1, ""}, {"METER", 10, ""}, {"MM", 11, ""}, {"CM", 12, ""},
+    {"UNIT_DATABASE", 100, "The user's unit when shown, inches when stored"},
+    {"SQFT", 0, "Area units, numbered as the length units"},
+    {"SQIN", 1, ""}, {"SQMETER", 10, ""}, {"SQMM", 11, ""}, {"SQCM", 12, ""},
+    {"DATA_TYPE_UNKNOWN", 0, "Kinds of variable"},
+    {"DATA_TYPE_int", 1, ""}, {"DATA_TYPE_String", 2, ""}, {"DATA_TYPE_double", 3, ""}, {"DATA_TYPE_fpt", 4, ""},
+    {"DATA_TYPE_COLORREF", 5, ""},
+    {"OUTPUT_DECIMAL", 0, "Number output: decimal or fractional"},
+    {"OUTPUT_FRACTIONAL", 1, ""},
+    {"MARKS_OFF", 0, "Unit marks on lengths"},
+    {"MARKS_ON", 1, ""}, {"MARKS_BOTH", 2, ""}, {"MARKS_BOTH_WITH_DASH", 3, ""}, {"MARKS_WITH_DASH", 4, ""},
+    {"OVERRIDE_NONE", 0, "Property overrides"},
+    {"OVERRIDE_ALL", 1, ""}, {"OVERRIDE_BYBLOCK", 2, ""},
+    {"LAYERS_ALL", 0, "Which layers a command works on"},
+    {"LAYERS_ALL_OVERRIDE", 1, ""}, {"LAYERS_EDIT", 2, ""}, {"LAYERS_DISPLAY", 3, ""}, {"LAYERS_ONE", 4, ""},
+    {"LAYER_OFF", 0, "State of one layer"},
+    {"LAYER_DISPLAY_AND_EDIT", 1, ""}, {"LAYER_DISPLAY_ONLY", 2, ""},
+    {"LEVEL_0", 0, "Levels"},
+    {"LEVEL_1", 1, ""}, {"LEVEL_2", 2, ""},
+    {"NO_INPUT_GRID", 0, "Input grid display"},
+    {"INPUT_GRID_DOTTED_LINE", 1, ""}, {"INPUT_GRID_LINE", 2, ""}, {"INPUT_GRID_CORNERS", 3, ""},
+    {"INPUT_GRID_USE_ROUNDING", 0, "Input grid snapping"},
+    {"INPUT_GRID_USE_SPACING_FACTOR", 1, ""},
+    {"PRINT_ORIENTATION_NOT_SET", 0, "Print orientation"},
+    {"PRINT_ORIENTATION_PORTRAIT", 1, ""}, {"PRINT_ORIENTATION_LANDSCAPE", 2, ""},
+};
+
+const attribute_row command_lists[list_count] = {
+    {"command", "When the control is used: a button clicked, a list entry chosen, an edit box's text changed or "
+                "left, a value box's value changed."},
+    {"right_click_command", "Tree or thumbnail box: when an entry is clicked with the right button."},
+    {"exit_command", "On OK, after the values were stored (the dialog's list after its items'); an `IDAPPLY` "
+                     "button runs the dialog's."},
+    {"reset_command", "The dialog's list, run by an `IDRESET` button."},
+    {"arrow_command", "The dialog's list, run when an arrow key is pressed in a control; `%KEY%` in an `rb_` "
+                      "command's first parameter becomes Left, Right, Up or Down (with Shift- or Ctrl- before it)."},
+    {"cr_command", "When Enter is pressed in the control; the dialog stays open."},
+    {"init_command", "When the dialog opens, after its controls were made and before they are filled."},
+    {"post_init_command", "When the dialog opens, after its controls were filled."},
+    {"cleanup_command", "On Cancel (and on closing by the close box); a negative result keeps the dialog open."},
+    {"tab_command", "Page dialog of a tab box: when its tab is shown."},
+    {"finish_command", "Last page dialog of a tab box: run by `dc_sel_tab` -1 (Next) on the last tab, after which "
+                       "the tab box's dialog closes as OK."},
+    {"slider_end_command", "Value box or slider: when the value changed, in place of `command`."},
 };
 
 struct control_type_row {
     const char* keyword;
     const char* item_class;
+    const char* meaning;
 };
 
 // Indexed by control type - 1.
 const control_type_row control_types[ct_last] = {
-    {"check_box", "cl_dialog_item"},
-    {"color_box", "cl_dialog_item"},
-    {"column", "cl_dialog_item"},
-    {"combo_box", "cl_dialog_item"},
-    {"dialog", "cl_dynamic_dialog"},
-    {"edit_box", "cl_dialog_item"},
-    {"group_column", "cl_dialog_item"},
-    {"group_row", "cl_dialog_item"},
-    {"image_box", "cl_image_box"},
-    {"image_button", "cl_image_box"},
-    {"INCLUDE", "cl_dialog_item"},
-    {"list_box", "cl_dialog_item"},
-    {"push_button", "cl_dialog_item"},
-    {"radio_button", "cl_dialog_item"},
-    {"retirement_button", "cl_dialog_item"},
-    {"row", "cl_dialog_item"},
-    {"spacer", "cl_dialog_item"},
-    {"text", "cl_dialog_item"},
-    {"value_box", "cl_value_box"},
-    {"window_box", "cl_dialog_item"},
-    {"sub_dialog_box", "cl_dialog_item"},
-    {"tab_ctrl", "cl_tab_ctrl_box"},
-    {"color_button", "cl_dialog_item"},
-    {"list_tree", "cl_tree_ctrl_box"},
-    {"thumbnail_box", "cl_thumbnail_box"},
-    {"list_tree_nochk", "cl_tree_ctrl_box"},
-    {"button_row", "cl_dialog_item"},
-    {"icon_button", "cl_image_box"},
-    {"slider", "cl_value_box"},
-    {"selection_list_box", "dlg_selection_list_box"},
-    {"date_box", "cl_date_ctrl_box"},
-    {"time_box", "cl_date_ctrl_box"},
-    {"text_button", "cl_dialog_item"},
-    {"progress", "cl_dlg_progress_bar"},
-    {"button_tab_control", "cl_button_tab_box"},
+    {"check_box", "cl_dialog_item", "A check box; its variable (b or i) holds 0 or 1."},
+    {"color_box", "cl_dialog_item", "A colour field; a click opens the colour chooser. Its variable (c) holds the "
+                                    "colour."},
+    {"column", "cl_dialog_item", "An invisible group whose children stand one below the other."},
+    {"combo_box", "cl_dialog_item", "A drop-down list of `value_table` entries (or of `list_box_values`); an s "
+                                    "variable holds the chosen text, any other the chosen entry's value."},
+    {"dialog", "cl_dynamic_dialog", "The dialog itself: `name : dialog { ... }`."},
+    {"edit_box", "cl_dialog_item", "A text field with its label to the left; its variable holds the text "
+                                   "(numbers of i and r variables as text)."},
+    {"group_column", "cl_dialog_item", "A column in a group box whose title is its `label`."},
+    {"group_row", "cl_dialog_item", "A row in a group box whose title is its `label`."},
+    {"image_box", "cl_image_box", "An image from the `images` folder (`image_name`, or the text of its variable)."},
+    {"image_button", "cl_image_box", "A push button showing an image."},
+    {"INCLUDE", "cl_dialog_item", "Written as a bare name and a semicolon: a copy of the named control "
+                                  "definition."},
+    {"list_box", "cl_dialog_item", "A list of `value_table` entries; its variable (i) holds the chosen entry's "
+                                   "value."},
+    {"push_button", "cl_dialog_item", "A button that runs its `command` list; `sid` IDOK and IDCANCEL close the "
+                                      "dialog."},
+    {"radio_button", "cl_dialog_item", "One button of a radio group (the buttons that follow one another); the "
+                                       "first button's variable holds `begin_value` plus the checked one's "
+                                       "position."},
+    {"retirement_button", "cl_dialog_item", "A push button that closes the dialog as OK after its commands."},
+    {"row", "cl_dialog_item", "An invisible group whose children stand side by side."},
+    {"spacer", "cl_dialog_item", "Empty space of its `width` and `height`."},
+    {"text", "cl_dialog_item", "A static text (its `label`, or its variable's text)."},
+    {"value_box", "cl_value_box", "A number field with up to three pairs of arrows (`sliders`) and its label to "
+                                  "the left; `format` says what kind of number its variable holds."},
+    {"window_box", "cl_dialog_item", "Space kept for a window the library draws itself; no control is made."},
+    {"sub_dialog_box", "cl_dialog_item", "Space over which another dialog is shown (its `sub_dialog_control`)."},
+    {"tab_ctrl", "cl_tab_ctrl_box", "Tabs along the top, each a page dialog added by `dc_add_tab`; its variable "
+                                    "(i) holds the current tab."},
+    {"color_button", "cl_dialog_item", "A button showing a colour, as `color_box`."},
+    {"list_tree", "cl_tree_ctrl_box", "A tree with check boxes."},
+    {"thumbnail_box", "cl_thumbnail_box", "A list of pictures."},
+    {"list_tree_nochk", "cl_tree_ctrl_box", "A tree without check boxes."},
+    {"button_row", "cl_dialog_item", "A row of buttons at the right (the common file's `ok_cancel` is one)."},
+    {"icon_button", "cl_image_box", "A small button (4 by 2 characters) showing a 24-pixel image."},
+    {"slider", "cl_value_box", "A slider bar with an optional value box (`use_value_box`)."},
+    {"selection_list_box", "dlg_selection_list_box", "A list with check marks, filled and read by "
+                                                      "`dll_call_selection_list_box`."},
+    {"date_box", "cl_date_ctrl_box", "A date picker."},
+    {"time_box", "cl_date_ctrl_box", "A time picker."},
+    {"text_button", "cl_dialog_item", "A flat button showing its text."},
+    {"progress", "cl_dlg_progress_bar", "A progress bar, set by `dll_call_set_progress`; its variable (i) holds the "
+                                        "position."},
+    {"button_tab_control", "cl_button_tab_box", "Tabs as a strip of image buttons at the left, pages as for "
+                                                 "`tab_ctrl`."},
 };
 
 const dcl_control_defaults control_defaults[] = {
@@ -461,9 +554,11 @@ const dcl_control_defaults control_defaults[] = {
     {ct_progress, 135, 0x50010000, 0x200},
 };
 
-template <typename T, size_t N>
-const char* name_at(const T (&names)[N], int index) {
-    return index >= 0 && size_t(index) < N ? names[index] : "";
+const attribute_row no_attribute = {"", ""};
+
+template <size_t N>
+const attribute_row& name_at(const attribute_row (&rows)[N], int index) {
+    return index >= 0 && size_t(index) < N ? rows[index] : no_attribute;
 }
 
 }  // namespace
@@ -486,10 +581,28 @@ const char* get_item_class_name(int type) {
     return type >= 1 && type <= ct_last ? control_types[type - 1].item_class : "";
 }
 
-const char* get_command_list_name(int kind) { return name_at(command_list_names, kind); }
-const char* get_int_attribute_name(int attribute) { return name_at(int_attribute_names, attribute); }
-const char* get_real_attribute_name(int attribute) { return name_at(real_attribute_names, attribute); }
-const char* get_text_attribute_name(int attribute) { return name_at(text_attribute_names, attribute); }
+int get_constant_row_count() { return int(sizeof constant_rows / sizeof constant_rows[0]); }
+
+const dcl_constant_row& get_constant_row(int row) { return constant_rows[row]; }
+
+const char* get_control_type_meaning(int type) {
+    return type >= 1 && type <= ct_last ? control_types[type - 1].meaning : "";
+}
+
+const char* get_command_list_name(int kind) { return name_at(command_lists, kind).name; }
+const char* get_int_attribute_name(int attribute) { return name_at(int_attributes, attribute).name; }
+const char* get_real_attribute_name(int attribute) { return name_at(real_attributes, attribute).name; }
+const char* get_text_attribute_name(int attribute) { return name_at(text_attributes, attribute).name; }
+
+const char* get_attribute_meaning(int token, int attribute) {
+    switch (token) {
+        case DCL_INT_VARIABLE: return name_at(int_attributes, attribute).meaning;
+        case DCL_DOUBLE_VARIABLE: return name_at(real_attributes, attribute).meaning;
+        case DCL_STRING_VARIABLE: return name_at(text_attributes, attribute).meaning;
+        case DCL_COMMAND_VARIABLE: return name_at(command_lists, attribute).meaning;
+        default: return "";
+    }
+}
 
 cl_dcl_data::cl_dcl_data() : ints{}, reals{} {
     ints[ia_help_toolbar_position] = -1;
@@ -505,25 +618,7 @@ cl_dcl_data::cl_dcl_data() : ints{}, reals{} {
 
 cl_constant_table::cl_constant_table() {
     constants_.reserve(301);
-    const struct {
-        const char* name;
-        int value;
-    } rows[] = {
-        {"FOOT", 0}, {"INCH", 1}, {"METER", 10}, {"MM", 11}, {"CM", 12}, {"UNIT_DATABASE", 100},
-        {"SQFT", 0}, {"SQIN", 1}, {"SQMETER", 10}, {"SQMM", 11}, {"SQCM", 12},
-        {"DATA_TYPE_UNKNOWN", 0}, {"DATA_TYPE_int", 1}, {"DATA_TYPE_String", 2}, {"DATA_TYPE_double", 3},
-        {"DATA_TYPE_fpt", 4}, {"DATA_TYPE_COLORREF", 5},
-        {"OUTPUT_DECIMAL", 0}, {"OUTPUT_FRACTIONAL", 1},
-        {"MARKS_OFF", 0}, {"MARKS_ON", 1}, {"MARKS_BOTH", 2}, {"MARKS_BOTH_WITH_DASH", 3}, {"MARKS_WITH_DASH", 4},
-        {"OVERRIDE_NONE", 0}, {"OVERRIDE_ALL", 1}, {"OVERRIDE_BYBLOCK", 2},
-        {"LAYERS_ALL", 0}, {"LAYERS_ALL_OVERRIDE", 1}, {"LAYERS_EDIT", 2}, {"LAYERS_DISPLAY", 3}, {"LAYERS_ONE", 4},
-        {"LAYER_OFF", 0}, {"LAYER_DISPLAY_AND_EDIT", 1}, {"LAYER_DISPLAY_ONLY", 2},
-        {"LEVEL_0", 0}, {"LEVEL_1", 1}, {"LEVEL_2", 2},
-        {"NO_INPUT_GRID", 0}, {"INPUT_GRID_DOTTED_LINE", 1}, {"INPUT_GRID_LINE", 2}, {"INPUT_GRID_CORNERS", 3},
-        {"INPUT_GRID_USE_ROUNDING", 0}, {"INPUT_GRID_USE_SPACING_FACTOR", 1},
-        {"PRINT_ORIENTATION_NOT_SET", 0}, {"PRINT_ORIENTATION_PORTRAIT", 1}, {"PRINT_ORIENTATION_LANDSCAPE", 2},
-    };
-    for (const auto& row : rows) constants_[row.name] = row.value;
+    for (const dcl_constant_row& row : constant_rows) constants_[row.name] = row.value;
 }
 
 bool cl_constant_table::find(const char* name, int& value) const {

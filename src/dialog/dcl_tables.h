@@ -271,6 +271,10 @@ const char* get_command_list_name(int kind);
 const char* get_int_attribute_name(int attribute);
 const char* get_real_attribute_name(int attribute);
 const char* get_text_attribute_name(int attribute);
+// What a definition author reads of a keyword: of a control type, and of an attribute or
+// command list by its row's token and attribute (empty for any other).
+const char* get_control_type_meaning(int type);
+const char* get_attribute_meaning(int token, int attribute);
 
 // The attribute set of one item, every member at its default. Besides the keyword
 // attributes it holds the members the layout fills.
@@ -298,6 +302,15 @@ public:
     int inner_left = 0, inner_right = 0, inner_top = 0, inner_bottom = 0;
     int outer_left = 0, outer_right = 0, outer_top = 0, outer_bottom = 0;
 };
+
+// One named constant; the first row of each group carries the group's meaning.
+struct dcl_constant_row {
+    const char* name;
+    int value;
+    const char* group_meaning;
+};
+int get_constant_row_count();
+const dcl_constant_row& get_constant_row(int row);
 
 // Named integer constants usable wherever a definition expects an integer.
 class cl_constant_table {
