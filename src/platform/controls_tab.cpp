@@ -1,6 +1,7 @@
 // Tab controls: a row of labelled tabs along the top, one of them selected. A click on
-// another tab asks the parent (TCN_SELCHANGING), selects it and tells the parent
-// (TCN_SELCHANGE); selecting by message sends nothing.
+// another tab (or, with the focus, Left, Right, Home and End) asks the parent
+// (TCN_SELCHANGING), selects it and tells the parent (TCN_SELCHANGE); selecting by message
+// sends nothing. The current tab of a focused control shows a focus frame.
 #include <algorithm>
 #include <vector>
 
@@ -78,6 +79,10 @@ void paint(HWND hwnd) {
         fill_solid(hdc, tab, GetSysColor(COLOR_BTNFACE));
         DrawEdge(hdc, &tab, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
         draw_label(hdc, state.texts[i], tab, DT_CENTER | DT_VCENTER | DT_SINGLELINE, IsWindowEnabled(hwnd));
+        if (current && GetFocus() == hwnd) {
+            RECT focus{tab.left + 3, tab.top + 3, tab.right - 3, tab.bottom - 2};
+            DrawFocusRect(hdc, &focus);
+        }
     }
     EndPaint(hwnd, &paint_info);
 }
@@ -141,7 +146,18 @@ LRESULT tab_control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
             InvalidateRect(hwnd, nullptr, TRUE);
             return old;
         }
+        case WM_KEYDOWN: {
+            int last = count - 1;
+            int to = wparam == VK_LEFT ? state.current - 1 : wparam == VK_RIGHT ? state.current + 1
+                     : wparam == VK_HOME ? 0 : wparam == VK_END ? last : -1;
+            if (to >= 0 && to <= last) pick(hwnd, to);
+            return DefWindowProc(hwnd, message, wparam, lparam);
+        }
+        case WM_GETDLGCODE: return DLGC_WANTARROWS;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: InvalidateRect(hwnd, nullptr, TRUE); return 0;
         case WM_LBUTTONDOWN: {
+            SetFocus(hwnd);
             POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
             std::vector<RECT> rects = tab_rects(hwnd);
             for (size_t i = 0; i < rects.size(); ++i) {

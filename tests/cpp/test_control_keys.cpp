@@ -18,7 +18,7 @@
 
 namespace {
 
-enum { ID_LIST = 300, ID_COMBO, ID_FIELD_COMBO, ID_LIST_VIEW, ID_TRACK, ID_TREE, ID_EDIT };
+enum { ID_LIST = 300, ID_COMBO, ID_FIELD_COMBO, ID_LIST_VIEW, ID_TRACK, ID_TREE, ID_EDIT, ID_TABS };
 
 // What the dialog heard: commands with their codes, the keys a list view told of (as codes),
 // trackbar moves; focus notices aside.
@@ -48,6 +48,8 @@ INT_PTR recording_proc(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
             const auto* header = reinterpret_cast<const NMHDR*>(lparam);
             if (header->code == LVN_KEYDOWN)
                 notices().push_back(notice{int(header->idFrom), reinterpret_cast<const NMLVKEYDOWN*>(lparam)->wVKey});
+            if (header->code == TCN_SELCHANGING || header->code == TCN_SELCHANGE)
+                notices().push_back(notice{int(header->idFrom), int(header->code)});
             return TRUE;
         }
         case WM_HSCROLL: notices().push_back(notice{ID_TRACK, int(LOWORD(wparam))}); return TRUE;
@@ -78,6 +80,7 @@ protected:
         t.add_item(child, 0, 130, 50, 100, 20, ID_TRACK, TRACKBAR_CLASS, "");
         t.add_item(child | WS_BORDER | TVS_HASBUTTONS, 0, 130, 75, 100, 60, ID_TREE, WC_TREEVIEW, "");
         t.add_item(child | WS_BORDER, 0, 5, 150, 60, 12, ID_EDIT, "Edit", "");
+        t.add_item(WS_VISIBLE, 0, 5, 170, 150, 40, ID_TABS, WC_TABCONTROL, "");
         t.add_item(child | BS_DEFPUSHBUTTON, 0, 200, 190, 40, 14, IDOK, "Button", "OK");
         t.add_item(child | BS_PUSHBUTTON, 0, 245, 190, 40, 14, IDCANCEL, "Button", "Cancel");
         dialog = CreateDialogIndirectParam(nullptr, t.data(), nullptr, recording_proc, 0);
@@ -108,6 +111,13 @@ protected:
         tree.InsertItem("Pear", fruit);
         tree.InsertItem("Nuts");
         tree.SelectItem(fruit);
+        SetWindowText(item(ID_FIELD_COMBO), "plum");
+        for (const char* page : {"One", "Two", "Three"}) {
+            TCITEMA tab;
+            tab.mask = TCIF_TEXT;
+            tab.pszText = const_cast<char*>(page);
+            SendMessage(item(ID_TABS), TCM_INSERTITEMA, 9, LPARAM(&tab));
+        }
         notices().clear();
     }
     void TearDown() override {
@@ -144,6 +154,14 @@ protected:
                 return rows;
             }
             case ID_TRACK: return format_text("%d", int(SendMessage(control, TBM_GETPOS)));
+            case ID_TABS: {
+                TCITEMA tab;
+                tab.mask = TCIF_TEXT;
+                tab.pszText = buffer;
+                tab.cchTextMax = int(sizeof buffer);
+                SendMessage(control, TCM_GETITEMA, WPARAM(SendMessage(control, TCM_GETCURSEL)), LPARAM(&tab));
+                return buffer;
+            }
             default: return tree.GetItemText(tree.GetSelectedItem());
         }
     }
@@ -191,10 +209,12 @@ TEST_F(ControlKeys, EachControlTakesItsKeysAndTheDialogTheRest) {
           type("kiwi")},
          "kiwi", ID_FIELD_COMBO,
          {{ID_LIST_VIEW, VK_SHIFT}, {ID_FIELD_COMBO, CBN_EDITUPDATE}, {ID_FIELD_COMBO, CBN_EDITCHANGE},
-          {ID_FIELD_COMBO, CBN_EDITUPDATE}, {ID_FIELD_COMBO, CBN_EDITCHANGE}, {ID_FIELD_COMBO, CBN_EDITUPDATE}, {ID_FIELD_COMBO, CBN_EDITCHANGE},
+          {ID_FIELD_COMBO, CBN_EDITUPDATE}, {ID_FIELD_COMBO, CBN_EDITCHANGE},
+          {ID_FIELD_COMBO, CBN_EDITUPDATE}, {ID_FIELD_COMBO, CBN_EDITCHANGE},
           {ID_FIELD_COMBO, CBN_EDITUPDATE}, {ID_FIELD_COMBO, CBN_EDITCHANGE}}, false},
         {"a combo's field edits by characters", ID_FIELD_COMBO,
-         {type("café"), key(VK_LEFT), key(VK_BACK), key(VK_HOME), key(VK_DELETE)}, "aé", ID_FIELD_COMBO,
+         {key('A', key_control), type("café"), key(VK_LEFT), key(VK_BACK), key(VK_HOME), key(VK_DELETE)}, "aé",
+         ID_FIELD_COMBO,
          {{ID_FIELD_COMBO, CBN_EDITUPDATE}, {ID_FIELD_COMBO, CBN_EDITCHANGE}, {ID_FIELD_COMBO, CBN_EDITUPDATE},
           {ID_FIELD_COMBO, CBN_EDITCHANGE}, {ID_FIELD_COMBO, CBN_EDITUPDATE}, {ID_FIELD_COMBO, CBN_EDITCHANGE},
           {ID_FIELD_COMBO, CBN_EDITUPDATE}, {ID_FIELD_COMBO, CBN_EDITCHANGE}, {ID_FIELD_COMBO, CBN_EDITUPDATE},
@@ -228,6 +248,10 @@ TEST_F(ControlKeys, EachControlTakesItsKeysAndTheDialogTheRest) {
         {"Left goes to the parent and then closes it", ID_TREE,
          {key(VK_RIGHT), key(VK_RIGHT), key(VK_LEFT), key(VK_LEFT), key(VK_DOWN)}, "Nuts", ID_TREE, {}, false},
         {"a letter selects the tree item beginning with it", ID_TREE, {type("n")}, "Nuts", ID_TREE, {}, false},
+        {"Right and End switch tabs, asking the parent first", ID_TABS, {key(VK_RIGHT), key(VK_END), key(VK_RIGHT)},
+         "Three", ID_TABS,
+         {{ID_TABS, int(TCN_SELCHANGING)}, {ID_TABS, int(TCN_SELCHANGE)}, {ID_TABS, int(TCN_SELCHANGING)},
+          {ID_TABS, int(TCN_SELCHANGE)}}, false},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
