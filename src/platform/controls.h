@@ -104,6 +104,7 @@ enum : DWORD {
     LBS_HASSTRINGS = 0x40,
     LBS_NOINTEGRALHEIGHT = 0x100,
     LBS_EXTENDEDSEL = 0x800,
+    LBS_DISABLENOSCROLL = 0x1000,
 };
 enum : UINT {
     LB_ADDSTRING = 0x180,
@@ -186,6 +187,9 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw);
 int GetScrollPos(HWND hwnd, int bar);
 BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw);
 BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max);
+// Shows or hides a window's own bar (SB_VERT, SB_HORZ, SB_BOTH: its WS_VSCROLL and
+// WS_HSCROLL bits, the client area following) or a scroll bar control (SB_CTL).
+BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
 
 // Progress bars ("msctls_progress32").
 #define PROGRESS_CLASS "msctls_progress32"

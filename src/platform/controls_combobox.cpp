@@ -252,6 +252,10 @@ LRESULT combobox_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     int index = int(wparam);
     const char* text = reinterpret_cast<const char*>(lparam);
     switch (message) {
+        case WM_NCCREATE:
+            // The scroll bar styles are the opened list's, not the closed field's.
+            find_window(hwnd)->style &= ~DWORD(WS_VSCROLL | WS_HSCROLL);
+            return DefWindowProc(hwnd, message, wparam, lparam);
         case WM_CREATE: {
             RECT rect;
             GetWindowRect(hwnd, &rect);

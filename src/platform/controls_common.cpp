@@ -94,6 +94,24 @@ void fill_solid(HDC hdc, const RECT& rect, COLORREF color) {
     DeleteObject(brush);
 }
 
+bool leaves_layout(UINT message) {
+    switch (message) {
+        case WM_PAINT:
+        case WM_ERASEBKGND:
+        case WM_GETFONT:
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH:
+        case WM_GETDLGCODE:
+        case WM_NCCALCSIZE:
+        case WM_NCHITTEST:
+        case WM_SETCURSOR:
+        case WM_MOUSEACTIVATE:
+        case WM_DESTROY:
+        case WM_NCDESTROY: return true;
+        default: return false;
+    }
+}
+
 int control_line_height(HWND hwnd) {
     HDC hdc = GetDC(hwnd);
     if (HFONT font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT))) SelectObject(hdc, font);

@@ -1,8 +1,10 @@
 // Single- and multi-line edits as a person works them: a caret that steps by whole
 // characters, words and lines, selection with Shift and by dragging the pointer, typing and
-// deleting, the clipboard keys, and the messages programs send (text, selection, replacement, read-only state,
-// the limit, lines, positions). Multi-line text keeps CR LF line ends; positions in the
-// EM_ messages are byte offsets into the UTF-8 text, always at the start of a character.
+// deleting, the clipboard keys, and the messages programs send (text, selection,
+// replacement, read-only state, the limit, lines, positions). A multi-line edit scrolls by
+// its scroll bars (those it was created with, always shown) and by the wheel. Multi-line
+// text keeps CR LF line ends; positions in the EM_ messages are byte offsets into the UTF-8
+// text, always at the start of a character.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -23,8 +25,10 @@ struct edit_state : window_extra {
     int limit = default_limit;  // characters
     bool modified = false;
     bool focused = false;
-    int scroll_x = 0;  // pixels of a single line scrolled out at the left
+    int scroll_x = 0;  // pixels of the lines scrolled out at the left
     int top_line = 0;  // the first line a multi-line edit shows
+    bool bars[2] = {false, false};  // the scroll bars it was created with (SB_HORZ, SB_VERT)
+    int widest = -1;                // the widest line in pixels; -1 until measured again
 };
 
 edit_state& state_of(HWND hwnd) {
@@ -38,6 +42,12 @@ CString& text_of(HWND hwnd) { return find_window(hwnd)->text; }
 DWORD style_of(HWND hwnd) { return DWORD(GetWindowLong(hwnd, GWL_STYLE)); }
 
 bool multi_line(HWND hwnd) { return style_of(hwnd) & ES_MULTILINE; }
+
+// Whether the lines scroll sideways: always on one line; on many, when the edit has a
+// horizontal bar or scrolls automatically.
+bool scrolls_sideways(HWND hwnd) {
+    return !multi_line(hwnd) || (style_of(hwnd) & ES_AUTOHSCROLL) || state_of(hwnd).bars[SB_HORZ];
+}
 
 std::vector<int> line_starts(const CString& text) {
     std::vector<int> starts{0};
@@ -76,7 +86,7 @@ int line_left(HWND hwnd, const CString& line) {
     int room = area.right - area.left, width = control_text_width(hwnd, shown(hwnd, line));
     if (width < room && (style & ES_RIGHT)) return area.right - width;
     if (width < room && (style & ES_CENTER)) return area.left + (room - width) / 2;
-    return area.left - (multi_line(hwnd) ? 0 : state_of(hwnd).scroll_x);
+    return area.left - (scrolls_sideways(hwnd) ? state_of(hwnd).scroll_x : 0);
 }
 
 // The client point at the top of the line where a position is.
@@ -94,7 +104,9 @@ POINT point_of(HWND hwnd, int at) {
 int position_at(HWND hwnd, POINT point) {
     const CString& text = text_of(hwnd);
     std::vector<int> starts = line_starts(text);
-    int line = state_of(hwnd).top_line + (point.y - text_area(hwnd).top) / std::max(1, control_line_height(hwnd));
+    // Above the text area is the line before the first shown (a drag there selects upwards).
+    int height = std::max(1, control_line_height(hwnd)), below_top = point.y - text_area(hwnd).top;
+    int line = state_of(hwnd).top_line + (below_top >= 0 ? below_top / height : (below_top - height + 1) / height);
     line = std::clamp(line, 0, int(starts.size()) - 1);
     int start = starts[size_t(line)], end = start + line_length_at(text, start);
     int x = point.x - line_left(hwnd, text.Mid(start, end - start));
@@ -109,6 +121,51 @@ int position_at(HWND hwnd, POINT point) {
     return at;
 }
 
+// The widest line in pixels (measured again after the text changed).
+int widest_line(HWND hwnd) {
+    edit_state& state = state_of(hwnd);
+    if (state.widest >= 0) return state.widest;
+    const CString& text = text_of(hwnd);
+    state.widest = 0;
+    for (int start : line_starts(text))
+        state.widest =
+            std::max(state.widest, control_text_width(hwnd, shown(hwnd, text.Mid(start, line_length_at(text, start)))));
+    return state.widest;
+}
+
+// The farthest the lines scroll: until the last line (or the widest line's end) shows.
+int last_top_line(HWND hwnd) {
+    return std::max(0, int(line_starts(text_of(hwnd)).size()) - visible_lines(hwnd));
+}
+
+int last_scroll_x(HWND hwnd) {
+    RECT area = text_area(hwnd);
+    return std::max(0, widest_line(hwnd) - int(area.right - area.left) + 1);
+}
+
+// The scroll bars follow the lines shown: vertically by lines, sideways by pixels. An
+// edit's bars stay shown, disabled while everything fits.
+void update_bars(HWND hwnd) {
+    edit_state& state = state_of(hwnd);
+    if (state.bars[SB_VERT] && multi_line(hwnd)) {
+        SCROLLINFO info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+        info.nMax = int(line_starts(text_of(hwnd)).size()) - 1;
+        info.nPage = UINT(visible_lines(hwnd));
+        info.nPos = state.top_line;
+        SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+    }
+    if (state.bars[SB_HORZ]) {
+        RECT area = text_area(hwnd);
+        SCROLLINFO info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+        info.nMax = widest_line(hwnd);
+        info.nPage = UINT(std::max(0, int(area.right - area.left)));
+        info.nPos = state.scroll_x;
+        SetScrollInfo(hwnd, SB_HORZ, &info, TRUE);
+    }
+}
+
 // Scrolls so that the caret is in view.
 void keep_caret_in_view(HWND hwnd) {
     edit_state& state = state_of(hwnd);
@@ -117,23 +174,50 @@ void keep_caret_in_view(HWND hwnd) {
         int line = line_of(line_starts(text), state.selection.caret), shown_lines = visible_lines(hwnd);
         if (line < state.top_line) state.top_line = line;
         if (line >= state.top_line + shown_lines) state.top_line = line - shown_lines + 1;
-        return;
+        state.top_line = std::clamp(state.top_line, 0, last_top_line(hwnd));
+        if (!scrolls_sideways(hwnd)) return;
     }
     RECT area = text_area(hwnd);
     int room = area.right - area.left;
-    int caret_x = control_text_width(hwnd, shown(hwnd, text.Left(state.selection.caret)));
-    int whole = control_text_width(hwnd, shown(hwnd, text));
+    int start = field_line_start(text, state.selection.caret);
+    int caret_x = control_text_width(hwnd, shown(hwnd, text.Mid(start, state.selection.caret - start)));
+    int whole = multi_line(hwnd) ? widest_line(hwnd) : control_text_width(hwnd, shown(hwnd, text));
     if (caret_x - state.scroll_x >= room) state.scroll_x = caret_x - room + room / 3;
     if (caret_x < state.scroll_x) state.scroll_x = std::max(0, caret_x - room / 3);
     state.scroll_x = std::clamp(state.scroll_x, 0, std::max(0, whole - room + 1));
 }
 
-// Puts the caret where the selection's caret is (when the edit has the focus).
-void place_caret(HWND hwnd) {
-    keep_caret_in_view(hwnd);
+// Shows the caret where the selection's caret is now (when the edit has the focus).
+void show_caret(HWND hwnd) {
+    update_bars(hwnd);
     if (!state_of(hwnd).focused) return;
     POINT at = point_of(hwnd, state_of(hwnd).selection.caret);
     SetCaretPos(at.x, at.y);
+}
+
+// Brings the caret into view and shows it there.
+void place_caret(HWND hwnd) {
+    keep_caret_in_view(hwnd);
+    show_caret(hwnd);
+}
+
+// A scroll bar request or a wheel turn: the lines move, the caret stays where it is.
+void scroll_lines(HWND hwnd, int bar, int request, int thumb) {
+    edit_state& state = state_of(hwnd);
+    SCROLLINFO info;
+    if (bar == SB_VERT) {
+        info.nMax = int(line_starts(text_of(hwnd)).size()) - 1;
+        info.nPage = UINT(visible_lines(hwnd)), info.nPos = state.top_line;
+        state.top_line = std::clamp(scrolled_position(info, request, thumb, 1), 0, last_top_line(hwnd));
+    } else {
+        RECT area = text_area(hwnd);
+        info.nMax = widest_line(hwnd);
+        info.nPage = UINT(std::max(0, int(area.right - area.left))), info.nPos = state.scroll_x;
+        int line = std::max(1, control_text_width(hwnd, "x") * 4);
+        state.scroll_x = std::clamp(scrolled_position(info, request, thumb, line), 0, last_scroll_x(hwnd));
+    }
+    show_caret(hwnd);
+    InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 void selection_changed(HWND hwnd) {
@@ -143,6 +227,7 @@ void selection_changed(HWND hwnd) {
 
 void changed(HWND hwnd) {
     state_of(hwnd).modified = true;
+    state_of(hwnd).widest = -1;
     selection_changed(hwnd);
     notify_parent(hwnd, EN_UPDATE);
     notify_parent(hwnd, EN_CHANGE);
@@ -313,6 +398,7 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             text = reinterpret_cast<const char*>(lparam);
             state.selection = text_selection{};
             state.modified = false;
+            state.widest = -1;
             state.scroll_x = state.top_line = 0;
             selection_changed(hwnd);
             if (!(style & ES_MULTILINE)) {
@@ -374,11 +460,30 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_MOUSEMOVE:
         case WM_LBUTTONUP:
         case WM_LBUTTONDBLCLK: mouse(hwnd, message, wparam, lparam); return 0;
+        case WM_CREATE:
+            state.bars[SB_HORZ] = style & WS_HSCROLL;
+            state.bars[SB_VERT] = style & WS_VSCROLL;
+            update_bars(hwnd);
+            return 0;
+        case WM_SIZE: place_caret(hwnd); return 0;
+        case WM_SETFONT:
+            DefWindowProc(hwnd, message, wparam, lparam);
+            state.widest = -1;
+            place_caret(hwnd);
+            return 0;
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+            scroll_lines(hwnd, message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wparam), HIWORD(wparam));
+            return 0;
+        case WM_MOUSEWHEEL:
+            if (!multi_line(hwnd)) return DefWindowProc(hwnd, message, wparam, lparam);
+            scroll_lines(hwnd, SB_VERT, SB_THUMBPOSITION, state.top_line + wheel_lines(short(HIWORD(wparam))));
+            return 0;
         case WM_GETDLGCODE: return dialog_code(hwnd, reinterpret_cast<const MSG*>(lparam));
         case WM_SETFOCUS:
             state.focused = true;
             CreateCaret(hwnd, nullptr, 1, control_line_height(hwnd));
-            place_caret(hwnd);
+            show_caret(hwnd);  // where it is: taking the focus scrolls nothing
             ShowCaret(hwnd);
             InvalidateRect(hwnd, nullptr, TRUE);
             notify_parent(hwnd, EN_SETFOCUS);

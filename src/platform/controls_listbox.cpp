@@ -1,6 +1,7 @@
 // List boxes: sorted or in insertion order, item data, single or multiple selection; the
 // arrows, Home, End and the page keys move through them, a letter to the next entry that
-// begins with it.
+// begins with it. A list box created with WS_VSCROLL shows its scroll bar while the entries
+// overflow (always, with LBS_DISABLENOSCROLL) and scrolls by it and by the wheel.
 #include <algorithm>
 #include <cstring>
 
@@ -18,6 +19,7 @@ struct listbox_state : window_extra {
     int top = 0;
     int item_height = 0;
     bool focused = false;
+    bool bar = false;  // created with a vertical scroll bar
 };
 
 listbox_state& state_of(HWND hwnd) {
@@ -33,6 +35,43 @@ bool multiple(HWND hwnd) { return style_of(hwnd) & (LBS_MULTIPLESEL | LBS_EXTEND
 int item_height(HWND hwnd) {
     listbox_state& state = state_of(hwnd);
     return state.item_height ? state.item_height : control_line_height(hwnd);
+}
+
+int visible_entries(HWND hwnd) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    return std::max(1, int(client.bottom) / std::max(1, item_height(hwnd)));
+}
+
+int last_top(HWND hwnd) { return std::max(0, state_of(hwnd).list.count() - visible_entries(hwnd)); }
+
+void set_top(HWND hwnd, int top) {
+    listbox_state& state = state_of(hwnd);
+    top = std::clamp(top, 0, last_top(hwnd));
+    if (top == state.top) return;
+    state.top = top;
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// The scroll bar follows the entries: a line is an entry, a page the entries shown.
+void update_bar(HWND hwnd) {
+    listbox_state& state = state_of(hwnd);
+    if (!state.bar) return;
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    if (style_of(hwnd) & LBS_DISABLENOSCROLL) info.fMask |= SIF_DISABLENOSCROLL;
+    info.nMax = state.list.count() - 1;
+    info.nPage = UINT(visible_entries(hwnd));
+    info.nPos = state.top;
+    SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+}
+
+void scroll(HWND hwnd, int request, int thumb) {
+    SCROLLINFO info;
+    info.nMax = state_of(hwnd).list.count() - 1;
+    info.nPage = UINT(visible_entries(hwnd));
+    info.nPos = state_of(hwnd).top;
+    set_top(hwnd, scrolled_position(info, request, thumb, 1));
 }
 
 void notify(HWND hwnd, UINT code) {
@@ -137,7 +176,9 @@ bool listbox_user_choose(HWND hwnd, int index) {
     return true;
 }
 
-LRESULT listbox_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+namespace {
+
+LRESULT handle_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     listbox_state& state = state_of(hwnd);
     list_entries& list = state.list;
     int index = int(wparam);
@@ -228,6 +269,9 @@ LRESULT listbox_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             state.top = index;
             InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
+        case WM_CREATE: state.bar = style_of(hwnd) & WS_VSCROLL; return 0;
+        case WM_VSCROLL: scroll(hwnd, LOWORD(wparam), HIWORD(wparam)); return 0;
+        case WM_MOUSEWHEEL: set_top(hwnd, state.top + wheel_lines(short(HIWORD(wparam)))); return 0;
         case LB_GETITEMHEIGHT: return item_height(hwnd);
         case LB_SETITEMHEIGHT: state.item_height = int(LOWORD(uintptr_t(lparam))); return 0;
         case WM_LBUTTONDOWN:
@@ -256,4 +300,13 @@ LRESULT listbox_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_ERASEBKGND: return 1;
         default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
+}
+
+}  // namespace
+
+// Entries come and go and the size changes through many messages: the bar follows after each.
+LRESULT listbox_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    LRESULT result = handle_message(hwnd, message, wparam, lparam);
+    if (!leaves_layout(message) && IsWindow(hwnd)) update_bar(hwnd);
+    return result;
 }

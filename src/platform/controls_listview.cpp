@@ -6,10 +6,10 @@
 // header. In icon view the rows are cells of the normal image list's image over the text,
 // placed left to right and wrapped at the client's width, on the icon spacing when one is set.
 // The item area scrolls vertically (report view by whole rows) to bring a row into view, and
-// by the window's scroll bar requests and the wheel; a report's columns scroll sideways with
-// the header. While the rows or columns overflow, the scroll bars the style asks for are drawn
-// in strips at the right and the bottom of the client area. The keys move the focused row and
-// the selection, a letter to the next row beginning with it (LVN_KEYDOWN tells the parent).
+// by the window's scroll bars and the wheel; a report's columns scroll sideways with the
+// header. While the rows or columns overflow, the list shows its scroll bars (in the window's
+// non-client area), unless it has LVS_NOSCROLL. The keys move the focused row and the
+// selection, a letter to the next row beginning with it (LVN_KEYDOWN tells the parent).
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -20,6 +20,7 @@
 #include "platform/control_items.h"
 #include "platform/controls.h"
 #include "platform/controls_listview.h"
+#include "platform/screen.h"
 #include "platform/text_field.h"
 #include "platform/utf8_text.h"
 #include "platform/window_internal.h"
@@ -120,35 +121,39 @@ int icon_lines_height(HWND hwnd, const listview_state& state, int count, int wid
     return (count + per_line - 1) / per_line * int(icon_cell(hwnd, state).cy);
 }
 
-// The scroll bars shown: those the style asks for whose direction the rows or columns overflow.
-// Each takes a strip of scroll_bar_size pixels off the client area, so one can bring the other.
+// The scroll bars a list shows: one for each direction its rows or columns overflow in the
+// room inside its frame. Each takes a strip of that room, so one can bring the other.
 struct shown_bars {
     bool vertical = false;
     bool horizontal = false;
 };
 
-shown_bars bars_of(HWND hwnd) {
+shown_bars wanted_bars(HWND hwnd) {
     shown_bars bars;
-    LONG style = GetWindowLong(hwnd, GWL_STYLE);
-    if (style & LVS_NOSCROLL) return bars;
+    if (GetWindowLong(hwnd, GWL_STYLE) & LVS_NOSCROLL) return bars;
     const listview_state& state = state_of(hwnd);
-    RECT client;
-    GetClientRect(hwnd, &client);
+    const window_record& record = *find_window(hwnd);
+    RECT frame = get_frame_insets(record.style, record.ex_style);
+    int room_width = record.width() - frame.left - frame.right;
+    int room_height = record.height() - frame.top - frame.bottom;
+    int strip = GetSystemMetrics(SM_CXVSCROLL);
     int count = int(state.rows.size());
-    int height = icon_view(hwnd) ? icon_lines_height(hwnd, state, count, client.right)
-                                 : header_height(hwnd) + count * row_height(hwnd);
+    auto height = [&](int width) {
+        return icon_view(hwnd) ? icon_lines_height(hwnd, state, count, width)
+                               : header_height(hwnd) + count * row_height(hwnd);
+    };
     int width = report_view(hwnd) ? columns_right(state) : 0;
-    bars.vertical = (style & WS_VSCROLL) && height > client.bottom;
-    bars.horizontal = (style & WS_HSCROLL) && width > client.right - (bars.vertical ? scroll_bar_size : 0);
-    if (bars.horizontal) bars.vertical = (style & WS_VSCROLL) && height > client.bottom - scroll_bar_size;
+    bars.vertical = height(room_width) > room_height;
+    bars.horizontal = width > room_width - (bars.vertical ? strip : 0);
+    if (bars.horizontal) bars.vertical = height(room_width - strip) > room_height - strip;
     return bars;
 }
 
-// The width the rows are shown in: the client's, less a vertical scroll bar.
+// The width the rows are shown in: the client's.
 int client_width(HWND hwnd) {
     RECT client;
     GetClientRect(hwnd, &client);
-    return client.right - (bars_of(hwnd).vertical ? scroll_bar_size : 0);
+    return client.right;
 }
 
 // The height of every row together, from the top of the item area.
@@ -157,12 +162,12 @@ int items_height(HWND hwnd, const listview_state& state, int count) {
     return icon_lines_height(hwnd, state, count, client_width(hwnd));
 }
 
-// The item area lies below the header; it ends at the client's bottom or a horizontal scroll bar.
+// The item area lies below the header, down to the client's bottom.
 int area_top(HWND hwnd) { return header_height(hwnd); }
 int area_bottom(HWND hwnd) {
     RECT client;
     GetClientRect(hwnd, &client);
-    return client.bottom - (bars_of(hwnd).horizontal ? scroll_bar_size : 0);
+    return client.bottom;
 }
 
 // The farthest the item area scrolls: until the last row (report view: the last whole row) shows.
@@ -244,9 +249,6 @@ LVHITTESTINFO hit_test(HWND hwnd, const listview_state& state, POINT point) {
     LVHITTESTINFO info;
     info.pt = point;
     info.flags = LVHT_NOWHERE;
-    shown_bars bars = bars_of(hwnd);
-    if ((bars.vertical && point.x >= client_width(hwnd)) || (bars.horizontal && point.y >= area_bottom(hwnd)))
-        return info;  // on a scroll bar
     if (icon_view(hwnd)) {
         for (int row = 0; row < int(state.rows.size()); ++row) {
             RECT r = row_rect(hwnd, state, row);
@@ -489,11 +491,6 @@ void paint_icons(HWND hwnd, HDC hdc, const listview_state& state, bool focused) 
     }
 }
 
-void paint_bars(HWND hwnd, HDC hdc) {
-    shown_bars bars = bars_of(hwnd);
-    draw_window_scroll_bars(hwnd, hdc, bars.vertical, bars.horizontal);
-}
-
 void paint(HWND hwnd) {
     PAINTSTRUCT paint_info;
     HDC hdc = begin_control_paint(hwnd, paint_info);
@@ -509,7 +506,6 @@ void paint(HWND hwnd) {
     bool focused = GetFocus() == hwnd;
     if (icon_view(hwnd)) {
         paint_icons(hwnd, hdc, state, focused);
-        paint_bars(hwnd, hdc);
         EndPaint(hwnd, &paint_info);
         return;
     }
@@ -562,7 +558,6 @@ void paint(HWND hwnd) {
         SelectObject(hdc, old);
         DeleteObject(pen);
     }
-    paint_bars(hwnd, hdc);
     EndPaint(hwnd, &paint_info);
 }
 
@@ -572,6 +567,9 @@ void paint(HWND hwnd) {
 void keep_in_step(HWND hwnd, listview_state& state) {
     if (state.placing || !IsWindow(state.header)) return;
     state.placing = true;
+    shown_bars bars = wanted_bars(hwnd);
+    ShowScrollBar(hwnd, SB_VERT, bars.vertical);
+    ShowScrollBar(hwnd, SB_HORZ, bars.horizontal);
     int left = -column_scroll_of(hwnd, state);
     RECT wanted{left, 0, client_width(hwnd), header_height(hwnd)};
     const RECT& now = find_window(state.header)->rect;
@@ -580,8 +578,10 @@ void keep_in_step(HWND hwnd, listview_state& state) {
     if (bool(IsWindowVisible(state.header)) == header_hidden(hwnd))
         ShowWindow(state.header, header_hidden(hwnd) ? SW_HIDE : SW_SHOW);
     SCROLLINFO vertical = vertical_info(hwnd, state), horizontal = horizontal_info(hwnd, state);
-    SetScrollInfo(hwnd, SB_VERT, &vertical, FALSE);
-    SetScrollInfo(hwnd, SB_HORZ, &horizontal, FALSE);
+    vertical.fMask |= SIF_DISABLENOSCROLL;
+    horizontal.fMask |= SIF_DISABLENOSCROLL;
+    if (bars.vertical) SetScrollInfo(hwnd, SB_VERT, &vertical, FALSE);
+    if (bars.horizontal) SetScrollInfo(hwnd, SB_HORZ, &horizontal, FALSE);
     state.placing = false;
 }
 
@@ -822,7 +822,7 @@ LRESULT handle_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
 
 LRESULT listview_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     LRESULT result = handle_message(hwnd, message, wparam, lparam);
-    if (message != WM_PAINT && message != WM_GETFONT && message != WM_DESTROY && message != WM_NCDESTROY)
+    if (!leaves_layout(message))
         if (listview_state* state = window_extra_of<listview_state>(hwnd)) keep_in_step(hwnd, *state);
     return result;
 }

@@ -1,9 +1,12 @@
-// Scroll bar controls and the scroll bars of windows. A bar keeps its range, page and
-// position; moving it is the parent's work when the bar reports a request.
+// Scroll bar controls and the scroll records of windows. A bar keeps its range, page and
+// position; moving what it scrolls is its owner's work when the bar reports a request. A
+// scroll bar control takes the pointer on its arrows, track and thumb (scroll_bar_parts.h);
+// a window's own bars live in its non-client area (window_scroll_bars.cpp).
 #include <algorithm>
 
 #include "platform/control_drawing.h"
 #include "platform/controls.h"
+#include "platform/scroll_bar_parts.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -30,56 +33,28 @@ int clamp_position(const SCROLLINFO& info, int pos) {
     return std::clamp(pos, info.nMin, std::max(info.nMin, top));
 }
 
+// Whether a bar's range reaches past its page, so that it can scroll.
+bool can_scroll(const SCROLLINFO& info) { return info.nMax - info.nMin + 1 > std::max(1, int(info.nPage)); }
+
 void paint(HWND hwnd) {
     PAINTSTRUCT paint_info;
     HDC hdc = begin_control_paint(hwnd, paint_info);
     RECT r;
     GetClientRect(hwnd, &r);
-    draw_scroll_bar(hdc, r, GetWindowLong(hwnd, GWL_STYLE) & SBS_VERT, *info_of(hwnd, SB_CTL));
+    SCROLLINFO info = *info_of(hwnd, SB_CTL);
+    scroll_look look;
+    held_bar_look(scroll_bar_ref{hwnd, SB_CTL}, &info, &look);
+    draw_scroll_bar(hdc, r, GetWindowLong(hwnd, GWL_STYLE) & SBS_VERT, info, look, IsWindowEnabled(hwnd));
     EndPaint(hwnd, &paint_info);
 }
 
+POINT screen_point(HWND hwnd, LPARAM lparam) {
+    POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    ClientToScreen(hwnd, &point);
+    return point;
+}
+
 }  // namespace
-
-void draw_scroll_bar(HDC hdc, const RECT& r, bool vertical, const SCROLLINFO& info) {
-    HBRUSH track = CreateHatchBrush(HS_DIAGCROSS, GetSysColor(COLOR_BTNHIGHLIGHT));
-    SetBkColor(hdc, GetSysColor(COLOR_SCROLLBAR));
-    SetBkMode(hdc, OPAQUE);
-    FillRect(hdc, &r, track);
-    DeleteObject(track);
-    int length = vertical ? r.bottom - r.top : r.right - r.left;
-    int thickness = vertical ? r.right - r.left : r.bottom - r.top;
-    // A piece of the bar: from a distance along it, of a length, across its whole thickness.
-    auto part = [&](int along, int size) {
-        return vertical ? RECT{r.left, r.top + along, r.left + thickness, r.top + along + size}
-                        : RECT{r.left + along, r.top, r.left + along + size, r.top + thickness};
-    };
-    for (RECT button : {part(0, thickness), part(length - thickness, thickness)}) {
-        fill_solid(hdc, button, GetSysColor(COLOR_BTNFACE));
-        DrawEdge(hdc, &button, EDGE_RAISED, BF_RECT);
-    }
-    int span = info.nMax - info.nMin + 1;
-    int room = length - 2 * thickness;
-    if (span > 0 && room > 8) {
-        int size = info.nPage ? std::max(8, int(room * double(info.nPage) / span)) : thickness;
-        int travel = room - size;
-        int moves = std::max(1, span - std::max(1, int(info.nPage)));
-        RECT thumb = part(thickness + int(travel * double(info.nPos - info.nMin) / moves), size);
-        fill_solid(hdc, thumb, GetSysColor(COLOR_BTNFACE));
-        DrawEdge(hdc, &thumb, EDGE_RAISED, BF_RECT);
-    }
-}
-
-void draw_window_scroll_bars(HWND hwnd, HDC hdc, bool vertical, bool horizontal) {
-    RECT client;
-    GetClientRect(hwnd, &client);
-    int right = client.right - (vertical ? scroll_bar_size : 0);
-    int bottom = client.bottom - (horizontal ? scroll_bar_size : 0);
-    if (vertical) draw_scroll_bar(hdc, RECT{right, 0, client.right, bottom}, true, *info_of(hwnd, SB_VERT));
-    if (horizontal) draw_scroll_bar(hdc, RECT{0, bottom, right, client.bottom}, false, *info_of(hwnd, SB_HORZ));
-    if (vertical && horizontal)
-        fill_solid(hdc, RECT{right, bottom, client.right, client.bottom}, GetSysColor(COLOR_BTNFACE));
-}
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* given, BOOL redraw) {
     SCROLLINFO* info = info_of(hwnd, bar);
@@ -91,8 +66,15 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* given, BOOL redraw) {
     if (given->fMask & SIF_PAGE) info->nPage = given->nPage;
     if (given->fMask & SIF_POS) info->nPos = given->nPos;
     info->nPos = clamp_position(*info, info->nPos);
+    int position = info->nPos;
+    // A window's own bar shows while its range reaches past its page, and goes (or, when
+    // asked, stays disabled) once the page covers it all.
+    if (bar != SB_CTL && (given->fMask & (SIF_RANGE | SIF_PAGE))) {
+        bool needed = can_scroll(*info);
+        if (needed || !(given->fMask & SIF_DISABLENOSCROLL)) ShowScrollBar(hwnd, bar, needed);
+    }
     if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
-    return info->nPos;
+    return position;
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* out) {
@@ -105,7 +87,7 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* out) {
     }
     if (mask & SIF_PAGE) out->nPage = info->nPage;
     if (mask & SIF_POS) out->nPos = info->nPos;
-    if (mask & SIF_TRACKPOS) out->nTrackPos = info->nTrackPos;
+    if (mask & SIF_TRACKPOS) out->nTrackPos = held_track_position(scroll_bar_ref{hwnd, bar}, info->nTrackPos);
     return TRUE;
 }
 
@@ -168,6 +150,7 @@ bool user_scroll(HWND bar, int request, int position) {
 }
 
 LRESULT scrollbar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    scroll_bar_ref self{hwnd, SB_CTL};
     switch (message) {
         case SBM_SETPOS: return SetScrollPos(hwnd, SB_CTL, int(wparam), BOOL(lparam));
         case SBM_GETPOS: return GetScrollPos(hwnd, SB_CTL);
@@ -179,20 +162,26 @@ LRESULT scrollbar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case SBM_SETSCROLLINFO:
             return SetScrollInfo(hwnd, SB_CTL, reinterpret_cast<const SCROLLINFO*>(lparam), BOOL(wparam));
         case SBM_GETSCROLLINFO: return GetScrollInfo(hwnd, SB_CTL, reinterpret_cast<SCROLLINFO*>(lparam));
+        case WM_LBUTTONDOWN:
+            if (GetWindowLong(hwnd, GWL_STYLE) & WS_TABSTOP) SetFocus(hwnd);
+            if (!IsWindow(hwnd)) return 0;
+            SetCapture(hwnd);
+            scroll_press(self, screen_point(hwnd, lparam));
+            return 0;
+        case WM_MOUSEMOVE:
+            if (scroll_held(self)) scroll_pointer_moved(screen_point(hwnd, lparam));
+            return 0;
+        case WM_LBUTTONUP:
+            if (scroll_held(self)) scroll_released(screen_point(hwnd, lparam));
+            if (IsWindow(hwnd) && GetCapture() == hwnd) ReleaseCapture();
+            return 0;
+        case WM_CAPTURECHANGED:
+            if (scroll_held(self)) scroll_cancelled();
+            return 0;
+        case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
         case WM_GETDLGCODE: return DLGC_WANTARROWS;
         case WM_PAINT: paint(hwnd); return 0;
         case WM_ERASEBKGND: return 1;
         default: return DefWindowProc(hwnd, message, wparam, lparam);
     }
 }
-
-RECT standard_client_insets(HWND hwnd) {
-    window_record* record = find_window(hwnd);
-    return record ? get_frame_insets(record->style, record->ex_style) : RECT{};
-}
-
-bool window_scroll_bar_rect(HWND, int, RECT*) { return false; }
-
-bool window_scroll_bar_corner(HWND, RECT*) { return false; }
-
-void track_window_scroll_bar(HWND, int, POINT) {}

@@ -2,9 +2,9 @@
 // item data; expanding, selecting and hit testing, drawn one line per visible item. The rows
 // scroll vertically by whole rows to bring an item into view, by the window's scroll bar
 // requests and by the wheel; the top row stays with its item when rows above it open or close.
-// While the rows overflow, a tree with WS_VSCROLL draws its scroll bar in a strip at the right.
-// The keys move the selection, open and close items; the selected item is highlighted with a
-// focus frame while the tree has the focus.
+// While the rows overflow, the tree shows its vertical scroll bar (in the window's non-client
+// area), unless it has TVS_NOSCROLL. The keys move the selection, open and close items; the
+// selected item is highlighted with a focus frame while the tree has the focus.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -119,18 +119,6 @@ int top_row(HWND hwnd, tree_state& state, const row_list& rows) {
     return std::clamp(row, 0, std::max(0, int(rows.size()) - page_rows(hwnd)));
 }
 
-// With WS_VSCROLL the tree shows a scroll bar, in a strip at the right, while its rows overflow.
-bool shows_bar(HWND hwnd, const row_list& rows) {
-    bool styled = DWORD(GetWindowLongPtr(hwnd, GWL_STYLE)) & WS_VSCROLL;
-    return styled && scrolls(hwnd) && int(rows.size()) > page_rows(hwnd);
-}
-
-// The width the rows are shown in: the client's, less the scroll bar.
-int rows_width(HWND hwnd, const row_list& rows) {
-    RECT client;
-    GetClientRect(hwnd, &client);
-    return client.right - (shows_bar(hwnd, rows) ? scroll_bar_size : 0);
-}
 
 // The window's vertical scroll bar record counts rows.
 SCROLLINFO scroll_info(HWND hwnd, tree_state& state, const row_list& rows) {
@@ -418,7 +406,9 @@ bool item_rect(HWND hwnd, uintptr_t key, RECT* rect, bool text_only) {
     for (size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].first != key) continue;
         int top = (int(i) - top_row(hwnd, state, rows)) * height;
-        *rect = RECT{0, top, rows_width(hwnd, rows), top + height};
+        RECT client;
+        GetClientRect(hwnd, &client);
+        *rect = RECT{0, top, client.right, top + height};
         if (text_only) {
             row_layout row = layout_row(hwnd, rows[i].second);
             rect->left = row.label_left;
@@ -432,8 +422,7 @@ bool item_rect(HWND hwnd, uintptr_t key, RECT* rect, bool text_only) {
 uintptr_t hit_test(HWND hwnd, POINT point, UINT& flags) {
     tree_state& state = state_of(hwnd);
     auto rows = visible_items(state);
-    bool on_bar = shows_bar(hwnd, rows) && point.x >= rows_width(hwnd, rows);
-    bool inside = point.y >= 0 && point.y < client_height(hwnd) && !on_bar;
+    bool inside = point.y >= 0 && point.y < client_height(hwnd);
     int index = inside ? point.y / row_height(hwnd) + top_row(hwnd, state, rows) : -1;
     flags = TVHT_NOWHERE;
     if (index < 0 || index >= int(rows.size())) return 0;
@@ -581,7 +570,6 @@ void paint(HWND hwnd) {
         if (focused && rows[i].first == state.selected) DrawFocusRect(hdc, &label);
     }
     DeleteObject(frame);
-    draw_window_scroll_bars(hwnd, hdc, shows_bar(hwnd, rows), false);
     EndPaint(hwnd, &paint_info);
 }
 
@@ -649,14 +637,17 @@ LRESULT handle_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
 // Items open, close and go through many messages; the scroll bar record follows after each.
 LRESULT tree_view_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     LRESULT result = handle_message(hwnd, message, wparam, lparam);
-    if (message == WM_PAINT || message == WM_GETFONT || message == WM_DESTROY || message == WM_NCDESTROY)
-        return result;
+    if (leaves_layout(message)) return result;
     tree_state* state = window_extra_of<tree_state>(hwnd);
     if (!state || state->updating_bar) return result;
     state->updating_bar = true;
-    row_list rows = visible_items(*state);
-    SCROLLINFO info = scroll_info(hwnd, *state, rows);
-    SetScrollInfo(hwnd, SB_VERT, &info, FALSE);
+    if (scrolls(hwnd)) {
+        row_list rows = visible_items(*state);
+        SCROLLINFO info = scroll_info(hwnd, *state, rows);
+        SetScrollInfo(hwnd, SB_VERT, &info, FALSE);
+    } else {
+        ShowScrollBar(hwnd, SB_BOTH, FALSE);
+    }
     state->updating_bar = false;
     return result;
 }

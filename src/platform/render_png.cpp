@@ -70,6 +70,7 @@ void draw_non_client(cairo_surface_t* surface, HWND hwnd, POINT origin, const RE
         RECT bar{r.left, r.top, r.right, r.top + GetSystemMetrics(SM_CYCAPTION)};
         draw_caption(hdc, hwnd, bar);
     }
+    draw_window_scroll_bars(hwnd, hdc);
     DeleteDC(hdc);
 }
 

@@ -260,11 +260,18 @@ enum : int {
     SB_BOTTOM = 7,
     SB_ENDSCROLL = 8,
 };
-enum : int { SB_HORZ = 0, SB_VERT = 1, SB_CTL = 2 };
+enum : int { SB_HORZ = 0, SB_VERT = 1, SB_CTL = 2, SB_BOTH = 3 };
 // The wheel turn of one notch (the signed high word of WM_MOUSEWHEEL's wparam).
 enum : int { WHEEL_DELTA = 120 };
 
-enum : UINT { SIF_RANGE = 0x1, SIF_PAGE = 0x2, SIF_POS = 0x4, SIF_TRACKPOS = 0x10, SIF_ALL = 0x17 };
+enum : UINT {
+    SIF_RANGE = 0x1,
+    SIF_PAGE = 0x2,
+    SIF_POS = 0x4,
+    SIF_DISABLENOSCROLL = 0x8,
+    SIF_TRACKPOS = 0x10,
+    SIF_ALL = 0x17,
+};
 
 struct SCROLLINFO {
     UINT cbSize = sizeof(SCROLLINFO);

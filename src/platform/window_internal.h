@@ -88,6 +88,8 @@ bool window_scroll_bar_corner(HWND hwnd, RECT* rect);
 // The button went down on a window's own scroll bar: the bar follows the pointer and sends
 // the window its scroll requests until the button goes up.
 void track_window_scroll_bar(HWND hwnd, int bar, POINT screen);
+// Draws a window's shown bars (a device context at the window's top-left corner).
+void draw_window_scroll_bars(HWND hwnd, HDC hdc);
 
 // What DefWindowProc does with the pointer (window_pointer.cpp): hit testing, the pointer
 // shape, activation by a click, the non-client buttons, the wheel and the context menu

@@ -1,13 +1,17 @@
 // Lists and trees scrolled by the user: their own scroll bars' requests and the mouse wheel
 // move the rows (and a wide report's columns with its header), the scroll bar records follow,
-// and a bar takes its strip of the client area only while the content overflows.
+// and a bar shows, taking its strip beside the client area, only while the content overflows.
 #include <gtest/gtest.h>
 
+#include "core/folders.h"
 #include "platform/afx_listctrl.h"
 #include "platform/controls.h"
 #include "platform/input_script.h"
+#include "platform/modal_loop.h"
 #include "platform/render_png.h"
 #include "platform/tree_view.h"
+#include "png_compare.h"
+#include "testkit.h"
 
 namespace {
 
@@ -236,7 +240,7 @@ TEST_F(ControlScrolling, TheBarStripIsTakenOnlyWhileTheContentOverflows) {
         {"long list", false, WS_VSCROLL, 40, true},
         {"short list", false, WS_VSCROLL, 3, false},
         {"long list without scrolling", false, WS_VSCROLL | LVS_NOSCROLL, 40, false},
-        {"long list without the style", false, 0, 40, false},
+        {"long list without the style", false, 0, 40, true},
         {"long tree", true, WS_VSCROLL, 40, true},
         {"short tree", true, WS_VSCROLL, 3, false},
         {"long tree without scrolling", true, WS_VSCROLL | TVS_NOSCROLL, 40, false},
@@ -244,25 +248,115 @@ TEST_F(ControlScrolling, TheBarStripIsTakenOnlyWhileTheContentOverflows) {
     for (const bar_case& c : cases) {
         SCOPED_TRACE(c.what);
         CWnd& control = c.tree ? static_cast<CWnd&>(tree) : list;
-        if (c.tree) {
+        if (c.tree)
             make_tree(c.style, c.count);
+        else
+            make_list(c.style, 1, 250, c.count);
+        RECT window;
+        control.GetWindowRect(&window);
+        const int width = window.right - window.left, height = window.bottom - window.top;
+        EXPECT_EQ(bool(control.GetStyle() & WS_VSCROLL), c.shown);
+        EXPECT_EQ(client(control).right, width - (c.shown ? bar : 0));
+        if (c.tree) {
             RECT row;
             ASSERT_TRUE(tree.GetItemRect(tree.GetNextItem(nullptr, TVGN_ROOT), &row, FALSE));
-            EXPECT_EQ(row.right, client(tree).right - (c.shown ? bar : 0));
+            EXPECT_EQ(row.right, client(tree).right);
         } else {
-            make_list(c.style, 1, 250, c.count);
-            EXPECT_EQ(header_rect().right, client(list).right - (c.shown ? bar : 0));
-            EXPECT_EQ(hit_row(POINT{client(list).right - 1, header_rect().bottom + 2}), c.shown ? -1 : 0)
-                << "the list's one column spans its width";
+            EXPECT_EQ(header_rect().right, client(list).right);
+            EXPECT_EQ(hit_row(POINT{client(list).right - 1, header_rect().bottom + 2}), 0)
+                << "the list's one column spans what it shows";
         }
-        RECT area = client(control);
+        // A point on the bar is the bar's, not a row's.
+        POINT on_bar{window.right - bar / 2, window.top + height / 2};
+        EXPECT_EQ(control.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(on_bar.x, on_bar.y)), c.shown ? HTVSCROLL : HTCLIENT);
         HBITMAP shown = render_window(control.m_hWnd);
         BITMAP_PIXELS pixels;
         ASSERT_TRUE(get_bitmap_pixels(shown, &pixels));
         // The lower arrow button's face, just inside its edge.
-        const BYTE* p = pixels.bits + (area.bottom - 4) * pixels.stride + (area.right - bar / 2) * 4;
+        const BYTE* p = pixels.bits + (height - 4) * pixels.stride + (width - bar / 2) * 4;
         EXPECT_EQ(RGB(p[2], p[1], p[0]) == GetSysColor(COLOR_BTNFACE), c.shown);
         DeleteObject(shown);
         control.DestroyWindow();
     }
+}
+
+TEST_F(ControlScrolling, ThePointerWorksAListsOwnScrollBar) {
+    make_list(WS_VSCROLL, 1, 200, 40);
+    const int rows_shown = page(list.m_hWnd, SB_VERT);
+    RECT window;
+    list.GetWindowRect(&window);
+    // The bar runs down the right edge: arrows of 16 pixels at both ends, the thumb at the top.
+    const int x = window.right - bar / 2;
+    auto first_row = [&] { return position(list.m_hWnd, SB_VERT); };
+    struct press_case {
+        const char* what;
+        POINT at;
+        int first_row;
+    };
+    const press_case cases[] = {
+        {"the lower arrow", POINT{x, window.bottom - 4}, 1},
+        {"the upper arrow", POINT{x, window.top + 4}, 0},
+        {"the track below the thumb", POINT{x, window.bottom - 30}, rows_shown},
+        {"the track above the thumb", POINT{x, window.top + 20}, 0},
+    };
+    for (const press_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        user_click_at(c.at);
+        EXPECT_EQ(first_row(), c.first_row);
+        EXPECT_EQ(row_rect(c.first_row).top, header_rect().bottom);
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+    // Dragging the thumb to the bottom shows the last rows; back to the top the first.
+    user_drag(POINT{x, window.top + bar + 2}, POINT{x, window.bottom + 40});
+    EXPECT_EQ(first_row(), 40 - rows_shown);
+    user_drag(POINT{x, window.bottom - bar - 2}, POINT{x, window.top - 40});
+    EXPECT_EQ(first_row(), 0);
+    // Holding the lower arrow scrolls on by itself, on the clock.
+    manual_clock& clock = testkit::use_manual_clock();
+    user_pointer_press(POINT{x, window.bottom - 4});
+    EXPECT_EQ(first_row(), 1);
+    clock.advance(0.3);
+    pump_messages();
+    clock.advance(0.05);
+    pump_messages();
+    EXPECT_EQ(first_row(), 3);
+    user_pointer_release(POINT{x, window.bottom - 4});
+    clock.advance(1);
+    pump_messages();
+    EXPECT_EQ(first_row(), 3);
+    testkit::use_real_clock();
+    // A click under the header picks the first row shown.
+    user_click_at(POINT{window.left + 50, window.top + header_rect().bottom + 3});
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 3);
+}
+
+TEST_F(ControlScrolling, APressedArrowLooksPressedUntilLetGo) {
+    make_list(WS_VSCROLL, 1, 200, 40);
+    RECT window;
+    list.GetWindowRect(&window);
+    POINT arrow{window.right - bar / 2, window.bottom - 4};
+    user_pointer_press(arrow);
+    const std::string rendered = std::string(get_temporary_directory().c_str()) + "pressed_scroll_arrow.png";
+    const std::string reference = source_path("tests/fixtures/controls/pressed_scroll_arrow.png");
+    ASSERT_TRUE(render_window_to_png(list.m_hWnd, rendered.c_str()));
+    if (getenv("QUIMBELORN_UPDATE_REFERENCE_IMAGES")) render_window_to_png(list.m_hWnd, reference.c_str());
+    EXPECT_LT(differing_share(rendered, reference, 40), 0.01) << "rendered: " << rendered;
+    // Let go beside it: the arrow comes up and nothing more scrolls.
+    user_pointer_release(POINT{window.left + 5, window.bottom - 4});
+    ASSERT_TRUE(render_window_to_png(list.m_hWnd, rendered.c_str()));
+    EXPECT_GT(differing_share(rendered, reference, 40), 0.0);
+    EXPECT_EQ(position(list.m_hWnd, SB_VERT), 1);
+}
+
+TEST_F(ControlScrolling, ATreeScrollsByItsBarUnderThePointer) {
+    make_tree(TVS_HASBUTTONS, 30);
+    RECT window;
+    tree.GetWindowRect(&window);
+    ASSERT_TRUE(tree.GetStyle() & WS_VSCROLL) << "a standard tree shows its bar when the rows overflow";
+    const int rows_shown = page(tree.m_hWnd, SB_VERT);
+    user_click_at(POINT{window.right - bar / 2, window.bottom - 30});
+    EXPECT_EQ(position(tree.m_hWnd, SB_VERT), rows_shown);
+    CString expected;
+    expected.Format("item %d", rows_shown);
+    EXPECT_EQ(tree.GetItemText(tree.GetNextItem(nullptr, TVGN_FIRSTVISIBLE)), expected);
 }

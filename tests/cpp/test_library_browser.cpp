@@ -327,8 +327,10 @@ TEST_F(library_browser, thumbnails_lie_on_a_grid_and_a_part_chosen_by_number_far
     list.GetHeaderCtrl()->GetWindowRect(&header);
     EXPECT_GE(shown.top, header.bottom - header.top);
     EXPECT_LE(shown.bottom, client.bottom);
-    // The rows need more than the client's height: the column leaves room for a scroll bar.
-    EXPECT_EQ(list.GetColumnWidth(0), client.right - 17);
+    // The rows need more than the list's height: the column left room for the scroll bar
+    // they brought.
+    EXPECT_TRUE(list.GetStyle() & WS_VSCROLL);
+    EXPECT_EQ(list.GetColumnWidth(0), client.right - 1);
     EXPECT_EQ(list.GetHoverTime(), 3600000u);
     EXPECT_EQ(list.GetExtendedStyle() & (LVS_EX_FULLROWSELECT | LVS_EX_TRACKSELECT | LVS_EX_BORDERSELECT),
               DWORD(LVS_EX_FULLROWSELECT | LVS_EX_TRACKSELECT));

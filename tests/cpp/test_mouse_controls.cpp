@@ -2,6 +2,7 @@
 // moves, presses and releases at points of the screen, and what the parent hears.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -25,9 +26,28 @@ int& parent_presses() {
     return count;
 }
 
+using request = std::pair<int, int>;  // scroll request code, position
+
+std::vector<request>& requests() {
+    static std::vector<request> list;
+    return list;
+}
+
+// The parent moves a scroll bar control as its requests ask, a line being one unit.
+void follow_scroll_bar(HWND bar, int code, int position) {
+    SCROLLINFO info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(bar, SB_CTL, &info);
+    SetScrollPos(bar, SB_CTL, scrolled_position(info, code, position, 1), TRUE);
+}
+
 LRESULT parent_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_COMMAND) notices().emplace_back(LOWORD(wparam), UINT(HIWORD(wparam)));
     if (message == WM_LBUTTONDOWN) ++parent_presses();
+    if ((message == WM_HSCROLL || message == WM_VSCROLL) && lparam) {
+        requests().emplace_back(LOWORD(wparam), HIWORD(wparam));
+        follow_scroll_bar(HWND(lparam), LOWORD(wparam), HIWORD(wparam));
+    }
     return DefWindowProc(hwnd, message, wparam, lparam);
 }
 
@@ -54,6 +74,7 @@ protected:
         testkit::use_manual_clock();
         forget_last_press();
         notices().clear();
+        requests().clear();
         parent_presses() = 0;
     }
     void TearDown() override {
@@ -176,4 +197,155 @@ TEST_F(MouseControls, GroupBoxesAndQuietStaticsLetThePointerThrough) {
     notices().clear();
     run(notifying, {press_in, release_in, press_in, release_in});
     EXPECT_EQ(notices(), (std::vector<notice>{{13, STN_CLICKED}, {13, STN_DBLCLK}}));
+}
+
+TEST_F(MouseControls, AScrollBarTakesItsArrowsTrackAndThumbAndRepeatsWhileHeld) {
+    // A horizontal bar 200 by 16 at (20, 100): arrows of 16, a track of 168 and a thumb of
+    // 168 * 10 / 110 = 15 pixels for the positions 0 to 100, each about 1.5 pixels apart.
+    HWND bar = make("ScrollBar", SBS_HORZ, 50, RECT{20, 100, 220, 116});
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = 109;
+    info.nPage = 10;
+    info.nPos = 50;
+    SetScrollInfo(bar, SB_CTL, &info, FALSE);
+    manual_clock& clock = testkit::use_manual_clock();
+    auto at = [](int x) { return POINT{20 + x, 108}; };
+    struct hold {
+        const char* what;
+        int press_x;          // along the bar
+        double held_seconds;  // before the button goes up (the clock runs in steps of 10 ms)
+        int release_x;
+        std::vector<request> expected;
+        int position;
+    };
+    const hold cases[] = {
+        {"left arrow", 5, 0, 5, {{SB_LINELEFT, 0}, {SB_ENDSCROLL, 0}}, 49},
+        {"right arrow held", 195, 0.4, 195,
+         {{SB_LINERIGHT, 0}, {SB_LINERIGHT, 0}, {SB_LINERIGHT, 0}, {SB_LINERIGHT, 0}, {SB_ENDSCROLL, 0}}, 54},
+        {"right arrow held but left", 195, 0.4, 100, {{SB_LINERIGHT, 0}, {SB_ENDSCROLL, 0}}, 51},
+        {"track left of the thumb", 30, 0, 30, {{SB_PAGELEFT, 0}, {SB_ENDSCROLL, 0}}, 40},
+        {"track held until the thumb reaches the pointer", 145, 1.0, 145,
+         {{SB_PAGERIGHT, 0}, {SB_PAGERIGHT, 0}, {SB_PAGERIGHT, 0}, {SB_ENDSCROLL, 0}}, 80},
+    };
+    for (const hold& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetScrollPos(bar, SB_CTL, 50, FALSE);
+        requests().clear();
+        forget_last_press();
+        user_pointer_press(at(c.press_x));
+        EXPECT_EQ(GetCapture(), bar);
+        if (c.release_x != c.press_x) user_pointer_move(at(c.release_x));
+        for (double t = 0; t < c.held_seconds - 1e-9; t += 0.01) {
+            clock.advance(0.01);
+            pump_messages();
+        }
+        user_pointer_release(at(c.release_x));
+        EXPECT_EQ(requests(), c.expected);
+        EXPECT_EQ(GetScrollPos(bar, SB_CTL), c.position);
+        EXPECT_EQ(GetCapture(), nullptr);
+        // Nothing repeats once the button is up.
+        requests().clear();
+        clock.advance(1);
+        pump_messages();
+        EXPECT_TRUE(requests().empty());
+    }
+
+    // The thumb follows the pointer: each new position is tracked, the last one given at the end.
+    SetScrollPos(bar, SB_CTL, 0, FALSE);
+    requests().clear();
+    user_drag(at(20), at(23), 1);
+    EXPECT_EQ(requests(), (std::vector<request>{{SB_THUMBTRACK, 2}, {SB_THUMBPOSITION, 2}, {SB_ENDSCROLL, 0}}));
+    requests().clear();
+    user_drag(at(25), at(400), 2);
+    ASSERT_GE(requests().size(), 3u);
+    EXPECT_EQ(requests()[requests().size() - 2], (request{SB_THUMBPOSITION, 100})) << "past the end: the last position";
+    EXPECT_EQ(GetScrollPos(bar, SB_CTL), 100);
+
+    // A disabled bar takes nothing.
+    EnableWindow(bar, FALSE);
+    requests().clear();
+    user_click_at(at(5));
+    EXPECT_TRUE(requests().empty());
+}
+
+TEST_F(MouseControls, AListBoxShowsItsBarWhileTheEntriesOverflowAndScrollsByIt) {
+    HWND list = make("ListBox", LBS_NOTIFY | WS_VSCROLL, 30, RECT{20, 20, 140, 120});
+    EXPECT_FALSE(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL) << "empty: no bar";
+    for (int i = 0; i < 30; ++i) {
+        CString text;
+        text.Format("entry %d", i);
+        SendMessage(list, LB_ADDSTRING, 0, LPARAM(text.c_str()));
+    }
+    ASSERT_TRUE(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL);
+    RECT window;
+    GetWindowRect(list, &window);
+    user_click_at(POINT{window.right - 8, window.bottom - 4});
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX), 1);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL), -1) << "the bar is not an entry";
+    user_click_at(POINT{window.left + 10, window.top + 4});
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL), 1);
+    input_pointer_wheel(-WHEEL_DELTA, POINT{window.left + 10, window.top + 10});
+    pump_messages();
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX), 4);
+    SendMessage(list, LB_RESETCONTENT);
+    EXPECT_FALSE(GetWindowLong(list, GWL_STYLE) & WS_VSCROLL);
+}
+
+TEST_F(MouseControls, AMultiLineEditScrollsByItsBarsAndTheWheelAndShowsTheCaretWhenAsked) {
+    HWND edit = make("Edit", ES_MULTILINE | WS_VSCROLL | WS_HSCROLL, 21, RECT{20, 20, 220, 120});
+    ASSERT_TRUE(GetWindowLong(edit, GWL_STYLE) & WS_VSCROLL) << "shown from the start";
+    CString text;
+    for (int i = 0; i < 50; ++i) text.AppendFormat("%sline %d", i ? "\r\n" : "", i);
+    text += " and a long tail that runs far beyond the right edge of the field";
+    SetWindowText(edit, text);
+    auto first_line = [&] { return int(SendMessage(edit, EM_GETFIRSTVISIBLELINE)); };
+    RECT window;
+    GetWindowRect(edit, &window);
+    struct scroll_case {
+        const char* what;
+        POINT at;
+        int first_line;
+    };
+    const scroll_case cases[] = {
+        {"the lower arrow", POINT{window.right - 8, window.bottom - 16 - 4}, 1},
+        {"the track below the thumb", POINT{window.right - 8, window.bottom - 16 - 20}, 1 + 5},
+        {"the upper arrow", POINT{window.right - 8, window.top + 4}, 5},
+    };
+    for (const scroll_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        user_click_at(c.at);
+        EXPECT_EQ(first_line(), c.first_line);
+    }
+    SetFocus(edit);
+    input_pointer_wheel(-WHEEL_DELTA, POINT{window.left + 10, window.top + 10});
+    pump_messages();
+    EXPECT_EQ(first_line(), 8);
+    // The horizontal bar moves the lines sideways; the caret's line stays.
+    SendMessage(edit, EM_SETSEL, 0, 0);
+    int before = GET_X_LPARAM(SendMessage(edit, EM_POSFROMCHAR, 0));
+    user_click_at(POINT{window.right - 16 - 4, window.bottom - 8});
+    EXPECT_LT(GET_X_LPARAM(SendMessage(edit, EM_POSFROMCHAR, 0)), before);
+    // A selection far down is brought into view when asked (as Find does).
+    int line_40 = int(SendMessage(edit, EM_LINEINDEX, 40));
+    SendMessage(edit, EM_SETSEL, line_40, line_40 + 4);
+    SendMessage(edit, EM_SCROLLCARET);
+    EXPECT_LE(first_line(), 40);
+    EXPECT_GT(first_line() + 5, 40);
+}
+
+TEST_F(MouseControls, ADoubleClickSelectsTheWordUnderThePointer) {
+    HWND edit = make("Edit", ES_AUTOHSCROLL, 20, RECT{20, 20, 300, 44}, "alpha beta gamma");
+    LRESULT place = SendMessage(edit, EM_POSFROMCHAR, 7);
+    POINT at = screen_point_of(edit, POINT{GET_X_LPARAM(place) + 1, GET_Y_LPARAM(place) + 3});
+    forget_last_press();
+    for (int press = 0; press < 2; ++press) {
+        user_pointer_press(at);
+        user_pointer_release(at);
+    }
+    DWORD start = 0, end = 0;
+    SendMessage(edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+    EXPECT_EQ(start, 6u);
+    EXPECT_EQ(end, 11u) << "the word with the white space after it";
+    EXPECT_EQ(GetCapture(), nullptr);
 }
