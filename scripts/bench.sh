@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The benchmarks, each beside the program a user would reach for instead (its peer):
+# builds a Release build, makes its own inputs, runs ours and the peer as whole processes
+# in paired runs (turn about which goes first) and prints one table of the median times
+# and their ratio (ours / peer; below 1 is faster).
+#   bash scripts/bench.sh [paired runs, default 5] [section ...]
+# Sections, one per area: images (the image operations against ImageMagick).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh >/dev/null
+runs=${1:-5}
+shift || true
+sections=("$@")
+[ ${#sections[@]} -gt 0 ] || sections=(images)
+build_dir=${BENCH_BUILD_DIR:-build-release}
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build_dir" -j"$(nproc)" >/dev/null
+work=$(mktemp -d /tmp/quimbelorn-bench-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+rows=()
+
+# Microseconds one command takes as a whole process; the command's words are split.
+microseconds_of() {
+  local start end
+  start=$(date +%s%N)
+  # shellcheck disable=SC2086
+  if ! $1 >/dev/null 2>&1; then
+    echo "bench: failed: $1" >&2
+    return 1
+  fi
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000))
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# One benchmark: section, name, our command, the peer's command.
+compare() {
+  local section=$1 name=$2 ours=$3 peer=$4 i
+  local ours_times=() peer_times=()
+  for ((i = 0; i < runs; i++)); do
+    if ((i % 2)); then
+      peer_times+=("$(microseconds_of "$peer")")
+      ours_times+=("$(microseconds_of "$ours")")
+    else
+      ours_times+=("$(microseconds_of "$ours")")
+      peer_times+=("$(microseconds_of "$peer")")
+    fi
+  done
+  local a b
+  a=$(printf '%s\n' "${ours_times[@]}" | median)
+  b=$(printf '%s\n' "${peer_times[@]}" | median)
+  rows+=("$(awk -v s="$section" -v n="$name" -v a="$a" -v b="$b" \
+    'BEGIN { printf "| %-8s | %-34s | %9.3f | %9.3f | %5.2f |", s, n, a / 1e6, b / 1e6, a / b }')")
+}
+
+# The image operations on a 12-megapixel photo-like picture (4000 x 3000) with a white
+# border, and on the same picture framed in the key colour for cutting out. ImageMagick
+# does the same work: PNG at zlib level 3 with adaptive filters (our level), JPEG at
+# quality 90 with 2 x 2 chroma sampling, TIFF with deflate, BMP at 24 bits.
+section_images() {
+  command -v convert >/dev/null || { echo "bench: ImageMagick is not installed" >&2; return 1; }
+  local tool="$build_dir/image_tool" in="$work/photo.png" keyed="$work/keyed.png"
+  "$tool" photo "$in" 4000 3000
+  "$tool" keyed "$keyed" 4000 3000
+  compare images "get_image_size / identify" "$tool size $in" "identify -format %w,%h,%@ $in"
+  compare images "trim_image" "$tool trim $in $work/a.png" "convert $in -trim +repage -quality 35 $work/b.png"
+  compare images "make_alpha (key colour)" "$tool alpha $in $work/a.png" \
+    "convert $in -transparent blue -quality 35 $work/b.png"
+  compare images "make_alpha with crop" "$tool alpha $keyed $work/a.png crop" \
+    "convert $keyed -transparent blue -trim +repage -quality 35 $work/b.png"
+  compare images "to PNG" "$tool convert $in $work/a.png" "convert $in -quality 35 $work/b.png"
+  compare images "to JPEG" "$tool convert $in $work/a.jpg" \
+    "convert $in -quality 90 -sampling-factor 2x2,1x1,1x1 $work/b.jpg"
+  compare images "to TIFF" "$tool convert $in $work/a.tif" "convert $in -compress zip $work/b.tif"
+  compare images "to BMP" "$tool convert $in $work/a.bmp" "convert $in BMP3:$work/b.bmp"
+}
+
+for section in "${sections[@]}"; do
+  declare -F "section_$section" >/dev/null || { echo "bench: no section $section" >&2; exit 2; }
+  "section_$section"
+done
+
+echo "$(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), \
+$(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo); medians of $runs paired runs"
+echo "| area     | benchmark                          |  ours (s) |  peer (s) | ratio |"
+echo "|----------|------------------------------------|-----------|-----------|-------|"
+printf '%s\n' "${rows[@]}"
