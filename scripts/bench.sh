@@ -14,7 +14,8 @@ sections=("$@")
 [ ${#sections[@]} -gt 0 ] || sections=(images)
 build_dir=${BENCH_BUILD_DIR:-build-release}
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build_dir" -j"$(nproc)" >/dev/null
+# The programs a section runs.
+build() { cmake --build "$build_dir" -j"$(nproc)" --target "$@" >/dev/null; }
 work=$(mktemp -d /tmp/quimbelorn-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 rows=()
@@ -60,6 +61,7 @@ compare() {
 # quality 90 with 2 x 2 chroma sampling, TIFF with deflate, BMP at 24 bits.
 section_images() {
   command -v convert >/dev/null || { echo "bench: ImageMagick is not installed" >&2; return 1; }
+  build image_tool
   local tool="$build_dir/image_tool" in="$work/photo.png" keyed="$work/keyed.png"
   "$tool" photo "$in" 4000 3000
   "$tool" keyed "$keyed" 4000 3000

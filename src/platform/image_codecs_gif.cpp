@@ -244,26 +244,31 @@ void index_from_palette(const kit_bitmap& image, gif_frame& frame) {
         frame.indexes.insert(frame.indexes.end(), image.row(y), image.row(y) + image.width());
 }
 
-// Exact colours when there are few enough; false when there are more.
-bool index_exactly(const kit_bitmap& image, size_t most, gif_frame& frame) {
-    std::unordered_map<uint32_t, GifPixelType> known;
+// Every pixel's index: the transparent one for alpha below opaque_from, else what
+// index_of gives the colour; false when it gives none (below 0).
+template <class Index>
+bool index_pixels(const kit_bitmap& image, gif_frame& frame, Index index_of) {
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             kit_rgbquad c = image.get_pixel(x, y);
-            if (c.alpha < opaque_from) {
-                frame.indexes.push_back(GifPixelType(frame.transparent));
-                continue;
-            }
-            auto found = known.find(packed(c));
-            if (found == known.end()) {
-                if (frame.colours.size() == most) return false;
-                found = known.emplace(packed(c), GifPixelType(frame.colours.size())).first;
-                frame.colours.push_back(gif_colour{c.red, c.green, c.blue});
-            }
-            frame.indexes.push_back(found->second);
+            int index = c.alpha < opaque_from ? frame.transparent : index_of(c);
+            if (index < 0) return false;
+            frame.indexes.push_back(GifPixelType(index));
         }
     }
     return true;
+}
+
+// Exact colours when there are few enough; false when there are more.
+bool index_exactly(const kit_bitmap& image, size_t most, gif_frame& frame) {
+    std::unordered_map<uint32_t, int> known;
+    return index_pixels(image, frame, [&](const kit_rgbquad& c) {
+        auto found = known.find(packed(c));
+        if (found != known.end()) return found->second;
+        if (frame.colours.size() == most) return -1;
+        frame.colours.push_back(gif_colour{c.red, c.green, c.blue});
+        return known[packed(c)] = int(frame.colours.size()) - 1;
+    });
 }
 
 void index_by_median_cut(const kit_bitmap& image, size_t most, gif_frame& frame) {
@@ -275,28 +280,19 @@ void index_by_median_cut(const kit_bitmap& image, size_t most, gif_frame& frame)
         }
     frame.colours = cut->palette(most);
     // Each pixel takes the nearest palette colour, remembered per colour.
-    std::unordered_map<uint32_t, GifPixelType> nearest;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            kit_rgbquad c = image.get_pixel(x, y);
-            if (c.alpha < opaque_from) {
-                frame.indexes.push_back(GifPixelType(frame.transparent));
-                continue;
-            }
-            auto found = nearest.find(packed(c));
-            if (found == nearest.end()) {
-                int best = 0, best_distance = 1 << 30;
-                for (size_t i = 0; i < frame.colours.size(); ++i) {
-                    int dr = frame.colours[i].red - c.red, dg = frame.colours[i].green - c.green,
-                        db = frame.colours[i].blue - c.blue;
-                    int distance = dr * dr + dg * dg + db * db;
-                    if (distance < best_distance) best_distance = distance, best = int(i);
-                }
-                found = nearest.emplace(packed(c), GifPixelType(best)).first;
-            }
-            frame.indexes.push_back(found->second);
+    std::unordered_map<uint32_t, int> nearest;
+    index_pixels(image, frame, [&](const kit_rgbquad& c) {
+        auto found = nearest.find(packed(c));
+        if (found != nearest.end()) return found->second;
+        int best = 0, best_distance = 1 << 30;
+        for (size_t i = 0; i < frame.colours.size(); ++i) {
+            int dr = frame.colours[i].red - c.red, dg = frame.colours[i].green - c.green,
+                db = frame.colours[i].blue - c.blue;
+            int distance = dr * dr + dg * dg + db * db;
+            if (distance < best_distance) best_distance = distance, best = int(i);
         }
-    }
+        return nearest[packed(c)] = best;
+    });
 }
 
 gif_frame make_frame(const kit_bitmap& image) {

@@ -82,14 +82,7 @@ kit_bitmap& kit_bitmap::operator=(const kit_bitmap& other) {
     if (!data_) throw std::bad_alloc();
     memcpy(data_, other.data_, bytes);
     palette = other.palette;
-    alpha = other.alpha;
-    origin_ = other.origin_;
-    stride_ = other.stride_;
-    reached_rows_ = other.reached_rows_;
-    width_ = other.width_;
-    height_ = other.height_;
-    bit_count_ = other.bit_count_;
-    pitch_ = other.pitch_;
+    take_layout(other);
     return *this;
 }
 
@@ -98,6 +91,12 @@ kit_bitmap& kit_bitmap::operator=(kit_bitmap&& other) noexcept {
     clear();
     data_ = std::exchange(other.data_, nullptr);
     palette = std::move(other.palette);
+    take_layout(other);
+    other.clear();
+    return *this;
+}
+
+void kit_bitmap::take_layout(const kit_bitmap& other) {
     alpha = other.alpha;
     origin_ = other.origin_;
     stride_ = other.stride_;
@@ -106,8 +105,6 @@ kit_bitmap& kit_bitmap::operator=(kit_bitmap&& other) noexcept {
     height_ = other.height_;
     bit_count_ = other.bit_count_;
     pitch_ = other.pitch_;
-    other.clear();
-    return *this;
 }
 
 bool kit_bitmap::set_size(int width, int height, int bit_count) {

@@ -89,6 +89,8 @@ public:
 
 private:
     bool set_size(int width, int height, int bit_count);
+    // Everything but the pixels and the palette.
+    void take_layout(const kit_bitmap& other);
 
     uint8_t* data_ = nullptr;
     ptrdiff_t origin_ = 0;
