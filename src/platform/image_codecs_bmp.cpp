@@ -265,19 +265,18 @@ bool encode_bmp(const kit_bitmap& image, std::vector<uint8_t>& out, CString& err
         kit_rgbquad entry = i < image.palette.size() ? image.palette[i] : kit_rgbquad{};
         out.insert(out.end(), {entry.blue, entry.green, entry.red, 0});
     }
-    int bytes = bits / 8;
-    for (int y = height - 1; y >= 0; --y) {
-        size_t start = out.size();
-        if (bits == 8) {
-            out.insert(out.end(), image.row(y), image.row(y) + width);
-        } else {
-            for (int x = 0; x < width; ++x) {
-                kit_rgbquad colour = image.get_pixel(x, y);
-                out.insert(out.end(), {colour.blue, colour.green, colour.red});
-                if (bytes == 4) out.push_back(colour.alpha);
-            }
+    // Rows go bottom-up; the bitmap's own rows are already blue, green, red (and alpha)
+    // unless a 32-bit one is written without its alpha.
+    size_t start = out.size();
+    out.resize(total, 0);
+    for (int y = height - 1; y >= 0; --y, start += stride) {
+        const uint8_t* source = image.row(y);
+        uint8_t* target = out.data() + start;
+        if (bits == 8 || bits == image.bit_count()) {
+            memcpy(target, source, size_t(width) * size_t(bits / 8));
+            continue;
         }
-        out.resize(start + stride, 0);
+        for (int x = 0; x < width; ++x, source += 4, target += 3) memcpy(target, source, 3);
     }
     return true;
 }

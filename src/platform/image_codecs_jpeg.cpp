@@ -82,20 +82,25 @@ __attribute__((noinline)) bool write_all(jpeg_compress_struct* info, jpeg_failur
     jpeg_mem_dest(info, buffer, length);
     info->image_width = JDIMENSION(image->width());
     info->image_height = JDIMENSION(image->height());
-    info->input_components = 3;
-    info->in_color_space = JCS_EXT_BGR;
+    // 24 and 32-bit rows go to libjpeg as they are; palette rows are looked up first.
+    bool palette = image->bit_count() == 8;
+    info->input_components = image->bit_count() == 32 ? 4 : 3;
+    info->in_color_space = image->bit_count() == 32 ? JCS_EXT_BGRX : JCS_EXT_BGR;
     jpeg_set_defaults(info);
     jpeg_set_quality(info, 90, TRUE);
     jpeg_start_compress(info, TRUE);
     while (info->next_scanline < info->image_height) {
         int y = int(info->next_scanline);
-        for (int x = 0; x < image->width(); ++x) {
-            kit_rgbquad colour = image->get_pixel(x, y);
-            line[3 * x] = colour.blue;
-            line[3 * x + 1] = colour.green;
-            line[3 * x + 2] = colour.red;
+        JSAMPROW row = const_cast<JSAMPROW>(image->row(y));
+        if (palette) {
+            for (int x = 0; x < image->width(); ++x) {
+                kit_rgbquad colour = image->get_pixel(x, y);
+                line[3 * x] = colour.blue;
+                line[3 * x + 1] = colour.green;
+                line[3 * x + 2] = colour.red;
+            }
+            row = line;
         }
-        JSAMPROW row = line;
         jpeg_write_scanlines(info, &row, 1);
     }
     jpeg_finish_compress(info);

@@ -1,5 +1,6 @@
-// PNG through libpng. libpng reports errors by a long jump back to the setjmp of the
-// calling function; no C++ object is created between the setjmp and the library calls.
+// Reading PNG through libpng (writing: image_codecs_png_writer.cpp). libpng reports
+// errors by a long jump back to the setjmp of the calling function; no C++ object is
+// created between the setjmp and the library calls.
 #include <png.h>
 
 #include <csetjmp>
@@ -18,7 +19,6 @@ struct png_memory {
     const uint8_t* data = nullptr;
     size_t size = 0;
     size_t position = 0;
-    std::vector<uint8_t>* out = nullptr;
     char message[256] = "";
 };
 
@@ -37,38 +37,18 @@ void read_bytes(png_structp png, png_bytep target, png_size_t length) {
     memory->position += length;
 }
 
-void write_bytes(png_structp png, png_bytep source, png_size_t length) {
-    auto* memory = static_cast<png_memory*>(png_get_io_ptr(png));
-    bool stored = true;
-    try {
-        memory->out->insert(memory->out->end(), source, source + length);
-    } catch (const std::bad_alloc&) {
-        stored = false;
-    }
-    if (!stored) png_error(png, "out of memory");
-}
-
-void flush_bytes(png_structp) {}
-
-// The read or write structure with its info, destroyed on every path.
+// The read structure with its info, destroyed on every path.
 struct png_handles {
-    explicit png_handles(png_memory& memory, bool reading) : reading_(reading) {
-        png = reading ? png_create_read_struct(PNG_LIBPNG_VER_STRING, &memory, on_error, on_warning)
-                      : png_create_write_struct(PNG_LIBPNG_VER_STRING, &memory, on_error, on_warning);
+    explicit png_handles(png_memory& memory) {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &memory, on_error, on_warning);
         info = png ? png_create_info_struct(png) : nullptr;
     }
-    ~png_handles() {
-        if (reading_) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-        else png_destroy_write_struct(&png, info ? &info : nullptr);
-    }
+    ~png_handles() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
     png_handles(const png_handles&) = delete;
     png_handles& operator=(const png_handles&) = delete;
 
     png_structp png = nullptr;
     png_infop info = nullptr;
-
-private:
-    bool reading_;
 };
 
 bool data_can_fill(png_structp png, png_infop info, size_t file_size) {
@@ -160,26 +140,6 @@ __attribute__((noinline)) bool read_rows(png_structp png, png_infop info, kit_bi
     return true;
 }
 
-__attribute__((noinline)) bool write_all(png_structp png, png_infop info, png_memory* memory, const kit_bitmap* image,
-                                         png_bytep* rows, png_colorp entries, int entry_count) {
-    if (setjmp(png_jmpbuf(png))) return false;
-    png_set_write_fn(png, memory, write_bytes, flush_bytes);
-    int bits = image->bit_count();
-    int colour_type = bits == 8 ? PNG_COLOR_TYPE_PALETTE
-                      : bits == 32 && image->alpha ? PNG_COLOR_TYPE_RGB_ALPHA
-                                                   : PNG_COLOR_TYPE_RGB;
-    png_set_IHDR(png, info, png_uint_32(image->width()), png_uint_32(image->height()), 8, colour_type,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (bits == 8) png_set_PLTE(png, info, entries, entry_count);
-    png_set_compression_level(png, 3);
-    png_write_info(png, info);
-    if (bits != 8) png_set_bgr(png);
-    if (bits == 32 && !image->alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
-    png_write_image(png, rows);
-    png_write_end(png, nullptr);
-    return true;
-}
-
 }  // namespace
 
 bool decode_png(const uint8_t* data, size_t size, kit_bitmap& image, CString& error) {
@@ -188,7 +148,7 @@ bool decode_png(const uint8_t* data, size_t size, kit_bitmap& image, CString& er
     memory.size = size;
     bool done = false;
     {
-        png_handles handles(memory, true);
+        png_handles handles(memory);
         done = handles.info && read_header(handles.png, handles.info, &memory, &image);
         std::vector<uint8_t> wide;
         if (done && png_get_bit_depth(handles.png, handles.info) == 16) {
@@ -200,27 +160,6 @@ bool decode_png(const uint8_t* data, size_t size, kit_bitmap& image, CString& er
     if (!done) {
         error = CString("PNG: ") + (*memory.message ? memory.message : "out of memory");
         image.clear();
-    }
-    return done;
-}
-
-bool encode_png(const kit_bitmap& image, std::vector<uint8_t>& out, CString& error) {
-    png_memory memory;
-    memory.out = &out;
-    std::vector<png_bytep> rows(size_t(image.height()));
-    for (int y = 0; y < image.height(); ++y) rows[size_t(y)] = const_cast<png_bytep>(image.row(y));
-    std::vector<png_color> entries(image.palette.size() > 256 ? 256 : image.palette.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        entries[i] = png_color{image.palette[i].red, image.palette[i].green, image.palette[i].blue};
-    bool done = false;
-    {
-        png_handles handles(memory, false);
-        done = handles.info &&
-               write_all(handles.png, handles.info, &memory, &image, rows.data(), entries.data(), int(entries.size()));
-    }
-    if (!done) {
-        error = CString("PNG: ") + (*memory.message ? memory.message : "out of memory");
-        out.clear();
     }
     return done;
 }

@@ -230,3 +230,27 @@ TEST_F(ImageCodecs, GifWrittenForImageMagick) {
         }
     }
 }
+
+// A picture large enough to be compressed in several bands reads back the same, in the
+// kit and in ImageMagick (a second decoder checks that the bands join into one stream).
+TEST_F(ImageCodecs, PngWrittenInBandsReadsBack) {
+    for (int bit_count : {24, 32}) {
+        SCOPED_TRACE(bit_count);
+        kit_bitmap image = make_bitmap(
+            1500, 1100, bit_count, [](int x, int y) { return RGB(x * 7 + y, (x ^ y) & 0xff, (x * y) >> 4); },
+            [](int x, int y) { return (x + y) & 0xff; });
+        std::string path = folder + "bands.png";
+        CString error;
+        ASSERT_TRUE(kit_save_file(path.c_str(), KIT_TYPE_PNG, image, error)) << error.c_str();
+        std::vector<uint8_t> reference(size_t(image.width()) * size_t(image.height()) * 4);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                kit_rgbquad c = image.get_pixel(x, y);
+                uint8_t* p = reference.data() + (size_t(y) * size_t(image.width()) + size_t(x)) * 4;
+                p[0] = c.red, p[1] = c.green, p[2] = c.blue, p[3] = c.alpha;
+            }
+        expect_pixels(path, reference, 0);
+        std::string failure;
+        EXPECT_EQ(magick_pixels(path, &failure), reference) << failure;
+    }
+}
