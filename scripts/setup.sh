@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ruby-dev ruby-minitest libgtest-dev
-  libpng-dev libjpeg62-turbo-dev libtiff-dev zlib1g-dev libopenjp2-7-dev
+  libpng-dev libjpeg62-turbo-dev libtiff-dev zlib1g-dev libdeflate-dev libopenjp2-7-dev
   libgif-dev libosmesa6-dev libglu1-mesa-dev libcairo2-dev libpango1.0-dev
   fonts-wine uuid-dev libreoffice-writer-nogui poppler-utils fonts-noto-cjk libsqlite3-dev imagemagick
   # the fuzz targets: clang with libFuzzer and the sanitizers

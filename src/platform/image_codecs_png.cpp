@@ -143,6 +143,8 @@ __attribute__((noinline)) bool read_rows(png_structp png, png_infop info, kit_bi
 }  // namespace
 
 bool decode_png(const uint8_t* data, size_t size, kit_bitmap& image, CString& error) {
+    if (decode_png_quickly(data, size, image)) return true;
+    image.clear();
     png_memory memory;
     memory.data = data;
     memory.size = size;

@@ -135,6 +135,9 @@ bool kit_save_file(const char* path, int type, const kit_bitmap& image, CString&
 
 // The codecs.
 bool decode_png(const uint8_t* data, size_t size, kit_bitmap& image, CString& error);
+// The common 8-bit RGB and RGBA files, without libpng; false (and nothing decoded) for
+// any other file and any fault, which decode_png then leaves to libpng.
+bool decode_png_quickly(const uint8_t* data, size_t size, kit_bitmap& image);
 bool encode_png(const kit_bitmap& image, std::vector<uint8_t>& out, CString& error);
 bool decode_jpeg(const uint8_t* data, size_t size, kit_bitmap& image, CString& error);
 bool encode_jpeg(const kit_bitmap& image, std::vector<uint8_t>& out, CString& error);
