@@ -40,8 +40,10 @@ bool make_picture(const char* path, int width, int height, bool framed) {
             int green = int(128 + 90 * std::cos(4.0 * v - 3.0 * u)) + grain;
             int blue = int(110 + 80 * std::sin(5.0 * (u + v))) + grain;
             auto clamp = [](int value) { return uint8_t(std::min(254, std::max(0, value))); };
-            if (frame) red = 0, green = 0, blue = 255;
-            else if (white) red = green = blue = 255;
+            if (frame)
+                red = 0, green = 0, blue = 255;
+            else if (white)
+                red = green = blue = 255;
             row[0] = frame || white ? uint8_t(blue) : clamp(blue);
             row[1] = frame || white ? uint8_t(green) : clamp(green);
             row[2] = frame || white ? uint8_t(red) : clamp(red);
@@ -86,7 +88,8 @@ int main(int argc, char** argv) {
     }
     if (argc < 4) return usage();
     if (command == "trim") return trim_image(argv[2], argv[3]) ? 0 : 1;
-    if (command == "alpha") return make_alpha(argv[2], argv[3], argc > 4 && strcmp(argv[4], "crop") == 0, key_colour) ? 0 : 1;
+    if (command == "alpha")
+        return make_alpha(argv[2], argv[3], argc > 4 && strcmp(argv[4], "crop") == 0, key_colour) ? 0 : 1;
     if (command == "convert") return convert_file(argv[2], argv[3]) ? 0 : 1;
     return usage();
 }

@@ -7,13 +7,10 @@
 #include <cstring>
 #include <new>
 
+#include "platform/image_codecs_png.h"
 #include "platform/image_kit.h"
 
 namespace {
-
-// Deflate packs at most 1032 bytes into one; a header that claims more pixel data than
-// the file can hold is refused before any of it is allocated.
-const size_t deflate_ratio = 1032;
 
 struct png_memory {
     const uint8_t* data = nullptr;
@@ -54,7 +51,7 @@ struct png_handles {
 bool data_can_fill(png_structp png, png_infop info, size_t file_size) {
     size_t row_bytes = png_get_rowbytes(png, info);
     size_t height = png_get_image_height(png, info);
-    return (row_bytes + 1) <= (file_size * deflate_ratio + 65536) / height;
+    return (row_bytes + 1) <= (file_size * png_deflate_ratio + 65536) / height;
 }
 
 // Sets the transformations and begins the bitmap for the image's colour type. Palette

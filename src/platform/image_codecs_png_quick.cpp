@@ -10,25 +10,22 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/image_codecs_png.h"
 #include "platform/image_kit.h"
 
 namespace {
 
-uint32_t read_be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint32_t read_be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
 
 bool chunk_is(const uint8_t* type, const char* name) { return memcmp(type, name, 4) == 0; }
-
-int paeth(int left, int up, int up_left) {
-    int estimate = left + up - up_left;
-    int to_left = std::abs(estimate - left), to_up = std::abs(estimate - up), to_up_left = std::abs(estimate - up_left);
-    if (to_left <= to_up && to_left <= to_up_left) return left;
-    return to_up <= to_up_left ? up : up_left;
-}
 
 // Undoes the row's filter in place; above is the row before, already undone (or zeros).
 bool unfilter(uint8_t filter, uint8_t* row, const uint8_t* above, size_t bytes, size_t step) {
     switch (filter) {
-        case 0: return true;
+        case 0:
+            return true;
         case 1:
             for (size_t i = step; i < bytes; ++i) row[i] = uint8_t(row[i] + row[i - step]);
             return true;
@@ -36,11 +33,13 @@ bool unfilter(uint8_t filter, uint8_t* row, const uint8_t* above, size_t bytes, 
             for (size_t i = 0; i < bytes; ++i) row[i] = uint8_t(row[i] + above[i]);
             return true;
         case 3:
-            for (size_t i = 0; i < bytes; ++i) row[i] = uint8_t(row[i] + ((i >= step ? row[i - step] : 0) + above[i]) / 2);
+            for (size_t i = 0; i < bytes; ++i)
+                row[i] = uint8_t(row[i] + ((i >= step ? row[i - step] : 0) + above[i]) / 2);
             return true;
         case 4:
             for (size_t i = 0; i < bytes; ++i)
-                row[i] = uint8_t(row[i] + paeth(i >= step ? row[i - step] : 0, above[i], i >= step ? above[i - step] : 0));
+                row[i] = uint8_t(row[i] +
+                                 png_paeth(i >= step ? row[i - step] : 0, above[i], i >= step ? above[i - step] : 0));
             return true;
     }
     return false;
@@ -84,8 +83,8 @@ bool decode_png_quickly(const uint8_t* data, size_t size, kit_bitmap& image) {
     }
     if (!ended || !channels || width == 0 || height == 0 || width > 0x7fffffff || height > 0x7fffffff) return false;
     size_t line_bytes = size_t(width) * size_t(channels);
-    // Deflate packs at most 1032 bytes into one: a header claiming more is left to libpng.
-    if ((line_bytes + 1) > (packed.size() * 1032 + 65536) / height) return false;
+    // A header claiming more than the data can hold is left to libpng.
+    if ((line_bytes + 1) > (packed.size() * png_deflate_ratio + 65536) / height) return false;
     std::vector<uint8_t> raw(size_t(height) * (line_bytes + 1));
     struct freer {
         void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }

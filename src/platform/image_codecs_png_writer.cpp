@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/image_codecs_png.h"
 #include "platform/image_kit.h"
 
 namespace {
@@ -52,13 +53,6 @@ void put_chunk(std::vector<uint8_t>& out, const char* type, const uint8_t* body,
     out.insert(out.end(), type, type + 4);
     if (size) out.insert(out.end(), body, body + size);
     put_be32(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
-}
-
-int paeth(int left, int up, int up_left) {
-    int estimate = left + up - up_left;
-    int to_left = std::abs(estimate - left), to_up = std::abs(estimate - up), to_up_left = std::abs(estimate - up_left);
-    if (to_left <= to_up && to_left <= to_up_left) return left;
-    return to_up <= to_up_left ? up : up_left;
 }
 
 // The layout of the rows in the file.
@@ -109,7 +103,7 @@ void filter_rows(const png_rows& rows, int first, int last, uint8_t* target) {
             int up_left = i >= step ? above[i - step] : 0;
             sub[i] = uint8_t(row[i] - left);
             up[i] = uint8_t(row[i] - above[i]);
-            estimated[i] = uint8_t(row[i] - paeth(left, above[i], up_left));
+            estimated[i] = uint8_t(row[i] - png_paeth(left, above[i], up_left));
         }
         const uint8_t* choices[4] = {row.data(), sub.data(), up.data(), estimated.data()};
         static const uint8_t codes[4] = {0, 1, 2, 4};

@@ -17,8 +17,8 @@ std::vector<uint8_t> source_samples() {
     for (int y = 0; y < source_height; ++y)
         for (int x = 0; x < source_width; ++x) {
             unsigned values[4] = {(x * 1777u + y * 31u) & 0xffff, (y * 2857u + x * 7u) & 0xffff,
-                                  ((x ^ y) * 1301u + 99u) & 0xffff, ((x + y * source_width) * 65535u) /
-                                                                        (source_width * source_height - 1)};
+                                  ((x ^ y) * 1301u + 99u) & 0xffff,
+                                  ((x + y * source_width) * 65535u) / (source_width * source_height - 1)};
             for (unsigned v : values) {
                 raw.push_back(uint8_t(v >> 8));
                 raw.push_back(uint8_t(v));
@@ -109,7 +109,8 @@ TEST_F(ImageCodecs, PngLayouts) {
         {"RGBA 16", "PNG64", "png", {}},
         {"grey 8", "", "png", opaque + std::vector<std::string>{"-colorspace", "Gray"} + eight},
         {"grey and alpha 16", "", "png", {"-colorspace", "Gray"}},
-        {"grey 1", "", "png", opaque + std::vector<std::string>{"-colorspace", "Gray", "-threshold", "50%", "-depth", "1"}},
+        {"grey 1", "", "png",
+         opaque + std::vector<std::string>{"-colorspace", "Gray", "-threshold", "50%", "-depth", "1"}},
         {"palette", "PNG8", "png", opaque + std::vector<std::string>{"-colors", "256"}},
         {"palette with transparency", "PNG8", "png", {"-colors", "256"}},
         {"interlaced", "PNG32", "png", eight + std::vector<std::string>{"-interlace", "PNG"}},
@@ -161,7 +162,8 @@ TEST_F(ImageCodecs, TiffLayouts) {
         {"RGBA 16 associated planes", "", "tif", associated + planes},
         {"RGBA 8 planes in tiles", "", "tif", eight + planes + tiles},
         {"LZW", "", "tif", eight + std::vector<std::string>{"-compress", "LZW"}},
-        {"deflate with predictor", "", "tif", std::vector<std::string>{"-compress", "Zip", "-define", "tiff:predictor=2"}},
+        {"deflate with predictor", "", "tif",
+         std::vector<std::string>{"-compress", "Zip", "-define", "tiff:predictor=2"}},
         {"PackBits", "", "tif", opaque + eight + std::vector<std::string>{"-compress", "RLE"}},
         {"JPEG", "", "tif", opaque + eight + std::vector<std::string>{"-compress", "JPEG"}, 2},
         {"palette", "", "tif", opaque + std::vector<std::string>{"-type", "Palette"}},
@@ -200,7 +202,9 @@ TEST_F(ImageCodecs, GifWrittenForImageMagick) {
         {"key colour transparent",
          make_bitmap(
              19, 13, 32, [&](int x, int y) { return x < 4 ? key : RGB(x * 10, y * 10, 99); },
-             [](int x, int y) { return x < 4 ? 0 : y == 5 ? 100 : 255; }),
+             [](int x, int y) { return x < 4    ? 0
+                                       : y == 5 ? 100
+                                                : 255; }),
          -1},
         {"many colours", make_bitmap(64, 48, [](int x, int y) { return RGB(x * 4, y * 5, (x + y) * 2); }), 12},
     };
@@ -220,8 +224,8 @@ TEST_F(ImageCodecs, GifWrittenForImageMagick) {
                 EXPECT_EQ(got[3], want.alpha < 128 ? 0 : 255) << x << "," << y;
                 // Transparent pixels show the key colour, the colour of the first of them.
                 if (want.alpha < 128) want = c.image.get_pixel(0, 0);
-                int worst = std::max({std::abs(got[0] - want.red), std::abs(got[1] - want.green),
-                                      std::abs(got[2] - want.blue)});
+                int worst = std::max(
+                    {std::abs(got[0] - want.red), std::abs(got[1] - want.green), std::abs(got[2] - want.blue)});
                 EXPECT_LE(worst, std::max(c.tolerance, 0)) << x << "," << y;
                 total_error += worst;
             }

@@ -42,7 +42,8 @@ size_t status_bytes(const char* field) {
     std::string line;
     size_t length = strlen(field);
     while (std::getline(status, line))
-        if (line.compare(0, length, field) == 0 && line[length] == ':') return size_t(atoll(line.c_str() + length + 1)) * 1024;
+        if (line.compare(0, length, field) == 0 && line[length] == ':')
+            return size_t(atoll(line.c_str() + length + 1)) * 1024;
     return 0;
 }
 
@@ -213,9 +214,17 @@ std::vector<uint8_t> claiming_tiff() {
     const uint32_t strip_at = colour_map_at + 3 * 256 * 2;
     const std::vector<uint8_t> strip = {0x78, 0x9c, 0x63, 0x60, 0x00, 0x00};
     const entry entries[] = {
-        {256, 4, 1, 20000}, {257, 4, 1, 20000}, {258, 3, 1, 8},      {259, 3, 1, 8},
-        {262, 3, 1, 3},     {273, 4, 1, strip_at}, {277, 3, 1, 1}, {278, 4, 1, 20000},
-        {279, 4, 1, uint32_t(strip.size())}, {284, 3, 1, 1}, {320, 3, 3 * 256, colour_map_at},
+        {256, 4, 1, 20000},
+        {257, 4, 1, 20000},
+        {258, 3, 1, 8},
+        {259, 3, 1, 8},
+        {262, 3, 1, 3},
+        {273, 4, 1, strip_at},
+        {277, 3, 1, 1},
+        {278, 4, 1, 20000},
+        {279, 4, 1, uint32_t(strip.size())},
+        {284, 3, 1, 1},
+        {320, 3, 3 * 256, colour_map_at},
     };
     std::vector<uint8_t> out = {'I', 'I', 42, 0};
     put_le32(out, 8);
@@ -240,7 +249,8 @@ std::vector<uint8_t> claiming_tiff() {
 // A real codestream of one 64 x 48 tile whose size marker is made to claim an image of
 // 11000 x 12000 in tiles of that size: every tile but the first is missing.
 std::vector<uint8_t> claiming_jpeg2000(int bit_count) {
-    kit_bitmap tile = make_bitmap(64, 48, bit_count, [](int, int) { return RGB(10, 20, 30); }, [](int, int) { return 255; });
+    kit_bitmap tile = make_bitmap(
+        64, 48, bit_count, [](int, int) { return RGB(10, 20, 30); }, [](int, int) { return 255; });
     std::vector<uint8_t> bytes;
     CString error;
     EXPECT_TRUE(kit_encode(tile, KIT_TYPE_JPC, bytes, error));

@@ -30,7 +30,9 @@ void write_seed(const char* target, const void* data, size_t size) {
     fclose(file);
 }
 
-void write_seed(const char* target, const std::vector<uint8_t>& bytes) { write_seed(target, bytes.data(), bytes.size()); }
+void write_seed(const char* target, const std::vector<uint8_t>& bytes) {
+    write_seed(target, bytes.data(), bytes.size());
+}
 void write_seed(const char* target, const std::string& text) { write_seed(target, text.data(), text.size()); }
 
 void copy_seeds(const char* target, const fs::path& folder, const char* ending) {
@@ -70,13 +72,13 @@ void image_seeds() {
             if (kit_encode(sample_image(bits), format.type, bytes, error)) write_seed(format.target, bytes);
         }
     // Run-length TGA, 3 x 2, 32 bits, top-down.
-    write_seed("tga", std::vector<uint8_t>{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 32, 0x28, 0x82, 0, 0, 255,
-                                           128, 0x02, 255, 0, 0, 255, 0, 255, 0, 0, 1, 2, 3, 4});
+    write_seed("tga", std::vector<uint8_t>{0,    0, 10, 0,   0,   0,    0,   0, 0, 0,   0, 0,   3, 0, 2, 0, 32, 0x28,
+                                           0x82, 0, 0,  255, 128, 0x02, 255, 0, 0, 255, 0, 255, 0, 0, 1, 2, 3,  4});
     // Run-length BMP, 4 x 2 at 8 bits: a run, an end of line, a skip, three literal pixels.
-    write_seed("bmp", std::vector<uint8_t>{'B', 'M', 82, 0, 0, 0, 0, 0, 0, 0, 66, 0, 0, 0, 40, 0, 0, 0, 4, 0, 0, 0, 2, 0,
-                                           0, 0, 1, 0, 8, 0, 1, 0, 0, 0, 16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0,
-                                           0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0, 2, 1, 0, 0, 0, 2, 1, 0, 0,
-                                           3, 2, 2, 1, 0, 0, 1});
+    write_seed("bmp", std::vector<uint8_t>{'B', 'M', 82, 0, 0, 0, 0, 0, 0, 0, 66, 0, 0, 0,  40, 0, 0, 0, 4,   0, 0,
+                                           0,   2,   0,  0, 0, 1, 0, 8, 0, 1, 0,  0, 0, 16, 0,  0, 0, 0, 0,   0, 0,
+                                           0,   0,   0,  0, 3, 0, 0, 0, 0, 0, 0,  0, 0, 0,  0,  0, 0, 0, 255, 0, 0,
+                                           255, 0,   0,  2, 1, 0, 0, 0, 2, 1, 0,  0, 3, 2,  2,  1, 0, 0, 1});
 }
 
 // TIFF layouts the kit does not write: tiles, planes, palettes, 16 bits, premultiplied alpha.
@@ -112,11 +114,14 @@ void tiff_seed(int bits, int samples, int photometric, bool tiled, bool planes, 
         tmsize_t size = tiled ? TIFFTileSize(tiff) : TIFFStripSize(tiff);
         std::vector<uint8_t> block(static_cast<size_t>(size));
         for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i * 7 + plane);
-        uint32_t blocks = tiled ? TIFFNumberOfTiles(tiff) / uint32_t(planes_count) : TIFFNumberOfStrips(tiff) / uint32_t(planes_count);
+        uint32_t blocks = tiled ? TIFFNumberOfTiles(tiff) / uint32_t(planes_count)
+                                : TIFFNumberOfStrips(tiff) / uint32_t(planes_count);
         for (uint32_t b = 0; b < blocks; ++b) {
             uint32_t index = b + uint32_t(plane) * blocks;
-            if (tiled) TIFFWriteEncodedTile(tiff, index, block.data(), size);
-            else TIFFWriteEncodedStrip(tiff, index, block.data(), size);
+            if (tiled)
+                TIFFWriteEncodedTile(tiff, index, block.data(), size);
+            else
+                TIFFWriteEncodedStrip(tiff, index, block.data(), size);
         }
     }
     TIFFClose(tiff);
@@ -141,8 +146,9 @@ void text_seeds(const fs::path& fixtures) {
     copy_seeds("definition", fixtures / "dcl", ".dcl");
     copy_seeds("translations", fixtures / "language", ".txt");
     copy_seeds("settings", fixtures / "settings", ".qbs");
-    write_seed("csv_fields", std::string("\x01plain,\"quoted, with comma\",\"a \"\"quote\"\"\",  blanks  ,\"line\\nbreak\"\n"
-                                         "\"unclosed,x\n;semi;\"\\r\";last"));
+    write_seed("csv_fields",
+               std::string("\x01plain,\"quoted, with comma\",\"a \"\"quote\"\"\",  blanks  ,\"line\\nbreak\"\n"
+                           "\"unclosed,x\n;semi;\"\\r\";last"));
     write_seed("translations", std::string("// comment\n\"Cancel\" = \"Abbrechen\";\n/* block\nstill\nOK=Gut\nnone\n"));
     write_seed("component_list",
                std::string("Lev_1,Lev_2,P/N,Desc,Folder,Name,\r\n\"   \",Furniture,\r\n\"   \",\"   \",T-1001,Table,"
