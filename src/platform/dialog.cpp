@@ -9,6 +9,7 @@
 #include "platform/screen.h"
 #include "platform/input_script.h"
 #include "platform/modal_loop.h"
+#include "platform/utf8_text.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -43,22 +44,6 @@ dialog_info* info_of(HWND hwnd) { return window_extra_of<dialog_info>(hwnd); }
 
 const char* const atom_names[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"};
 
-// ANSI (code page 1252) to UTF-16 and back; characters outside the page become '?'.
-const unsigned short cp1252_high[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-WORD to_utf16(BYTE c) { return c >= 0x80 && c < 0xA0 ? cp1252_high[c - 0x80] : WORD(c); }
-
-char from_utf16(WORD w) {
-    if (w < 0x80 || (w >= 0xA0 && w <= 0xFF)) return char(w);
-    for (int i = 0; i < 32; ++i)
-        if (cp1252_high[i] == w) return char(0x80 + i);
-    return '?';
-}
-
 struct reader {
     const BYTE* at;
     WORD word() {
@@ -71,9 +56,9 @@ struct reader {
         return low | (DWORD(word()) << 16);
     }
     CString text() {
-        CString result;
-        for (WORD w = word(); w; w = word()) result += from_utf16(w);
-        return result;
+        std::u16string units;
+        for (WORD w = word(); w; w = word()) units += char16_t(w);
+        return utf8_of_utf16(units);
     }
     // A menu or class field: 0, 0xFFFF and an ordinal, or a text.
     CString name_or_ordinal(WORD* ordinal) {
@@ -264,7 +249,7 @@ void dialog_template::dword(DWORD value) {
 }
 
 void dialog_template::text(const char* value) {
-    for (const char* c = value ? value : ""; *c; ++c) word(to_utf16(BYTE(*c)));
+    for (char16_t unit : utf16_of(value ? value : "", 0x7FFFFFFF)) word(WORD(unit));
     word(0);
 }
 

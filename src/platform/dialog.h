@@ -31,7 +31,7 @@ private:
     std::vector<BYTE> bytes_;
 };
 
-// The parts of a template (texts back in the ANSI code page).
+// The parts of a template (texts back in UTF-8).
 struct dialog_template_item {
     DWORD style = 0;
     DWORD ex_style = 0;

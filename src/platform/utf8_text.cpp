@@ -188,6 +188,20 @@ std::u16string utf16_of(const CString& text, int max_units) {
     return units;
 }
 
+CString utf8_of_utf16(const std::u16string& text) {
+    CString result;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t c = text[i];
+        bool high = c >= 0xD800 && c < 0xDC00;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (c >= 0xD800 && c < 0xE000)
+            c = 0xFFFD;
+        result += utf8_of_character(c);
+    }
+    return result;
+}
+
 CString utf8_upper(const CString& text) {
     if (is_ascii(text) || !is_valid_utf8(text)) return ascii_case(text, true);
     return taken(g_utf8_strup(text.c_str(), text.GetLength()));

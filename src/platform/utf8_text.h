@@ -53,6 +53,8 @@ CString utf8_of_character(uint32_t character);
 
 // The text in UTF-16, as many whole characters as fit in max_units code units.
 std::u16string utf16_of(const CString& text, int max_units);
+// UTF-16 text as UTF-8 (a lone surrogate becomes U+FFFD).
+CString utf8_of_utf16(const std::u16string& text);
 
 // Case by Unicode rules ("ß" upper-cased is "SS"); bytes that are not UTF-8 keep their value.
 CString utf8_upper(const CString& text);

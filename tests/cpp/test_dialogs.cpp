@@ -79,6 +79,18 @@ TEST_F(Dialogs, TemplatesRoundTripAndDialogUnitsFollowTheDialogFont) {
     EXPECT_EQ(info.items[1].text, "Flag");
     EXPECT_EQ(info.items[4].id, IDCANCEL);
 
+    // Texts of every script travel as UTF-16 in the template and come back as they were.
+    const char* word = "Caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x99\x82";
+    dialog_template wide(WS_POPUP, 0, 0, 0, 40, 20, word);
+    wide.add_item(WS_VISIBLE, 0, 0, 0, 10, 10, 1, "Static", word);
+    dialog_template_info wide_info;
+    ASSERT_TRUE(parse_dialog_template(wide.data(), &wide_info));
+    EXPECT_EQ(wide_info.title, word);
+    ASSERT_EQ(wide_info.items.size(), 1u);
+    EXPECT_EQ(wide_info.items[0].text, word);
+    const BYTE* bytes = static_cast<const BYTE*>(wide.data());
+    EXPECT_EQ(bytes[22 + 6], 0xE9);  // the title's fourth unit is U+00E9
+
     HFONT font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Shell Dlg");
     SIZE base = get_font_base_units(font);
     EXPECT_EQ(base.cx, 6);
