@@ -1,5 +1,6 @@
 // The window side of a dialog item: creating its label and control, the exchange with
 // its variable, list and combo boxes, the value operations and the control events.
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -57,7 +58,14 @@ bool cl_dialog_item::create_control(cl_dynamic_dialog* dialog) {
         if (type == ct_value_box) {
             label->top += 2;
             control.left = int(right - 4 * characters - 4) - 7 * a.at(ia_sliders) - 2;
-        } else if (type != ct_slider) {
+        } else if (type == ct_slider) {
+            // The slider keeps the width of its bar and value box; the label reads in the
+            // room the layout gave it to their left.
+            label->top += 2;
+            int bar = int(4 * a.at(ra_slider_bar_width) + 2);
+            int value_box = a.at(ia_use_value_box) ? int(4 * characters + 4) + 7 * a.at(ia_sliders) + 2 : 0;
+            control.left = std::max(left, right - bar - value_box);
+        } else {
             control.left = int(right - 4 * characters - 4);
         }
         label->right = control.left - 2;

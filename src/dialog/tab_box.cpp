@@ -73,6 +73,7 @@ void cl_tabs_box::show_current_tab() {
         }
     }
     if (!page) return;
+    fit_page(page);
     page->tab_page = 1;
     // Above the tab box it lies over.
     ::BringWindowToTop(page->m_hWnd);
@@ -100,6 +101,22 @@ bool cl_tab_ctrl_box::create_tab_box(cl_dynamic_dialog* dialog, const CRect& uni
     CRect rect = units;
     dialog->MapDialogRect(&rect);
     return CreateEx(defaults->extended_style, WC_TABCONTROL, "", style, rect, dialog, UINT(id)) != FALSE;
+}
+
+void cl_tab_ctrl_box::fit_page(cl_dynamic_dialog* shown) {
+    CWnd* owner = shown->GetParent();
+    if (!m_hWnd || !owner) return;
+    CRect area, placed;
+    GetWindowRect(&area);
+    SendMessage(TCM_ADJUSTRECT, FALSE, LPARAM(&area));
+    shown->GetWindowRect(&placed);
+    // Into the display area from the right and the bottom, then from the left and the top.
+    CPoint to = placed.TopLeft();
+    to.x = std::max(std::min(to.x, area.right - placed.Width()), area.left);
+    to.y = std::max(std::min(to.y, area.bottom - placed.Height()), area.top);
+    if (to.x == placed.left && to.y == placed.top) return;
+    owner->ScreenToClient(&to);
+    shown->SetWindowPos(nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool cl_tab_ctrl_box::insert_tab(const CString& text, const CString& dialog) {

@@ -35,6 +35,8 @@ public:
     virtual void select_tab(int index) = 0;
     // Creates the box's windows over the rectangle (dialog units); false on failure.
     virtual bool create_tab_box(cl_dynamic_dialog* dialog, const CRect& rect) = 0;
+    // Moves a page shown by the box to where it belongs; it stays where it was placed here.
+    virtual void fit_page(cl_dynamic_dialog*) {}
 
     // Fetches the values of the page left, hides the other pages, shows (loading it on
     // first use) the current one and runs its tab_command list.
@@ -68,6 +70,8 @@ public:
     CString get_tab_dialog() override;
     void select_tab(int index) override;
     bool create_tab_box(cl_dynamic_dialog* dialog, const CRect& rect) override;
+    // A page lies inside the panel's border, whatever its origin asks.
+    void fit_page(cl_dynamic_dialog* page) override;
     void get_item_value(int& value) override;
     void set_item_value(const int& value) override;
     using cl_dialog_item::get_item_value;

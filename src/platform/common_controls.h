@@ -75,6 +75,7 @@ enum : UINT {
     TCM_DELETEALLITEMS = 0x1309,
     TCM_GETCURSEL = 0x130B,
     TCM_SETCURSEL = 0x130C,
+    TCM_ADJUSTRECT = 0x1328,
 };
 enum : UINT { TCIF_TEXT = 0x1 };
 struct TCITEMA {

@@ -504,6 +504,7 @@ void paint(HWND hwnd) {
     draw.nmcd.rc = client;
     bool ask = notify(hwnd, draw.nmcd.hdr, NM_CUSTOMDRAW) & CDRF_NOTIFYITEMDRAW;
     bool focused = GetFocus() == hwnd;
+    bool always = GetWindowLong(hwnd, GWL_STYLE) & LVS_SHOWSELALWAYS;
     if (icon_view(hwnd)) {
         paint_icons(hwnd, hdc, state, focused);
         EndPaint(hwnd, &paint_info);
@@ -525,10 +526,11 @@ void paint(HWND hwnd) {
                 draw.iSubItem = column;
                 if (notify(hwnd, draw.nmcd.hdr, NM_CUSTOMDRAW) & CDRF_SKIPDEFAULT) continue;
             }
-            bool selected = (state.rows[size_t(row)].state & LVIS_SELECTED) && focused &&
+            // Without the focus the selection shows only with LVS_SHOWSELALWAYS, in the face colour.
+            bool selected = (state.rows[size_t(row)].state & LVIS_SELECTED) && (focused || always) &&
                             (column == 0 || (state.ex_style & LVS_EX_FULLROWSELECT));
-            if (selected) fill_solid(hdc, r, GetSysColor(COLOR_HIGHLIGHT));
-            SetTextColor(hdc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+            if (selected) fill_solid(hdc, r, GetSysColor(focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+            SetTextColor(hdc, GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
             const CString& text = state.rows[size_t(row)].texts[size_t(column)];
             RECT t{r.left + 2, r.top, r.right - 2, r.bottom};
             if (column == 0 && small_images) {

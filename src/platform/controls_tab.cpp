@@ -62,6 +62,9 @@ bool pick(HWND hwnd, int index) {
     return true;
 }
 
+// The display area lies this far inside the raised edge of the panel below the tabs.
+constexpr int display_inset = 4;
+
 void paint(HWND hwnd) {
     PAINTSTRUCT paint_info;
     HDC hdc = begin_control_paint(hwnd, paint_info);
@@ -137,6 +140,16 @@ LRESULT tab_control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
             state.current = -1;
             InvalidateRect(hwnd, nullptr, TRUE);
             return TRUE;
+        case TCM_ADJUSTRECT: {
+            // FALSE: a window rectangle becomes its display area; TRUE: the way back.
+            auto* rect = reinterpret_cast<RECT*>(lparam);
+            if (!rect) return 0;
+            int top = 2 + tab_height(hwnd) + display_inset, side = display_inset;
+            int sign = wparam ? -1 : 1;
+            *rect = RECT{rect->left + sign * side, rect->top + sign * top, rect->right - sign * side,
+                         rect->bottom - sign * side};
+            return 0;
+        }
         case TCM_GETCURSEL: return state.current;
         case TCM_SETCURSEL: {
             int at = int(wparam);

@@ -199,3 +199,33 @@ TEST_F(ListView, DeletingAColumnTakesItsTextsAndKeepsTheItems) {
     EXPECT_EQ(list.GetItemCount(), 2);
     EXPECT_EQ(list.GetItemText(1, 0), "kind") << "the first text stays with the last column gone";
 }
+
+TEST_F(ListView, AReportViewShowsItsSelectionWithoutTheFocusWhenItsStyleAsks) {
+    struct focus_case {
+        bool show_always;
+        bool focused;
+        int colour_index;  // -1: the window colour, nothing marked
+    } cases[] = {
+        {true, true, COLOR_HIGHLIGHT},
+        {true, false, COLOR_BTNFACE},
+        {false, true, COLOR_HIGHLIGHT},
+        {false, false, -1},
+    };
+    add_rows(3);
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    for (const focus_case& c : cases) {
+        list.ModifyStyle(c.show_always ? 0 : DWORD(LVS_SHOWSELALWAYS), c.show_always ? DWORD(LVS_SHOWSELALWAYS) : 0);
+        if (c.focused)
+            list.SetFocus();
+        else
+            parent.SetFocus();
+        HBITMAP shown = render_window(list.m_hWnd);
+        BITMAP_PIXELS pixels;
+        ASSERT_TRUE(get_bitmap_pixels(shown, &pixels));
+        const RECT row = item_rect(1);
+        const BYTE* p = pixels.bits + ((row.top + row.bottom) / 2) * pixels.stride + (row.left + 100) * 4;
+        COLORREF expected = GetSysColor(c.colour_index < 0 ? COLOR_WINDOW : c.colour_index);
+        EXPECT_EQ(RGB(p[2], p[1], p[0]), expected) << c.show_always << c.focused;
+        DeleteObject(shown);
+    }
+}

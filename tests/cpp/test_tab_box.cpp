@@ -14,6 +14,7 @@
 #include "dialog/tab_box.h"
 #include "dialog/value_box.h"
 #include "globals/global_array.h"
+#include "platform/common_controls.h"
 #include "platform/input_script.h"
 #include "platform/render_png.h"
 #include "temp_registry.h"
@@ -124,6 +125,30 @@ TEST_F(TabBox, WizardStepsThroughItsPagesAndFinishes) {
     EXPECT_EQ(command_runs, 4);
     EXPECT_EQ(cl_dynamic_dialog::find_open("quimb_wpage1"), nullptr);
     EXPECT_EQ(pending_input_steps(), 0);
+}
+
+TEST_F(TabBox, EveryPageLiesInsideThePanelBorder) {
+    const char* const pages[] = {"quimb_wpage1", "quimb_wpage2", "quimb_wpage3"};
+    std::vector<CString> outside;
+    add_input_step("Quimb Wizard", [&](HWND w) {
+        HWND tabs = dialog_of(w)->get_control("tabs")->m_hWnd;
+        for (int tab = 2; tab >= 0; --tab) {
+            ASSERT_TRUE(user_click_tab(tabs, tab));
+            RECT panel, page;
+            GetWindowRect(tabs, &panel);
+            RECT inside = panel;
+            SendMessage(tabs, TCM_ADJUSTRECT, FALSE, LPARAM(&inside));
+            // The display area lies within the panel's raised edge.
+            EXPECT_TRUE(inside.left > panel.left && inside.right < panel.right && inside.bottom < panel.bottom);
+            GetWindowRect(cl_dynamic_dialog::find_open(pages[tab])->m_hWnd, &page);
+            if (page.left < inside.left || page.top < inside.top || page.right > inside.right ||
+                page.bottom > inside.bottom)
+                outside.push_back(pages[tab]);
+        }
+        user_close(w);
+    });
+    dlg_load_dialog("quimb_wizard", "", 0, true);
+    EXPECT_TRUE(outside.empty()) << outside.front().c_str();
 }
 
 TEST_F(TabBox, RenderModeLeavesOutTabsAndTheStartTabComesFromTheVariable) {

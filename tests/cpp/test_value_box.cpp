@@ -271,3 +271,30 @@ TEST_F(ValueBox, SliderPositionsAndValuesMapBothWaysOnEveryScale) {
         dialog_ = nullptr;
     }
 }
+
+TEST_F(ValueBox, LabelsStandReadableLeftOfSlidersAndValueBoxes) {
+    for (const char* controls : {R"(slider { sid = "v"; label = "Opacity"; })",
+                                 R"(slider { sid = "v"; label = "Opacity"; use_value_box = 0; })",
+                                 R"(value_box { sid = "v"; label = "Opacity"; })"}) {
+        cl_value_box* box = open(controls);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->label && box->label->m_hWnd) << controls;
+        CRect label, control;
+        box->label->GetWindowRect(&label);
+        box->GetWindowRect(&control);
+        HDC hdc = GetDC(box->label->m_hWnd);
+        SelectObject(hdc, HGDIOBJ(box->label->SendMessage(WM_GETFONT)));
+        SIZE text{0, 0};
+        GetTextExtentPoint32(hdc, "Opacity", 7, &text);
+        ReleaseDC(box->label->m_hWnd, hdc);
+        EXPECT_GE(label.Width(), text.cx) << controls;
+        EXPECT_LE(label.right, control.left) << controls;
+        if (box->slider.m_hWnd) {
+            CRect bar;
+            box->slider.GetWindowRect(&bar);
+            EXPECT_GE(bar.Width(), 40) << controls;
+        }
+        dialog_->OnCancel();
+        dialog_ = nullptr;
+    }
+}
