@@ -1,12 +1,18 @@
 # The demo: the host stand-in loads the library as the host would, and the sample
 # application walks the library's main roads.
+require 'fileutils'
 require 'tmpdir'
-# Dialog positions and saved variables go to a registry of the demo's own, and the
-# library's settings, documents, lists and log to folders of its own.
-ENV['QUIMBELORN_REGISTRY_DIR'] ||= Dir.mktmpdir('quimbelorn-demo-registry')
-ENV['XDG_CONFIG_HOME'] ||= Dir.mktmpdir('quimbelorn-demo-config')
-ENV['XDG_DATA_HOME'] ||= Dir.mktmpdir('quimbelorn-demo-data')
-ENV['XDG_DOCUMENTS_DIR'] ||= Dir.mktmpdir('quimbelorn-demo-documents')
+# The pictures and the PDF go to $QUIMBELORN_DEMO_OUT or the temporary folder and stay.
+out = ENV.fetch('QUIMBELORN_DEMO_OUT', Dir.tmpdir)
+# Everything else goes to one scratch folder, removed when the demo ends: dialog positions
+# and saved variables to a registry of the demo's own, the library's settings, documents,
+# lists, log and temporary files, the component library and the report installation.
+scratch = Dir.mktmpdir('quimbelorn-demo-')
+at_exit { FileUtils.rm_rf(scratch) }
+{ 'QUIMBELORN_REGISTRY_DIR' => 'registry', 'XDG_CONFIG_HOME' => 'config', 'XDG_DATA_HOME' => 'data',
+  'XDG_DOCUMENTS_DIR' => 'documents', 'QUIMBELORN_TEMP' => 'temp' }.each do |name, folder|
+  ENV[name] ||= FileUtils.mkdir_p(File.join(scratch, folder)).first
+end
 require 'sketchup'
 require 'quimbelorn_scripts'
 require 'QuimbelornTest'
@@ -21,7 +27,6 @@ q.dll_call_do_trace('Hello from the demo', "#{__FILE__}:#{__LINE__}:in `<main>'"
 # The road of one dialog: the scripts preset variables, open a modal dialog that an input
 # script fills in and closes with OK, and read the values back; then a modeless palette
 # stays open while the script goes on.
-out = ENV.fetch('QUIMBELORN_DEMO_OUT', Dir.tmpdir)
 QuimbelornTest.set_trace_switches({})
 kit = QuimbelornTest
 q.dll_call_init('QuimbScripts.', 'Demo Vendor', 'Quimbelorn', 0)
@@ -32,7 +37,7 @@ q.dll_call_preset_global_int('iquimb_demo_count', 'g', 12, 0)
 q.dll_call_preset_global_int('iquimb_demo_unit', 'g', 11, 0)
 q.dll_call_preset_global_bool('bquimb_demo_grid', 'g', false, 0)
 q.dll_call_preset_global_int('iquimb_demo_align', 'g', 2, 0)
-q.dll_call_preset_global_COLORREF('cquimb_demo_colour', 'g', 0x3366cc, 0)
+q.dll_call_preset_global_COLORREF('cquimb_demo_colour', 'g', '#3366cc', 0)
 q.dll_call_preset_global_int('iquimb_demo_finish', 'g', 2, 0)
 
 setup = 'Quimbelorn Demo Setup'
@@ -51,7 +56,9 @@ puts "Modal dialog returned #{result} (1 is OK); rendered to #{modal_png}"
    iquimb_demo_finish].each do |name|
   puts "  #{q.dll_call_get_global_display_string(name)}"
 end
-puts format('  Demo colour = #%06x', q.dll_call_get_global_COLORREF('cquimb_demo_colour'))
+# A colour word holds red in its low byte; a person reads it as #rrggbb.
+colour = q.dll_call_get_global_COLORREF('cquimb_demo_colour')
+puts format('  Demo colour = #%02x%02x%02x', colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff)
 puts "  procedures run: #{QuimbScripts.calls.map(&:first).join(', ')}"
 
 palette_png = File.join(out, 'quimbelorn_demo_palette.png')
@@ -86,7 +93,7 @@ puts "Define attributes returned #{q.dll_call_quimb_define_attributes}; rendered
 # The road of one component: the browser opens on the scripts' last part, renders its
 # preview off-screen, and Place hands the part's names to the scripts.
 require_relative 'demo_library'
-library_root = Dir.mktmpdir('quimbelorn-demo-library-')
+library_root = File.join(scratch, 'library')
 DemoLibrary.install(q, library_root)
 DemoLibrary.define_geometry_walk
 # The host looks down at the model from the front left; the preview takes its angles.
@@ -111,12 +118,11 @@ kit.pump_messages
 # converter (here the LibreOffice stand-in), which makes the PDF.
 require_relative 'demo_report'
 QuimbelornTest.set_trace_switches(ruby: false)
-root = Dir.mktmpdir('quimbelorn-demo-')
+root = File.join(scratch, 'report')
 DemoReport.fill(q, DemoReport.install(root))
 q.dll_call_create_report
 Process.waitall # the converter goes on after the call returns
-temporary = QuimbelornTest.temporary_directory
-pdf = File.join(root, 'Documents', 'Kitchen Cabinets.pdf')
-puts "Report RTF:   #{temporary}KVS_quimb_temp.rtf"
-puts "Report table: #{temporary}KVS_quimb_report_attrs.csv"
-puts "Report PDF:   #{pdf}#{File.file?(pdf) ? '' : ' (not made)'}"
+made = File.join(root, 'Documents', 'Kitchen Cabinets.pdf')
+pdf = File.join(out, 'quimbelorn_demo_report.pdf')
+FileUtils.cp(made, pdf) if File.file?(made)
+puts "Report PDF:   #{File.file?(made) ? pdf : "#{pdf} (not made)"}"

@@ -14,10 +14,16 @@ module QuimbScripts
       @evals.clear
     end
 
-    # The scripts' rb_eval: evaluates its text and returns the value.
+    # The scripts' rb_eval: evaluates its text and returns the value. The library only sees
+    # nil when a procedure fails, so a failing or missing one is reported here, by its name
+    # and the Ruby error, on standard error.
     def rb_eval(text)
       @evals << text
       eval(text)
+    rescue StandardError, ScriptError => e
+      procedure = text.delete_prefix(PREFIX)[/\A[\w?!]+/] || text
+      warn "QuimbScripts.rb_eval: #{procedure} failed: #{e.class}: #{e.message}"
+      raise
     end
 
     # Procedures not defined here are recorded with their arguments.

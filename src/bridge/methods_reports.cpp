@@ -135,9 +135,11 @@ REGISTER_DLL_METHOD(dll_call_start_report, dll_call_start_report, "columns", "`t
                     "Starts a new report model with that many columns, emptying the columns and rows of the last.");
 REGISTER_DLL_METHOD(dll_call_add_attribute_field, dll_call_add_attribute_field,
                     "name, title, type, decimals, min_width, total, alignment", "`true`",
-                    "Appends a column to the report model: `type` is \"Text\", \"Currency\", \"Numeric\", "
-                    "\"Database\" or \"Boolean\" (exactly). The model is kept for the scripts; the report's table "
-                    "comes from the attribute definitions and the CSV file (see docs/reports.md).");
+                    "Appends a column to the report's table: `name` names the attribute definition that describes "
+                    "it to the converter, `title` heads it. `type` is \"Text\", \"Currency\", \"Numeric\", "
+                    "\"Database\" or \"Boolean\" (exactly). When no definition has the name, \"Numeric\" and "
+                    "\"Database\" columns, and others whose `alignment` is \"Right\" (exactly), are right-aligned, "
+                    "and a `min_width` above 0 sets the column's width.");
 REGISTER_DLL_METHOD(dll_call_start_report_row, dll_call_start_report_row, "", "`true`", "Starts a new, empty row.");
 REGISTER_DLL_METHOD(dll_call_add_attribute_field_to_report_row, dll_call_add_attribute_field_to_report_row, "value",
                     "`true`",

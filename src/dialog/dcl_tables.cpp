@@ -485,7 +485,8 @@ const control_type_row control_types[ct_last] = {
                                    "(numbers of i and r variables as text)."},
     {"group_column", "cl_dialog_item", "A column in a group box whose title is its `label`."},
     {"group_row", "cl_dialog_item", "A row in a group box whose title is its `label`."},
-    {"image_box", "cl_image_box", "An image from the `images` folder (`image_name`, or the text of its variable)."},
+    {"image_box", "cl_image_box", "An image from the `images` folder: the one its variable names, else "
+                                  "`image_name`."},
     {"image_button", "cl_image_box", "A push button showing an image."},
     {"INCLUDE", "cl_dialog_item", "Written as a bare name and a semicolon: a copy of the named control "
                                   "definition."},

@@ -24,6 +24,7 @@ class TestDialogs < Minitest::Test
     @q.dll_call_set_global_int('iquimb_unit', 10)
     @q.dll_call_set_global_int('iquimb_side', 2)
     @q.dll_call_set_global_int('iquimb_colour', 3)
+    @q.dll_call_set_global_int('iquimb_pick', 0)
   end
 
   def teardown
@@ -121,6 +122,20 @@ class TestDialogs
     @q.dll_call_load_dialog('quimb_palette2')
     assert_equal false, @q.dll_call_is_dialog_up('quimb_palette')
     assert_equal true, @q.dll_call_is_dialog_up('quimb_palette2')
+  end
+
+  # The library sees only nil; the scripts' rb_eval names the procedure and its error.
+  def test_a_procedure_that_raises_is_reported_on_standard_error_and_the_dialog_goes_on
+    def QuimbScripts.rb_picked(_sid)
+      raise ArgumentError, 'no such layer'
+    end
+    @q.dll_call_load_dialog('quimb_palette')
+    K.script_choose_sid('Quimb Palette', 'pick', 1)
+    assert_output(nil, /QuimbScripts.rb_eval: rb_picked failed: ArgumentError: no such layer/) { K.pump_messages }
+    assert_equal 2, @q.dll_call_get_global_int('iquimb_pick')
+    assert_equal true, @q.dll_call_is_dialog_up('quimb_palette')
+  ensure
+    QuimbScripts.singleton_class.send(:remove_method, :rb_picked)
   end
 
   def test_a_command_that_closes_its_own_dialog_ends_its_list

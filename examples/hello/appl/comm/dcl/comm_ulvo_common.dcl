@@ -1,0 +1,1 @@
+../../../../appl/comm/dcl/comm_ulvo_common.dcl
