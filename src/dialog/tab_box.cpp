@@ -290,10 +290,10 @@ bool cl_tab_strip::add_button(int index, const CString& text, const CString& ima
     button->text = text;
     button->strip = this;
     if (!image_name.IsEmpty()) {
-        if (!owner->load_tab_image(image_name, button->image)) {
+        // A picture that cannot be loaded leaves a text button: every tab keeps its button,
+        // so the buttons stay in step with the tabs.
+        if (!owner->load_tab_image(image_name, button->image))
             TRACE(TRACE_DEBUG_ERROR, "Cannot load button image: %s", image_name.c_str());
-            return false;
-        }
         int image_w = button->image.GetWidth(), image_h = button->image.GetHeight();
         if (width > 0 && height <= 0 && image_w > 0) height = std::max(1, int(double(width) * image_h / image_w + 0.5));
         if (height > 0 && width <= 0 && image_h > 0) width = std::max(1, int(double(height) * image_w / image_h + 0.5));
@@ -340,7 +340,8 @@ bool cl_tab_strip::add_button(int index, const CString& text, const CString& ima
         SCROLLINFO info;
         info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
         info.nMin = 0;
-        info.nMax = row_height * int(buttons.size());
+        // The last pixel row of the last button: the bar shows only while the buttons overflow.
+        info.nMax = row_height * int(buttons.size()) - 1;
         info.nPage = UINT(page_size);
         info.nPos = 0;
         ::SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
@@ -390,11 +391,10 @@ void cl_tab_strip::DrawItem(DRAWITEMSTRUCT* item) {
               m_hWnd ? 1 : 0);
         return;
     }
+    // After buttons came the current one is scrolled into view, and drawn there at once.
     if (relayout_pending) {
         relayout_pending = 0;
         scroll_current_into_view();
-        Invalidate();
-        return;
     }
     HDC hdc = item->hDC;
     CRect client;
@@ -425,6 +425,13 @@ BOOL cl_tab_strip::OnWndMsg(UINT message, WPARAM wparam, LPARAM lparam, LRESULT*
         return TRUE;
     }
     if (message == WM_KEYUP && key_released(UINT(wparam))) {
+        *result = 0;
+        return TRUE;
+    }
+    if (message == WM_MOUSEWHEEL) {
+        // A row a notch: away from the person scrolls up.
+        int notches = short(HIWORD(wparam)) / WHEEL_DELTA;
+        scroll_to(scroll_position - notches * row_height);
         *result = 0;
         return TRUE;
     }

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
+#include <fstream>
 
 #include "bridge/skp_dll_app.h"
 #include "core/folders.h"
@@ -15,8 +17,10 @@
 #include "dialog/value_box.h"
 #include "globals/global_array.h"
 #include "platform/common_controls.h"
+#include "platform/controls.h"
 #include "platform/input_script.h"
 #include "platform/render_png.h"
+#include "platform/screen.h"
 #include "temp_registry.h"
 #include "png_compare.h"
 #include "testkit.h"
@@ -202,8 +206,8 @@ TEST_F(TabBox, StripButtonsSelectPagesByMouseAndArrowKeys) {
     EXPECT_EQ(dlg_load_dialog("quimb_strip", "", 0, true), DIALOG_LOAD_OK);
     globals.set_global_int("buse_small_icons", 0, 1);
     EXPECT_EQ(pixels, 30);
-    // The button whose image is missing is left out of the strip; its tab stays.
-    EXPECT_EQ(strip_buttons, 2);
+    // The tab whose image is missing keeps a button with its text.
+    EXPECT_EQ(strip_buttons, 3);
     EXPECT_TRUE(page_right_of_strip);
     std::vector<CString> expected = {"quimb_wpage2", "quimb_wpage1", "quimb_wpage1",
                                      "quimb_wpage2", "quimb_wpage3", "quimb_wpage3"};
@@ -222,4 +226,57 @@ TEST_F(TabBox, RenderedFirstPageMatchesItsReference) {
     });
     dlg_load_dialog("quimb_wizard", "", 0, true);
     EXPECT_LT(differing_share(rendered, reference, 40), 0.01) << "rendered: " << rendered;
+}
+
+TEST_F(TabBox, AnOverflowingStripScrollsByItsBarAndTheWheelAndKeepsButtonsWithTheirTabs) {
+    const char* const texts[] = {"One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight"};
+    std::string tabs;
+    for (int i = 0; i < 8; ++i)
+        tabs += std::string("dc_add_tab(\"") + texts[i] + "\", \"quimb_wpage" + std::to_string(i % 3 + 1) + "\"" +
+                (i == 0 ? ", \"missing\"" : "") + ");";
+    std::ofstream(std::string(get_temporary_directory().c_str()) + "tmp_long_strip.dcl")
+        << "tmp_long_strip : dialog { label = \"Long Strip\"; column { button_tab_control { sid = \"tabs\"; "
+           "global = \"iquimb_t_tab\"; width = 80; height = 6; control_pane_width = 10; init_command { "
+        << tabs << " dc_start_tab(); } } ok_cancel; } }";
+    std::string rendered = std::string(get_temporary_directory().c_str()) + "long_strip.png";
+    std::string reference = source_path("tests/fixtures/dialogs/long_strip.png");
+    std::vector<CString> button_texts;
+    bool bar_shown = false;
+    int after_arrow = -1, after_wheel_down = -1, after_wheel_up = -1, row = 0;
+    CString chosen;
+    add_input_step("Long Strip", [&](HWND w) {
+        auto* box = dynamic_cast<cl_button_tab_box*>(dialog_of(w)->get_control("tabs"));
+        cl_tab_strip& strip = box->strip;
+        for (const auto& button : strip.buttons) button_texts.push_back(button->text);
+        row = strip.row_height;
+        // A click on the second button opens the second tab, though the first lost its picture.
+        user_click_at(screen_point_of(strip.m_hWnd, POINT{10, row + row / 2}));
+        chosen = get_global_variables().get_global_String("stab_current_tab");
+        // The bar takes a strip at the right of the window, beside the client area.
+        CRect window, client;
+        strip.GetWindowRect(&window);
+        strip.GetClientRect(&client);
+        bar_shown = window.Width() - client.Width() >= GetSystemMetrics(SM_CXVSCROLL);
+        if (bar_shown) {
+            POINT client_corner = screen_point_of(strip.m_hWnd, POINT{client.right, client.bottom});
+            user_click_at(POINT{(client_corner.x + window.right) / 2, client_corner.y - 3});  // its lower arrow
+            after_arrow = strip.scroll_position;
+        }
+        user_wheel(strip.m_hWnd, -1);
+        after_wheel_down = strip.scroll_position;
+        user_wheel(strip.m_hWnd, 2);
+        after_wheel_up = strip.scroll_position;
+        SetFocus(nullptr);
+        render_window_to_png(w, rendered.c_str());
+        if (getenv("QUIMBELORN_UPDATE_REFERENCE_IMAGES")) render_window_to_png(w, reference.c_str());
+        click(w, "IDCANCEL");
+    });
+    dlg_load_dialog("tmp_long_strip", "", 0, true);
+    EXPECT_LT(differing_share(rendered, reference, 40), 0.01) << "rendered: " << rendered;
+    EXPECT_EQ(button_texts, (std::vector<CString>(std::begin(texts), std::end(texts))));
+    EXPECT_EQ(chosen, "quimb_wpage2");
+    ASSERT_TRUE(bar_shown);
+    EXPECT_GT(after_arrow, 0);
+    EXPECT_EQ(after_wheel_down, after_arrow + row);
+    EXPECT_EQ(after_wheel_up, std::max(0, after_arrow - row));
 }
