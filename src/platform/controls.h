@@ -155,6 +155,7 @@ enum : UINT {
     CB_SETITEMDATA = 0x151,
     CB_GETDROPPEDCONTROLRECT = 0x152,
     CB_GETDROPPEDSTATE = 0x157,
+    CB_GETITEMHEIGHT = 0x154,
     CB_FINDSTRINGEXACT = 0x158,
 };
 enum : int { CB_ERR = -1 };
@@ -213,9 +214,12 @@ struct PBRANGE {
 // Registers the classes above (done on first use of the window model).
 void register_standard_controls();
 
-// What a user does to a control, as the input scripts drive it: choose an entry of a
-// list or combo box (with the mouse, so the notifications follow), or scroll a bar.
-bool user_choose_item(HWND control, int index);
+// What a user does to a control, as the input scripts drive it: where to click to choose
+// an entry of a list box, a list view or an opened combo box list (a screen point, the entry
+// brought into view first; false without such an entry), where a combo box's arrow is, or a
+// scroll request of a bar.
+bool entry_point_for_user(HWND control, int index, POINT* screen);
+POINT combobox_arrow_point(HWND combo);
 bool user_scroll(HWND scroll_bar, int request, int position);
 // Where a scroll request (SB_LINEUP ... SB_BOTTOM, the thumb at its position) moves a bar,
 // a line being the given number of units; kept in the bar's range.

@@ -1,5 +1,12 @@
 // Combo boxes: drop-down lists, and drop-downs with an edit field. The window is as high
 // as its closed field; the height it was created with is the height of the opened list.
+// The opened list is a pop-up window of its own ("ComboLBox") below the field (above it
+// when the screen ends first), owned by the field's dialog, with a scroll bar while the
+// entries overflow. While it is open the combo box holds the pointer: the entry under the
+// pointer is highlighted, letting the button go over an entry chooses it, and a press
+// anywhere outside the list closes it. A press opens the list anywhere on a drop-down
+// list, only on the arrow of a drop-down with an edit field, whose text takes the caret.
+// The wheel scrolls the open list or, closed, chooses the next or previous entry.
 // From the keyboard: F4 and Alt+Down open and close the list, Enter and Escape close it
 // (Escape going back to the entry chosen before), the arrows, Home, End and the page keys
 // choose entries, a letter chooses the next entry beginning with it; the edit field edits
@@ -12,6 +19,7 @@
 #include "platform/screen.h"
 #include "platform/caret.h"
 #include "platform/controls.h"
+#include "platform/cursor.h"
 #include "platform/text_field.h"
 #include "platform/utf8_text.h"
 #include "platform/window_internal.h"
@@ -27,6 +35,17 @@ struct combobox_state : window_extra {
     int limit = 0x7FFFFFFE;
     text_selection edit;             // of the edit field
     int chosen_when_opened = -1;     // where Escape goes back to
+    HWND popup = nullptr;            // the opened list
+    int top = 0;                     // the first entry the opened list shows
+    int hot = -1;                    // the entry highlighted in the opened list
+    bool scrolling = false;          // the opened list's scroll bar has the pointer
+    bool choosing = false;           // an entry was let go on: the list is going
+    bool selecting_text = false;     // the pointer drags a selection in the edit field
+};
+
+// The opened list knows its combo box.
+struct combo_list_state : window_extra {
+    HWND combo = nullptr;
 };
 
 combobox_state& state_of(HWND hwnd) {
@@ -78,12 +97,81 @@ void select(HWND hwnd, int index) {
     edit_moved(hwnd);
 }
 
+int item_height(HWND hwnd) { return std::max(1, control_line_height(hwnd)); }
+
+// The entries the opened list shows at once: as many as its height allows, no more than
+// there are, at least one.
+int rows_shown(HWND hwnd) {
+    const combobox_state& state = state_of(hwnd);
+    RECT field;
+    GetWindowRect(hwnd, &field);
+    int room = state.dropped_height - (field.bottom - field.top) - 2;
+    return std::max(1, std::min(state.list.count(), room / item_height(hwnd)));
+}
+
+void scroll_list_to(HWND hwnd, int top) {
+    combobox_state& state = state_of(hwnd);
+    state.top = std::clamp(top, 0, std::max(0, state.list.count() - rows_shown(hwnd)));
+    if (!IsWindow(state.popup)) return;
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = state.list.count() - 1;
+    info.nPage = UINT(rows_shown(hwnd));
+    info.nPos = state.top;
+    SetScrollInfo(state.popup, SB_VERT, &info, TRUE);
+    InvalidateRect(state.popup, nullptr, TRUE);
+}
+
+// The entry that is highlighted comes into view.
+void show_hot(HWND hwnd) {
+    combobox_state& state = state_of(hwnd);
+    if (state.hot < 0) return;
+    if (state.hot < state.top) scroll_list_to(hwnd, state.hot);
+    if (state.hot >= state.top + rows_shown(hwnd)) scroll_list_to(hwnd, state.hot - rows_shown(hwnd) + 1);
+    if (IsWindow(state.popup)) InvalidateRect(state.popup, nullptr, TRUE);
+}
+
+// The opened list below the field, or above it when the screen ends first.
+void open_popup(HWND hwnd) {
+    combobox_state& state = state_of(hwnd);
+    RECT field;
+    GetWindowRect(hwnd, &field);
+    int rows = rows_shown(hwnd), height = rows * item_height(hwnd) + 2;
+    RECT screen = primary_work_area();
+    int top = field.bottom + height <= screen.bottom || field.top - height < screen.top ? field.bottom : field.top - height;
+    DWORD style = WS_POPUP | WS_BORDER | (state.list.count() > rows ? DWORD(WS_VSCROLL) : 0u);
+    state.popup = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, "ComboLBox", "", style, field.left, top,
+                                 field.right - field.left, height, hwnd, 0, nullptr, nullptr);
+    if (!state.popup) return;
+    window_extra_of<combo_list_state>(state.popup)->combo = hwnd;
+    SendMessage(state.popup, WM_SETFONT, SendMessage(hwnd, WM_GETFONT), FALSE);
+    // From the top, scrolled only as far as the current entry needs to be seen.
+    state.hot = state.current;
+    scroll_list_to(hwnd, 0);
+    show_hot(hwnd);
+    ShowWindow(state.popup, SW_SHOWNA);
+    SetCapture(hwnd);
+}
+
+void close_popup(HWND hwnd) {
+    combobox_state& state = state_of(hwnd);
+    HWND popup = state.popup;
+    state.popup = nullptr;
+    state.scrolling = false;
+    if (GetCapture() == hwnd) ReleaseCapture();
+    if (IsWindow(popup)) DestroyWindow(popup);
+}
+
 void show_list(HWND hwnd, bool show) {
     combobox_state& state = state_of(hwnd);
     if (state.dropped == show) return;
     state.dropped = show;
     if (show) state.chosen_when_opened = state.current;
-    notify_parent(hwnd, show ? CBN_DROPDOWN : CBN_CLOSEUP);
+    if (show)
+        open_popup(hwnd);
+    else
+        close_popup(hwnd);
+    if (IsWindow(hwnd)) notify_parent(hwnd, show ? CBN_DROPDOWN : CBN_CLOSEUP);
 }
 
 // A person chooses an entry from the keyboard.
@@ -91,6 +179,8 @@ void choose(HWND hwnd, int index) {
     combobox_state& state = state_of(hwnd);
     if (!state.list.valid(index) || index == state.current) return;
     select(hwnd, index);
+    state.hot = index;
+    show_hot(hwnd);
     notify_parent(hwnd, CBN_SELCHANGE);
 }
 
@@ -103,6 +193,19 @@ void close_list(HWND hwnd, bool take) {
         if (!IsWindow(hwnd)) return;
     }
     notify_parent(hwnd, take ? CBN_SELENDOK : CBN_SELENDCANCEL);
+    if (IsWindow(hwnd)) show_list(hwnd, false);
+}
+
+// A press elsewhere, the focus or the pointer going elsewhere closes the list, leaving the
+// choice as it is; a combo box being destroyed tells nobody.
+void dismiss_list(HWND hwnd) {
+    window_record* record = find_window(hwnd);
+    if (!record || record->destroying) {
+        close_popup(hwnd);
+        state_of(hwnd).dropped = false;
+        return;
+    }
+    notify_parent(hwnd, CBN_SELENDCANCEL);
     if (IsWindow(hwnd)) show_list(hwnd, false);
 }
 
@@ -228,22 +331,210 @@ void paint(HWND hwnd) {
     EndPaint(hwnd, &paint_info);
 }
 
-}  // namespace
+RECT arrow_rect(HWND hwnd) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    return RECT{r.right - 2 - GetSystemMetrics(SM_CXVSCROLL), r.top, r.right, r.bottom};
+}
 
-bool combobox_user_choose(HWND hwnd, int index) {
+bool inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+// The entry of the opened list at a point of the screen; -1 outside its entries.
+int entry_at(HWND hwnd, POINT screen) {
     combobox_state& state = state_of(hwnd);
-    if (!state.list.valid(index)) return false;
-    SetFocus(hwnd);
-    show_list(hwnd, true);
-    if (index != state.current) {
-        select(hwnd, index);
+    if (!IsWindow(state.popup)) return -1;
+    POINT p = screen;
+    ScreenToClient(state.popup, &p);
+    RECT client;
+    GetClientRect(state.popup, &client);
+    if (!inside(client, p)) return -1;
+    int entry = state.top + p.y / item_height(hwnd);
+    return state.list.valid(entry) ? entry : -1;
+}
+
+// The edit field's position nearest to a client point.
+int field_position_at(HWND hwnd, POINT point) {
+    const CString& text = find_window(hwnd)->text;
+    return field_position_nearest(text, 0, text.GetLength(), point.x - field_rect(hwnd).left,
+                                  [&](const CString& piece) { return control_text_width(hwnd, piece); });
+}
+
+// An entry let go on in the opened list becomes the choice. The list leaves the screen and
+// the pointer is free before the parent hears of it, so that what the choice opens works.
+void take_entry(HWND hwnd, int entry) {
+    combobox_state& state = state_of(hwnd);
+    state.choosing = true;
+    if (GetCapture() == hwnd) ReleaseCapture();
+    if (IsWindow(state.popup)) ShowWindow(state.popup, SW_HIDE);
+    state.choosing = false;
+    if (entry != state.current) {
+        select(hwnd, entry);
         notify_parent(hwnd, CBN_SELCHANGE);
+        if (!IsWindow(hwnd)) return;
     }
-    // The parent may have destroyed the box while it handled a notification.
-    if (!IsWindow(hwnd)) return true;
     notify_parent(hwnd, CBN_SELENDOK);
     if (IsWindow(hwnd)) show_list(hwnd, false);
+}
+
+void set_hot(HWND hwnd, int entry) {
+    combobox_state& state = state_of(hwnd);
+    if (entry < 0 || entry == state.hot) return;
+    state.hot = entry;
+    if (IsWindow(state.popup)) InvalidateRect(state.popup, nullptr, TRUE);
+}
+
+// The pointer on the closed field: the edit field takes the caret, the arrow (anywhere on a
+// drop-down list) opens the list.
+void press_closed(HWND hwnd, UINT message, POINT point) {
+    combobox_state& state = state_of(hwnd);
+    SetFocus(hwnd);
+    if (!IsWindow(hwnd)) return;
+    if (has_edit(hwnd) && !inside(arrow_rect(hwnd), point)) {
+        int at = field_position_at(hwnd, point);
+        if (message == WM_LBUTTONDBLCLK) {
+            const CString& text = find_window(hwnd)->text;
+            state.edit.anchor = field_word_left(text, field_next(text, at));
+            state.edit.caret = field_word_right(text, state.edit.anchor);
+        } else {
+            state.edit.move_to(at, GetKeyState(VK_SHIFT) < 0);
+            state.selecting_text = true;
+            SetCapture(hwnd);
+        }
+        edit_moved(hwnd);
+        return;
+    }
+    show_list(hwnd, true);
+}
+
+// The pointer while the list is open (the combo box holds it): the entry under it is
+// highlighted; a press outside the list closes it, one on the list's scroll bar hands the
+// pointer to the bar until it lets go.
+void pointer_while_open(HWND hwnd, UINT message, POINT client) {
+    combobox_state& state = state_of(hwnd);
+    POINT screen = client;
+    ClientToScreen(hwnd, &screen);
+    int entry = entry_at(hwnd, screen);
+    switch (message) {
+        case WM_MOUSEMOVE: set_hot(hwnd, entry); return;
+        case WM_LBUTTONUP:
+            if (entry >= 0) take_entry(hwnd, entry);
+            return;
+        default: break;  // a press
+    }
+    if (entry >= 0) {
+        set_hot(hwnd, entry);
+        return;
+    }
+    RECT window;
+    GetWindowRect(state.popup, &window);
+    if (inside(window, screen) &&
+        SendMessage(state.popup, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTVSCROLL) {
+        state.scrolling = true;
+        track_window_scroll_bar(state.popup, SB_VERT, screen);
+        return;
+    }
+    dismiss_list(hwnd);
+}
+
+LRESULT pointer_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    combobox_state& state = state_of(hwnd);
+    POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    if (state.dropped && IsWindow(state.popup)) {
+        pointer_while_open(hwnd, message, point);
+        return 0;
+    }
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+        press_closed(hwnd, message, point);
+    } else if (state.selecting_text && GetCapture() == hwnd) {
+        state.edit.move_to(field_position_at(hwnd, point), true);
+        edit_moved(hwnd);
+        if (message == WM_LBUTTONUP) {
+            state.selecting_text = false;
+            ReleaseCapture();
+        }
+    }
+    return 0;
+}
+
+// The wheel scrolls the open list by three entries a notch; on the closed field each notch
+// chooses the next or the previous entry.
+void wheel(HWND hwnd, int delta) {
+    combobox_state& state = state_of(hwnd);
+    if (state.dropped) {
+        scroll_list_to(hwnd, state.top + wheel_lines(delta));
+        return;
+    }
+    int notches = delta / WHEEL_DELTA;
+    if (notches && state.list.count())
+        choose(hwnd, std::clamp(std::max(0, state.current) - notches, 0, state.list.count() - 1));
+}
+
+void paint_list(HWND popup, HWND combo) {
+    PAINTSTRUCT paint_info;
+    HDC hdc = begin_control_paint(popup, paint_info);
+    RECT r;
+    GetClientRect(popup, &r);
+    fill_solid(hdc, r, GetSysColor(COLOR_WINDOW));
+    const combobox_state& state = state_of(combo);
+    int height = item_height(combo);
+    for (int i = state.top, y = r.top; i < state.list.count() && y < r.bottom; ++i, y += height) {
+        RECT row{r.left, y, r.right, y + height};
+        bool hot = i == state.hot;
+        if (hot) fill_solid(hdc, row, GetSysColor(COLOR_HIGHLIGHT));
+        SetTextColor(hdc, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        RECT text{row.left + 2, row.top, row.right - 2, row.bottom};
+        const CString& entry = state.list.entries[size_t(i)].text;
+        DrawText(hdc, entry, entry.GetLength(), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    EndPaint(popup, &paint_info);
+}
+
+}  // namespace
+
+// The opened list: drawn from its combo box's entries, scrolled by its bar.
+LRESULT combo_list_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    window_record* record = find_window(hwnd);
+    if (!record->extra) record->extra = std::make_unique<combo_list_state>();
+    HWND combo = static_cast<combo_list_state*>(record->extra.get())->combo;
+    switch (message) {
+        case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+        case WM_VSCROLL: {
+            if (!IsWindow(combo)) return 0;
+            combobox_state& state = state_of(combo);
+            SCROLLINFO info;
+            info.fMask = SIF_ALL;
+            GetScrollInfo(hwnd, SB_VERT, &info);
+            scroll_list_to(combo, scrolled_position(info, LOWORD(wparam), HIWORD(wparam), 1));
+            // The bar lets the pointer go: the combo box holds it again while the list is open.
+            if (LOWORD(wparam) == SB_ENDSCROLL && state.scrolling) {
+                state.scrolling = false;
+                SetCapture(combo);
+            }
+            return 0;
+        }
+        case WM_PAINT:
+            if (IsWindow(combo)) paint_list(hwnd, combo);
+            return 0;
+        case WM_ERASEBKGND: return 1;
+        default: return DefWindowProc(hwnd, message, wparam, lparam);
+    }
+}
+
+bool combobox_entry_point(HWND hwnd, int index, POINT* screen) {
+    combobox_state& state = state_of(hwnd);
+    if (!state.list.valid(index) || !IsWindow(state.popup)) return false;
+    if (index < state.top || index >= state.top + rows_shown(hwnd)) scroll_list_to(hwnd, index);
+    int height = item_height(hwnd);
+    *screen = POINT{4, (index - state.top) * height + height / 2};
+    ClientToScreen(state.popup, screen);
     return true;
+}
+
+POINT combobox_arrow_point(HWND hwnd) {
+    RECT arrow = arrow_rect(hwnd);
+    POINT middle{(arrow.left + arrow.right) / 2, (arrow.top + arrow.bottom) / 2};
+    ClientToScreen(hwnd, &middle);
+    return middle;
 }
 
 LRESULT combobox_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -308,6 +599,7 @@ LRESULT combobox_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case CB_SHOWDROPDOWN: show_list(hwnd, wparam != 0); return TRUE;
         case CB_GETDROPPEDSTATE: return state.dropped;
+        case CB_GETITEMHEIGHT: return int(wparam) == -1 ? control_line_height(hwnd) + 8 : item_height(hwnd);
         case CB_GETDROPPEDCONTROLRECT: {
             RECT* rect = reinterpret_cast<RECT*>(lparam);
             GetWindowRect(hwnd, rect);
@@ -351,9 +643,23 @@ LRESULT combobox_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return DefWindowProc(hwnd, message, wparam, lparam);
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
-            SetFocus(hwnd);
-            show_list(hwnd, !state.dropped);
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP: return pointer_message(hwnd, message, wparam, lparam);
+        case WM_CAPTURECHANGED:
+            state.selecting_text = false;
+            // Anything else taking the pointer closes the list, as a click elsewhere does.
+            if (state.dropped && !state.scrolling && !state.choosing && HWND(lparam) != hwnd) dismiss_list(hwnd);
             return 0;
+        case WM_MOUSEWHEEL: wheel(hwnd, short(HIWORD(wparam))); return 0;
+        case WM_SETCURSOR:
+            if (HWND(wparam) == hwnd && LOWORD(uintptr_t(lparam)) == HTCLIENT && has_edit(hwnd)) {
+                POINT at;
+                GetCursorPos(&at);
+                ScreenToClient(hwnd, &at);
+                SetCursor(LoadCursor(nullptr, inside(arrow_rect(hwnd), at) ? IDC_ARROW : IDC_IBEAM));
+                return TRUE;
+            }
+            return DefWindowProc(hwnd, message, wparam, lparam);
         case WM_GETDLGCODE: return dialog_code(hwnd, reinterpret_cast<const MSG*>(lparam));
         case WM_SETFOCUS:
             state.focused = true;
@@ -368,10 +674,12 @@ LRESULT combobox_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_KILLFOCUS:
             state.focused = false;
             if (has_edit(hwnd)) DestroyCaret();
-            show_list(hwnd, false);
+            if (state.dropped) dismiss_list(hwnd);
+            if (!IsWindow(hwnd)) return 0;
             InvalidateRect(hwnd, nullptr, TRUE);
             notify_parent(hwnd, CBN_KILLFOCUS);
             return 0;
+        case WM_DESTROY: close_popup(hwnd); return 0;
         case WM_PAINT: paint(hwnd); return 0;
         case WM_ERASEBKGND: return 1;
         default: return DefWindowProc(hwnd, message, wparam, lparam);

@@ -11,6 +11,7 @@ LRESULT static_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT edit_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT listbox_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT combobox_proc(HWND, UINT, WPARAM, LPARAM);
+LRESULT combo_list_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT scrollbar_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT progress_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT tooltip_proc(HWND, UINT, WPARAM, LPARAM);
@@ -18,9 +19,9 @@ LRESULT listview_proc(HWND, UINT, WPARAM, LPARAM);
 LRESULT header_proc(HWND, UINT, WPARAM, LPARAM);
 void register_tree_view_class();
 void register_date_time_class();
-bool listbox_user_choose(HWND, int);
-bool listview_user_choose(HWND, int);
-bool combobox_user_choose(HWND, int);
+bool listbox_entry_point(HWND, int, POINT*);
+bool listview_entry_point(HWND, int, POINT*);
+bool combobox_entry_point(HWND, int, POINT*);
 
 void register_standard_controls() {
     // Double clicks reach the controls that tell of them or take them as a second click;
@@ -37,6 +38,7 @@ void register_standard_controls() {
         {"Edit", edit_proc, CS_DBLCLKS, IDC_IBEAM},
         {"ListBox", listbox_proc, CS_DBLCLKS, IDC_ARROW},
         {"ComboBox", combobox_proc, CS_DBLCLKS, IDC_ARROW},
+        {"ComboLBox", combo_list_proc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW},
         {"ScrollBar", scrollbar_proc, 0, IDC_ARROW},
         {PROGRESS_CLASS, progress_proc, 0, IDC_ARROW},
         {"#32770", DefDlgProc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW},
@@ -56,12 +58,11 @@ void register_standard_controls() {
     register_date_time_class();
 }
 
-bool user_choose_item(HWND control, int index) {
-    if (!IsWindowEnabled(control)) return false;
+bool entry_point_for_user(HWND control, int index, POINT* screen) {
     CString name = get_class_name(control);
-    if (name.CompareNoCase("ListBox") == 0) return listbox_user_choose(control, index);
-    if (name.CompareNoCase(WC_LISTVIEW) == 0) return listview_user_choose(control, index);
-    if (name.CompareNoCase("ComboBox") == 0) return combobox_user_choose(control, index);
+    if (name.CompareNoCase("ListBox") == 0) return listbox_entry_point(control, index, screen);
+    if (name.CompareNoCase(WC_LISTVIEW) == 0) return listview_entry_point(control, index, screen);
+    if (name.CompareNoCase("ComboBox") == 0) return combobox_entry_point(control, index, screen);
     return false;
 }
 

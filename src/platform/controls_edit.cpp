@@ -110,15 +110,8 @@ int position_at(HWND hwnd, POINT point) {
     line = std::clamp(line, 0, int(starts.size()) - 1);
     int start = starts[size_t(line)], end = start + line_length_at(text, start);
     int x = point.x - line_left(hwnd, text.Mid(start, end - start));
-    int at = start, previous_width = 0;
-    while (at < end) {
-        int next = field_next(text, at);
-        int width = control_text_width(hwnd, shown(hwnd, text.Mid(start, next - start)));
-        if (x < (previous_width + width) / 2) break;
-        previous_width = width;
-        at = next;
-    }
-    return at;
+    return field_position_nearest(text, start, end, x,
+                                  [&](const CString& piece) { return control_text_width(hwnd, shown(hwnd, piece)); });
 }
 
 // The widest line in pixels (measured again after the text changed).

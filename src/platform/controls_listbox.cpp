@@ -162,17 +162,14 @@ void paint(HWND hwnd) {
 
 }  // namespace
 
-bool listbox_user_choose(HWND hwnd, int index) {
+bool listbox_entry_point(HWND hwnd, int index, POINT* screen) {
     listbox_state& state = state_of(hwnd);
     if (!state.list.valid(index)) return false;
-    RECT client;
-    GetClientRect(hwnd, &client);
     int height = item_height(hwnd);
-    int visible = std::max(1, client.bottom / std::max(1, height));
-    if (index < state.top || index >= state.top + visible) state.top = index;
-    int y = (index - state.top) * height + height / 2;
-    SendMessage(hwnd, WM_LBUTTONDOWN, 0, MAKELPARAM(2, y));
-    SendMessage(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(2, y));
+    if (index < state.top || index >= state.top + visible_entries(hwnd)) set_top(hwnd, index);
+    update_bar(hwnd);
+    *screen = POINT{4, (index - state.top) * height + height / 2};
+    ClientToScreen(hwnd, screen);
     return true;
 }
 

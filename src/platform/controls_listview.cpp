@@ -649,14 +649,18 @@ LRESULT next_item(const listview_state& state, int start, UINT flags) {
 
 }  // namespace
 
-// The user scrolls the row into view and clicks its middle.
-bool listview_user_choose(HWND hwnd, int row) {
+// The row scrolled into view, and the middle of what shows of it; false when none does.
+bool listview_entry_point(HWND hwnd, int row, POINT* screen) {
     listview_state& state = state_of(hwnd);
     if (!valid_row(state, row)) return false;
     ensure_visible(hwnd, state, row, false);
+    keep_in_step(hwnd, state);
     RECT r = row_rect(hwnd, state, row);
     int left = std::max(0, int(r.left)), right = std::min(int(r.right), client_width(hwnd));
-    SendMessage(hwnd, WM_LBUTTONDOWN, 0, MAKELPARAM((left + right) / 2, (r.top + r.bottom) / 2));
+    int top = std::max(int(r.top), area_top(hwnd)), bottom = std::min(int(r.bottom), area_bottom(hwnd));
+    if (right <= left || bottom <= top) return false;
+    *screen = POINT{(left + right) / 2, (top + bottom) / 2};
+    ClientToScreen(hwnd, screen);
     return true;
 }
 

@@ -192,7 +192,22 @@ void user_type_keys(HWND window, const char* text) {
 
 bool user_choose(HWND window, int id, int index) {
     HWND control = control_of(window, id);
-    return control && accepts_input(control) && user_choose_item(control, index);
+    return control && user_choose_item(control, index);
+}
+
+bool user_choose_item(HWND control, int index) {
+    if (!accepts_input(control)) return false;
+    bool combo = get_class_name(control).CompareNoCase("ComboBox") == 0;
+    if (combo && !SendMessage(control, CB_GETDROPPEDSTATE)) user_click_at(combobox_arrow_point(control));
+    POINT at;
+    if (!IsWindow(control) || !entry_point_for_user(control, index, &at)) {
+        // An entry that is not there: the person closes the list again.
+        if (combo && IsWindow(control) && SendMessage(control, CB_GETDROPPEDSTATE))
+            user_click_at(combobox_arrow_point(control));
+        return false;
+    }
+    user_click_at(at);
+    return true;
 }
 
 bool user_choose_text(HWND window, int id, const char* text) {

@@ -46,7 +46,11 @@ void user_press_key(HWND window, int virtual_key, UINT modifiers = 0);
 // Types a text key by key: each character as the built-in layout's key (with Shift when it
 // needs it), other characters as keys that carry them.
 void user_type_keys(HWND window, const char* text);
+// Chooses an entry of a list box, list view or combo box by the pointer: the entry is
+// brought into view and clicked (a combo box's list is opened by its arrow first); false
+// when there is no such entry or the control takes no input.
 bool user_choose(HWND window, int id, int index);
+bool user_choose_item(HWND control, int index);
 bool user_choose_text(HWND window, int id, const char* text);
 void user_scroll_bar(HWND window, int id, int request, int position);
 // Uses a window's own scroll bar (SB_VERT or SB_HORZ; a list or tree, say): the request, the

@@ -58,6 +58,19 @@ int field_word_left(const CString& text, int at) {
     return at;
 }
 
+int field_position_nearest(const CString& text, int start, int end, int x,
+                           const std::function<int(const CString&)>& width_of) {
+    int at = start, previous_width = 0;
+    while (at < end) {
+        int next = field_next(text, at);
+        int width = width_of(text.Mid(start, next - start));
+        if (x < (previous_width + width) / 2) break;
+        previous_width = width;
+        at = next;
+    }
+    return at;
+}
+
 int field_line_start(const CString& text, int at) {
     at = field_position(text, at);
     for (int i = at - 1; i > 0; --i)

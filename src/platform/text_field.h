@@ -4,6 +4,8 @@
 // always fall at the start of a character; a CR LF line end counts as one character.
 #pragma once
 
+#include <functional>
+
 #include "platform/cstring.h"
 #include "platform/window.h"
 
@@ -31,6 +33,10 @@ int field_previous(const CString& text, int at);
 // characters other than white space.
 int field_word_right(const CString& text, int at);
 int field_word_left(const CString& text, int at);
+// The position between start and end (a line's) nearest to a distance x from where start is
+// drawn, the width of a piece of the text measured as it is shown: where a click puts the caret.
+int field_position_nearest(const CString& text, int start, int end, int x,
+                           const std::function<int(const CString&)>& width_of);
 // The start and end of the line that holds a position (lines end at CR LF).
 int field_line_start(const CString& text, int at);
 int field_line_end(const CString& text, int at);

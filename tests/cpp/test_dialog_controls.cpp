@@ -285,7 +285,7 @@ TEST_F(DialogControls, SelectionListFillsTogglesAndClears) {
 
 TEST_F(DialogControls, SelectionListRunsItsCommandOncePerNewRowOrOnEveryClickWithCheckBoxes) {
     write_definition("tmp_choices", R"(tmp_choices : dialog { label = "Choices"; modeless = true;
-        selection_list_box { sid = "attrs"; command = rb_tree_picked(); }
+        selection_list_box { sid = "attrs"; height = 6; command = rb_tree_picked(); }
         ok_cancel; })");
     cl_dynamic_dialog* dialog = open("tmp_choices");
     ASSERT_NE(dialog, nullptr);

@@ -2,14 +2,19 @@
 // moves, presses and releases at points of the screen, and what the parent hears.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
 
+#include "core/folders.h"
 #include "platform/controls.h"
 #include "platform/input_events.h"
 #include "platform/input_script.h"
 #include "platform/modal_loop.h"
+#include "platform/render_png.h"
+#include "platform/screen.h"
+#include "png_compare.h"
 #include "testkit.h"
 
 namespace {
@@ -348,4 +353,156 @@ TEST_F(MouseControls, ADoubleClickSelectsTheWordUnderThePointer) {
     EXPECT_EQ(start, 6u);
     EXPECT_EQ(end, 11u) << "the word with the white space after it";
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+namespace {
+
+// The combo box's opened list: the one window of the class "ComboLBox" on the screen.
+HWND opened_list() {
+    for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT))
+        if (get_class_name(top) == "ComboLBox" && IsWindowVisible(top)) return top;
+    return nullptr;
+}
+
+// The middle of the row of an entry shown in the opened list (0: the first it shows).
+POINT entry_in_list(HWND combo, int shown_row) {
+    RECT list;
+    GetWindowRect(opened_list(), &list);
+    int height = int(SendMessage(combo, CB_GETITEMHEIGHT, 0));
+    return POINT{list.left + 20, list.top + 1 + shown_row * height + height / 2};
+}
+
+}  // namespace
+
+TEST_F(MouseControls, AComboBoxListOpensBelowItTracksThePointerAndChoosesOnRelease) {
+    HWND combo = make("ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 40, RECT{20, 20, 150, 120});
+    HWND other = make("Button", BS_PUSHBUTTON, 41, RECT{200, 20, 280, 44}, "Other");
+    for (int i = 0; i < 20; ++i) {
+        CString text;
+        text.Format("entry %02d", i);
+        SendMessage(combo, CB_ADDSTRING, 0, LPARAM(text.c_str()));
+    }
+    SendMessage(combo, CB_SETCURSEL, 3, 0);
+    RECT field;
+    GetWindowRect(combo, &field);
+    const POINT on_field{(field.left + field.right) / 2, (field.top + field.bottom) / 2};
+    struct combo_case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<UINT> codes;
+        int chosen;
+        bool open_after;
+    };
+    const combo_case cases[] = {
+        {"a click on the field opens it and leaves it open", [&] { user_click_at(on_field); }, {CBN_DROPDOWN}, 3,
+         true},
+        {"a press dragged onto an entry and let go there chooses it",
+         [&] {
+             user_pointer_press(on_field);
+             user_pointer_move(entry_in_list(combo, 2));
+             user_pointer_release(entry_in_list(combo, 2));
+         },
+         {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}, 2, false},
+        {"a click to open, a click on an entry",
+         [&] {
+             user_click_at(on_field);
+             user_click_at(entry_in_list(combo, 1));
+         },
+         {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}, 1, false},
+        {"a click outside closes it and goes nowhere else",
+         [&] {
+             user_click_at(on_field);
+             user_pointer_move(entry_in_list(combo, 5));
+             user_click_at(POINT{240, 32});
+         },
+         {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}, 3, false},
+        {"a click on the field again closes it",
+         [&] {
+             user_click_at(on_field);
+             user_click_at(on_field);
+         },
+         {CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}, 3, false},
+        {"the list's scroll bar scrolls it and keeps it open",
+         [&] {
+             user_click_at(on_field);
+             RECT list;
+             GetWindowRect(opened_list(), &list);
+             user_click_at(POINT{list.right - 8, list.bottom - 5});  // the lower arrow: one entry down
+             user_click_at(entry_in_list(combo, 0));
+         },
+         {CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}, 1, false},
+    };
+    for (const combo_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SendMessage(combo, CB_SETCURSEL, 3, 0);
+        SetFocus(other);
+        notices().clear();
+        c.act();
+        std::vector<notice> expected, heard;
+        for (UINT code : c.codes) expected.emplace_back(40, code);
+        for (const notice& n : notices())
+            if (n.first == 40 && n.second != CBN_SETFOCUS && n.second != CBN_KILLFOCUS) heard.push_back(n);
+        EXPECT_EQ(heard, expected);
+        EXPECT_EQ(SendMessage(combo, CB_GETCURSEL), c.chosen);
+        EXPECT_EQ(SendMessage(combo, CB_GETDROPPEDSTATE) != 0, c.open_after);
+        EXPECT_EQ(opened_list() != nullptr, c.open_after);
+        EXPECT_EQ(GetCapture() == combo, c.open_after) << "the open list holds the pointer";
+        if (c.open_after) {
+            RECT list;
+            GetWindowRect(opened_list(), &list);
+            EXPECT_EQ(list.top, field.bottom);
+            EXPECT_EQ(list.left, field.left);
+            EXPECT_EQ(list.right, field.right);
+            SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        }
+        EXPECT_EQ(opened_list(), nullptr);
+    }
+    EXPECT_FALSE(std::count(notices().begin(), notices().end(), notice{41, BN_CLICKED}));
+
+    // The wheel on the closed field chooses the next entry a notch.
+    SendMessage(combo, CB_SETCURSEL, 3, 0);
+    SetFocus(combo);
+    notices().clear();
+    input_pointer_wheel(-2 * WHEEL_DELTA, on_field);
+    pump_messages();
+    EXPECT_EQ(SendMessage(combo, CB_GETCURSEL), 5);
+}
+
+TEST_F(MouseControls, AnOpenComboListNearTheScreenBottomOpensAboveAndRendersItsHighlight) {
+    RECT screen = primary_work_area();
+    MoveWindow(parent, 0, screen.bottom - 100, 300, 100, TRUE);
+    HWND combo = make("ComboBox", CBS_DROPDOWNLIST, 40, RECT{20, 40, 150, 140});
+    for (const char* text : {"Oak", "Pine", "Birch", "Maple"}) SendMessage(combo, CB_ADDSTRING, 0, LPARAM(text));
+    RECT field;
+    GetWindowRect(combo, &field);
+    user_click_at(POINT{field.left + 10, field.top + 5});
+    HWND list = opened_list();
+    ASSERT_NE(list, nullptr);
+    RECT open;
+    GetWindowRect(list, &open);
+    EXPECT_EQ(open.bottom, field.top) << "no room below";
+    user_pointer_move(entry_in_list(combo, 1));
+    const std::string rendered = std::string(get_temporary_directory().c_str()) + "open_combo_list.png";
+    const std::string reference = source_path("tests/fixtures/controls/open_combo_list.png");
+    ASSERT_TRUE(render_window_to_png(list, rendered.c_str()));
+    if (getenv("QUIMBELORN_UPDATE_REFERENCE_IMAGES")) render_window_to_png(list, reference.c_str());
+    EXPECT_LT(differing_share(rendered, reference, 40), 0.01) << "rendered: " << rendered;
+    SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+TEST_F(MouseControls, AnEditableComboTakesTheCaretInItsTextAndOpensOnlyByItsArrow) {
+    HWND combo = make("ComboBox", CBS_DROPDOWN, 40, RECT{20, 20, 200, 120});
+    SendMessage(combo, CB_ADDSTRING, 0, LPARAM("first"));
+    SetWindowText(combo, "some text");
+    RECT field;
+    GetWindowRect(combo, &field);
+    user_click_at(POINT{field.left + 8, (field.top + field.bottom) / 2});
+    EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE));
+    DWORD start = 99, end = 99;
+    SendMessage(combo, CB_GETEDITSEL, WPARAM(&start), LPARAM(&end));
+    EXPECT_EQ(start, end);
+    EXPECT_LT(start, 3u) << "the caret near the text's start";
+    user_click_at(combobox_arrow_point(combo));
+    EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE));
+    SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
 }
