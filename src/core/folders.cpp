@@ -306,33 +306,67 @@ CString make_file_name_safe_no_commas(const char* text) {
     return safe;
 }
 
+bool list_folder(const char* folder, std::vector<folder_entry>& entries) {
+    entries.clear();
+    DIR* dir = opendir(folder);
+    if (!dir) return false;
+    int descriptor = dirfd(dir);
+    while (dirent* item = readdir(dir)) {
+        const char* name = item->d_name;
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+        bool is_folder = item->d_type == DT_DIR;
+        if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            is_folder = fstatat(descriptor, name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+        }
+        entries.push_back({name, is_folder});
+    }
+    closedir(dir);
+    // By name letter case aside, then by bytes. Two ASCII names compare as their lower-case
+    // forms do, which are made once per name.
+    std::string lowered;
+    std::vector<std::pair<size_t, bool>> forms;  // where the lower-case form begins; ASCII or not
+    forms.reserve(entries.size());
+    for (const folder_entry& entry : entries) {
+        CString lower = utf8_lower(entry.name);
+        forms.push_back({lowered.size(), is_ascii(entry.name)});
+        lowered.append(lower.c_str(), size_t(lower.GetLength()) + 1);
+    }
+    std::vector<size_t> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        int by_case = forms[a].second && forms[b].second
+                          ? strcmp(lowered.c_str() + forms[a].first, lowered.c_str() + forms[b].first)
+                          : entries[a].name.CompareNoCase(entries[b].name);
+        return by_case != 0 ? by_case < 0 : entries[a].name.Compare(entries[b].name) < 0;
+    });
+    std::vector<folder_entry> sorted;
+    sorted.reserve(entries.size());
+    for (size_t i : order) sorted.push_back(std::move(entries[i]));
+    entries = std::move(sorted);
+    return true;
+}
+
 bool cl_dir::open_dir(const char* folder_) {
     close_dir();
     folder = folder_;
     pattern = folder + "/*.*";
     normalize_path(pattern);
     CString found = find_path_any_case(folder);
-    DIR* dir = opendir(found);
-    if (!dir) return false;
-    while (dirent* item = readdir(dir)) {
-        CString item_name = item->d_name;
-        if (item_name == "." || item_name == "..") continue;
+    std::vector<folder_entry> listed;
+    if (!list_folder(found, listed)) return false;
+    for (const folder_entry& item : listed) {
         struct stat info {};
-        CString item_path = found + "/" + item_name;
+        CString item_path = found + "/" + item.name;
         if (stat(item_path, &info) != 0) lstat(item_path, &info);
         int item_attributes = 0;
         if (S_ISDIR(info.st_mode)) item_attributes |= attribute_directory;
         else if ((info.st_mode & S_IWUSR) == 0) item_attributes |= attribute_read_only;
-        if (item_name[0] == '.') item_attributes |= attribute_hidden;
+        if (item.name[0] == '.') item_attributes |= attribute_hidden;
         if (item_attributes == 0) item_attributes = attribute_normal;
         int item_size = S_ISDIR(info.st_mode) ? 0 : int(uint32_t(uint64_t(info.st_size) & 0xffffffffu));
-        entries_.push_back({item_name, item_attributes, item_size});
+        entries_.push_back({item.name, item_attributes, item_size});
     }
-    closedir(dir);
-    std::sort(entries_.begin(), entries_.end(), [](const entry& a, const entry& b) {
-        int order = a.name.CompareNoCase(b.name);
-        return order != 0 ? order < 0 : a.name.Compare(b.name) < 0;
-    });
     open_ = true;
     return true;
 }

@@ -43,6 +43,16 @@ CString get_file_extension(const char* path);
 CString make_file_name_safe(const char* text);
 CString make_file_name_safe_no_commas(const char* text);
 
+// One entry of a folder.
+struct folder_entry {
+    CString name;
+    bool is_folder;  // a folder or a link to one
+};
+// The entries of a folder ("." and ".." left out) in the order cl_dir lists them: by name
+// without regard to letter case, then by bytes. Kinds come from the listing itself; only
+// links and entries of unknown kind are looked up. False when the folder cannot be read.
+bool list_folder(const char* folder, std::vector<folder_entry>& entries);
+
 // The directory iterator: lists the entries of one folder ("." and ".." left out),
 // sorted by name without regard to letter case. Named cl_dir because the C library
 // already has a DIR type.

@@ -20,14 +20,28 @@ const char* const create_failed_format =
 
 }  // namespace
 
-CString csv_field_text(const char* text, char separator) {
-    CString field = text ? text : "";
+void append_csv_field(std::string& out, const char* text, char separator) {
+    text = text ? text : "";
+    // Most fields go as they are.
+    const char specials[] = {separator, '"', '\r', '\n', '\0'};
+    size_t length = strlen(text);
+    if (strcspn(text, specials) == length && (length == 0 || (text[0] != ' ' && text[length - 1] != ' '))) {
+        out.append(text, length);
+        return;
+    }
+    CString field = text;
     bool quote = field.Find(separator) >= 0 || field.FindOneOf("\r\n") >= 0 ||
                  (!field.IsEmpty() && (field[0] == ' ' || field.Right(1) == " "));
     if (field.Replace("\"", "\"\"") > 0) quote = true;
     field.Replace("\r", "\"r");
     field.Replace("\n", "\"n");
-    return quote ? "\"" + field + "\"" : field;
+    out += quote ? "\"" + field.str() + "\"" : field.str();
+}
+
+CString csv_field_text(const char* text, char separator) {
+    std::string field;
+    append_csv_field(field, text, separator);
+    return CString(std::move(field));
 }
 
 CStdioFile::~CStdioFile() { Close(); }
@@ -112,9 +126,9 @@ bool cl_input_file::ReadString(CString& line) {
     if (!file_ || position_ >= text_.GetLength()) return false;
     int end = text_.Find('\n', position_);
     if (end < 0) end = text_.GetLength();
-    line = text_.Mid(position_, end - position_);
+    int line_end = end > position_ && text_[end - 1] == '\r' ? end - 1 : end;
+    line = text_.Mid(position_, line_end - position_);
     position_ = end + 1;
-    if (line.Right(1) == "\r") line = line.Left(line.GetLength() - 1);
     return true;
 }
 
@@ -124,27 +138,61 @@ int cl_input_file::read_character() {
 }
 
 CString cl_input_file::read_field_csv(CString& line, char separator) {
-    CString field;
+    int position = 0;
+    CString field = read_field_csv_at(line, position, separator);
+    line = line.Mid(position);
+    return field;
+}
+
+CString cl_input_file::read_field_csv_at(const CString& line, int& position, char separator) {
+    const std::string& bytes = line.str();
+    const size_t start = size_t(std::clamp(position, 0, line.GetLength()));
+    auto blank = [](char c) { return isspace(static_cast<unsigned char>(c)) != 0; };
+    // Most fields hold no escapes: plain text up to the separator, or text in quotes
+    // without a quote or a line break inside. They are cut out as they stand.
+    size_t first = start;
+    size_t end = start;
+    size_t next = 0;
+    bool simple = false;
+    if (start < bytes.size() && bytes[start] == '"' && separator != '"') {
+        first = start + 1;
+        end = bytes.find_first_of("\"\n", first);
+        simple = end != std::string::npos && bytes[end] == '"' &&
+                 (end + 1 == bytes.size() || bytes[end + 1] == separator || bytes[end + 1] == '\n');
+        next = end + 2;
+    } else {
+        while (end < bytes.size() && bytes[end] != separator && bytes[end] != '\n' && bytes[end] != '"') ++end;
+        simple = end == bytes.size() || bytes[end] != '"';
+        next = end + 1;
+    }
+    if (simple) {
+        position = int(next);
+        while (first < end && blank(bytes[first])) ++first;
+        while (end > first && blank(bytes[end - 1])) --end;
+        return CString(bytes.substr(first, end - first));
+    }
+
+    std::string field;
     bool quoted = false;
     bool special = false;
     // Line breaks that came from escapes are part of the field and survive the trim.
-    int kept_from = -1;
-    int kept_to = 0;
+    size_t kept_from = std::string::npos;
+    size_t kept_to = 0;
     auto store_escaped = [&](char c) {
-        if (kept_from < 0) kept_from = field.GetLength();
+        if (kept_from == std::string::npos) kept_from = field.size();
         field += c;
-        kept_to = field.GetLength();
+        kept_to = field.size();
     };
-    int i = 0;
-    for (; i < line.GetLength(); ++i) {
-        char c = line[i];
+    size_t i = start;
+    for (; i < bytes.size(); ++i) {
+        char c = bytes[i];
         if (c == '\n') break;
         if (c == separator && !quoted) break;
         if (c == '"') {
             if (special) {
                 field += '"';
                 special = false;
-            } else if (!quoted && i == 0) {
+            } else if (!quoted && i == start) {
                 quoted = true;
             } else {
                 special = true;
@@ -160,22 +208,23 @@ CString cl_input_file::read_field_csv(CString& line, char separator) {
             } else if (c == separator) {
                 break;
             } else {
-                TRACE(TRACE_DEBUG_ERROR, "Bad \\ escape character: %d %c (%s)", c, c, line.c_str());
+                TRACE(TRACE_DEBUG_ERROR, "Bad \\ escape character: %d %c (%s)", c, c, bytes.c_str() + start);
                 field += c;
             }
             continue;
         }
         field += c;
     }
-    line = line.Mid(i + 1);
+    position = int(i) + 1;
 
-    auto blank = [](char c) { return isspace(static_cast<unsigned char>(c)) != 0; };
-    int first = 0;
-    int last = field.GetLength();
-    int left_limit = kept_from < 0 ? last : kept_from;
+    first = 0;
+    size_t last = field.size();
+    size_t left_limit = kept_from == std::string::npos ? last : kept_from;
     while (first < left_limit && blank(field[first])) ++first;
     while (last > std::max(first, kept_to) && blank(field[last - 1])) --last;
-    return field.Mid(first, last - first);
+    field.erase(last);
+    field.erase(0, first);
+    return CString(std::move(field));
 }
 
 int cl_input_file::read_int_field_csv(CString& line, char separator) {

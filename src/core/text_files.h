@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "platform/cstring.h"
 #include "platform/file_replace.h"
@@ -58,6 +59,9 @@ public:
 
     // Cuts one field off the front of the line.
     static CString read_field_csv(CString& line, char separator = ',');
+    // Reads the field that begins at position and moves position past the character
+    // that ended it, leaving the line as it is (for reading a long line field by field).
+    static CString read_field_csv_at(const CString& line, int& position, char separator = ',');
     static int read_int_field_csv(CString& line, char separator = ',');
     static bool read_bool_field_csv(CString& line, char separator = ',');
 
@@ -100,6 +104,8 @@ private:
 // or starts or ends with a blank; quotes doubled; line breaks written as the reader's
 // escapes, so the field stays on its line and reads back as it was.
 CString csv_field_text(const char* text, char separator = ',');
+// Appends the field as csv_field_text gives it.
+void append_csv_field(std::string& out, const char* text, char separator = ',');
 // Writes one field followed by the separator.
 bool write_csv_field(CStdioFile& file, const char* text, char separator = ',');
 

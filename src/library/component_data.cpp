@@ -1,29 +1,32 @@
 #include "library/component_data.h"
 
+#include <cstring>
 #include <utility>
 
 namespace {
 
 // Quicksort around the middle element: advance from the left while the key sorts
 // before the pivot's, from the right while it sorts after, swap and step both.
-void quick_sort(std::vector<cl_skp_file>& files, int low, int high, bool ascending) {
-    auto before = [ascending](const CString& a, const CString& b) {
-        return ascending ? a.Compare(b) < 0 : a.Compare(b) > 0;
+void quick_sort(std::vector<size_t>& order, const std::function<const char*(size_t)>& key_of, int low, int high,
+                bool ascending) {
+    auto before = [ascending](const char* a, const char* b) {
+        return ascending ? strcmp(a, b) < 0 : strcmp(a, b) > 0;
     };
+    auto key = [&](int position) { return key_of(order[size_t(position)]); };
     int left = low;
     int right = high;
-    CString pivot = files[size_t((low + high) / 2)].sort_key;
+    const char* pivot = key((low + high) / 2);
     while (left <= right) {
-        while (before(files[size_t(left)].sort_key, pivot)) ++left;
-        while (before(pivot, files[size_t(right)].sort_key)) --right;
+        while (before(key(left), pivot)) ++left;
+        while (before(pivot, key(right))) --right;
         if (left <= right) {
-            if (left != right) std::swap(files[size_t(left)], files[size_t(right)]);
+            if (left != right) std::swap(order[size_t(left)], order[size_t(right)]);
             ++left;
             --right;
         }
     }
-    if (low < right) quick_sort(files, low, right, ascending);
-    if (left < high) quick_sort(files, left, high, ascending);
+    if (low < right) quick_sort(order, key_of, low, right, ascending);
+    if (left < high) quick_sort(order, key_of, left, high, ascending);
 }
 
 }  // namespace
@@ -58,8 +61,21 @@ void cl_skp_component_data::fill_parts_data(const cl_component_libtree_item& cat
     }
 }
 
+std::vector<size_t> sort_order_by_key(size_t count, const std::function<const char*(size_t)>& key_of,
+                                      bool ascending) {
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; ++i) order[i] = i;
+    if (count >= 2) quick_sort(order, key_of, 0, int(count) - 1, ascending);
+    return order;
+}
+
 bool sort_skp_files(std::vector<cl_skp_file>& files, bool ascending) {
     if (files.size() < 2) return false;
-    quick_sort(files, 0, int(files.size()) - 1, ascending);
+    std::vector<size_t> order =
+        sort_order_by_key(files.size(), [&files](size_t i) { return files[i].sort_key.c_str(); }, ascending);
+    std::vector<cl_skp_file> sorted;
+    sorted.reserve(files.size());
+    for (size_t i : order) sorted.push_back(std::move(files[i]));
+    files = std::move(sorted);
     return true;
 }

@@ -1,10 +1,16 @@
 #include "library/component_list_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/folders.h"
@@ -26,6 +32,15 @@ CString last_component(const CString& path) {
     return path.Mid(cut + 1);
 }
 
+// The number in decimal, right-aligned in a field of the width as "%*d" writes it.
+std::string index_field(int number, int width = 0) {
+    char digits[16];
+    std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
+    std::string text(digits, written.ptr);
+    if (int(text.size()) < width) text.insert(0, size_t(width) - text.size(), ' ');
+    return text;
+}
+
 CString without_extension(const CString& name) {
     int dot = name.ReverseFind('.');
     return dot >= 0 ? name.Left(dot) : name;
@@ -41,79 +56,130 @@ CString full_folder_path(const CString& folder) {
     return full;
 }
 
+// The name ends in ".skp", letter case aside.
 bool is_component_file(const CString& name) {
-    return name.GetLength() >= 4 && name.Right(4).CompareNoCase(".skp") == 0;
+    const std::string& text = name.str();
+    if (text.size() < 4) return false;
+    const char* end = text.c_str() + text.size() - 4;
+    return end[0] == '.' && (end[1] | 0x20) == 's' && (end[2] | 0x20) == 'k' && (end[3] | 0x20) == 'p';
 }
 
-// A name "prefix_rest" files under the category Prefix as "rest"; a name without an
+// The display path of a component file: its folder, its category and its short name. A
+// name "prefix_rest" files under the category Prefix as "rest"; a name without an
 // underscore (or starting with one) files under a category of one blank.
-cl_skp_file make_file_record(int folder_index, const CString& folder, const CString& file_name, const CString& base) {
-    cl_skp_file file;
-    file.folder_index = folder_index;
-    file.folder = folder;
-    file.file_name = file_name;
-    file.base_folder = base;
-    CString name = file_name.Left(file_name.GetLength() - 4);
-    int underscore = name.Find('_');
+void build_display_path(std::string& path, const CString& folder, const CString& file_name) {
+    const int name_length = file_name.GetLength() - 4;
+    const int underscore = file_name.Find('_');
+    path = folder.str();
     if (underscore >= 1) {
-        file.short_name = name.Mid(underscore + 1);
-        file.display_path = folder + "/" + utf8_upper_first(name.Left(underscore)) + "/" + file.short_name;
+        path += '/';
+        path += utf8_upper_first(file_name.Left(underscore)).str();
+        path += '/';
+        path.append(file_name.str(), size_t(underscore + 1), size_t(name_length - underscore - 1));
     } else {
-        file.short_name = name;
-        file.display_path = folder + "/ /" + name;
+        path += "/ /";
+        path.append(file_name.str(), 0, size_t(name_length));
     }
-    file.sort_key = format_text("%8d:%s", folder_index, file.display_path.c_str());
-    file.sort_key.MakeLower();
-    return file;
 }
 
-// Collects the component files below one root. Folders already seen under this root are
-// not entered again, so a link back up the tree cannot recurse without end.
+// Texts kept end to end in blocks that never move: a scan of many files makes few
+// allocations, and every text stays where it was put.
+class text_store {
+public:
+    const char* add(const std::string& text) {
+        const size_t length = text.size();
+        if (blocks_.empty() || used_ + length + 1 > room_) {
+            room_ = std::max(block_size, length + 1);
+            blocks_.push_back(std::make_unique<char[]>(room_));
+            used_ = 0;
+        }
+        char* place = blocks_.back().get() + used_;
+        memcpy(place, text.c_str(), length + 1);
+        used_ += length + 1;
+        return place;
+    }
+
+private:
+    static constexpr size_t block_size = size_t(1) << 20;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    size_t used_ = 0;
+    size_t room_ = 0;
+};
+
+// What the scan found: the folders that hold component files, and per file its folder,
+// name and sort key. Whatever else a file's row needs follows from these.
+struct scan_result {
+    struct folder {
+        CString path;
+        int root;  // index into roots
+    };
+    struct file {
+        const char* sort_key;  // lower-case "%8d:%s" of the root's index and the display path
+        const char* name;      // with its extension
+        size_t folder;         // index into folders
+    };
+    std::vector<CString> roots;  // the full path of each root, as the file system reports it
+    std::vector<folder> folders;
+    std::vector<file> files;
+    text_store texts;
+    int depth = 0;  // category levels: the most, over all files, below their roots
+
+    // Where the display path below the file's root begins: its category components.
+    size_t relative_start(const folder& holder, const std::string& display_path) const {
+        return std::min(size_t(roots[size_t(holder.root)].GetLength() + 1), display_path.size());
+    }
+};
+
+// Collects the component files below one root in one walk that lists each folder once.
+// A folder already seen under this root is not entered again, so a link back up the
+// tree cannot recurse without end.
 class folder_scan {
 public:
-    folder_scan(int folder_index, const CString& base, std::vector<cl_skp_file>& files)
-        : folder_index_(folder_index), base_(base), files_(files) {}
+    folder_scan(int root, scan_result& result) : root_(root), result_(result) {}
 
     void scan(const CString& folder) {
-        if (!visited_.insert(get_full_file_name(folder).str()).second) return;
-        cl_dir dir;
-        if (!dir.open_dir(folder)) return;
-        while (dir.read_dir()) {
-            if (dir.attributes & cl_dir::attribute_directory)
-                scan(folder + "/" + dir.name);
-            else if (is_component_file(dir.name))
-                files_.push_back(make_file_record(folder_index_, folder, dir.name, base_));
+        struct stat info {};
+        if (stat(folder, &info) != 0 || !visited_.insert({info.st_dev, info.st_ino}).second) return;
+        std::vector<folder_entry> entries;
+        if (!list_folder(folder, entries)) return;
+        size_t folder_index = no_folder;  // given with the folder's first component file
+        for (const folder_entry& entry : entries) {
+            if (entry.is_folder) {
+                scan(folder + "/" + entry.name);
+            } else if (is_component_file(entry.name)) {
+                if (folder_index == no_folder) {
+                    folder_index = result_.folders.size();
+                    result_.folders.push_back({folder, root_});
+                }
+                add_file(folder_index, entry.name);
+            }
         }
     }
 
 private:
-    int folder_index_;
-    CString base_;
-    std::vector<cl_skp_file>& files_;
-    std::set<std::string> visited_;
+    static constexpr size_t no_folder = ~size_t(0);
+
+    void add_file(size_t folder_index, const CString& name) {
+        const scan_result::folder& holder = result_.folders[folder_index];
+        build_display_path(path_, holder.path, name);
+        auto below_root = path_.begin() + long(result_.relative_start(holder, path_));
+        result_.depth = std::max(result_.depth, 1 + int(std::count(below_root, path_.end(), '/')));
+        key_ = index_field(root_, 8) + ":" + path_;
+        const char* key = result_.texts.add(utf8_lower(key_).str());
+        result_.files.push_back({key, result_.texts.add(name.str()), folder_index});
+    }
+
+    int root_;
+    scan_result& result_;
+    std::string path_, key_;  // room kept from file to file
+    std::set<std::pair<dev_t, ino_t>> visited_;
 };
 
-// The display path below its root: the category components and the short name.
-CString relative_display_path(const cl_skp_file& file) {
-    return file.display_path.Mid(file.base_folder.GetLength() + 1);
-}
-
-int count_levels(const std::vector<cl_skp_file>& files) {
-    int depth = 0;
-    for (const cl_skp_file& file : files) {
-        CString relative = relative_display_path(file);
-        int levels = 1;
-        for (int i = 0; i < relative.GetLength(); ++i)
-            if (relative[i] == '/') ++levels;
-        depth = std::max(depth, levels);
-    }
-    return depth;
-}
-
 CString level_fields(int count) {
-    CString fields;
-    for (int i = 0; i < count; ++i) fields += csv_field_text(level_blank) + ",";
-    return fields;
+    static const std::string field = csv_field_text(level_blank).str() + ",";
+    std::string fields;
+    for (int i = 0; i < count; ++i) fields += field;
+    return CString(std::move(fields));
 }
 
 // The folders the scan starts from, and the folder the Folder fields are relative to.
@@ -148,40 +214,41 @@ scan_roots find_scan_roots() {
 }
 
 // The Folder field: relative to the base when the folder lies inside it.
-CString folder_field(const CString& folder, const CString& relative_base) {
+const char* folder_field(const CString& folder, const CString& relative_base) {
     int length = relative_base.GetLength();
-    if (length == 0 || folder.Left(length) != relative_base) return folder;
-    if (folder.GetLength() == length) return CString();
-    return folder[length] == '/' ? folder.Mid(length + 1) : folder;
+    if (length == 0 || folder.str().compare(0, size_t(length), relative_base.str()) != 0) return folder;
+    if (folder.GetLength() == length) return "";
+    return folder[length] == '/' ? folder.c_str() + length + 1 : folder.c_str();
 }
 
-CString part_row(const cl_skp_file& file, int depth, int part_counter, const CString& relative_base) {
-    CString name = without_extension(file.file_name);
+// Appends the part row: the level fields, then the part's four fields.
+void append_part_row(std::string& text, const CString& file_name, const char* folder, const std::string& levels,
+                     int part_counter) {
+    CString name = without_extension(file_name);
     name.Trim();
     CString description = utf8_upper_first(name);
     description.Replace('_', ' ');
-    CString part_number = format_text("%s-%d", utf8_upper(utf8_left(name, 1)).c_str(), part_counter);
-    CString row = level_fields(depth);
-    for (const CString& field : {part_number, description, folder_field(file.folder, relative_base), file.file_name})
-        row += csv_field_text(field) + ",";
-    return row + "\r\n";
+    std::string part_number = utf8_upper(utf8_left(name, 1)).str() + "-" + index_field(part_counter);
+    text += levels;
+    for (const char* field : {part_number.c_str(), description.c_str(), folder, file_name.c_str()}) {
+        append_csv_field(text, field);
+        text += ',';
+    }
+    text += "\r\n";
 }
 
 // Writes the categories of a path as an indented outline: a level's row only when it
 // names another category than the one above it at that level.
 class category_outline {
 public:
-    CString rows_for(const CString& category_path) {
+    std::string rows_for(const std::string& category_path) {
         std::vector<CString> components;
-        int position = 0;
-        do {
-            int slash = category_path.Find('/', position);
-            components.push_back(slash < 0 ? category_path.Mid(position)
-                                           : category_path.Mid(position, slash - position));
-            position = slash < 0 ? -1 : slash + 1;
-        } while (position >= 0);
+        size_t position = 0;
+        for (size_t slash; (slash = category_path.find('/', position)) != std::string::npos; position = slash + 1)
+            components.push_back(category_path.substr(position, slash - position));
+        components.push_back(category_path.substr(position));
 
-        CString rows;
+        std::string rows;
         for (size_t level = 0; level < components.size(); ++level) {
             CString name = components[level];
             name.Trim();
@@ -192,7 +259,9 @@ public:
             // written again under it.
             names_.resize(level + 1);
             names_[level] = name;
-            rows += level_fields(int(level)) + csv_field_text(name) + ",\r\n";
+            rows += level_fields(int(level)).str();
+            append_csv_field(rows, name);
+            rows += ",\r\n";
         }
         return rows;
     }
@@ -201,31 +270,44 @@ private:
     std::vector<CString> names_;  // the category last written at each level
 };
 
-// The list file's text: the header, the category rows at every change of category, and
-// one row per part. Part numbers run over the whole file.
-CString list_file_text(const std::vector<cl_skp_file>& files, const CString& relative_base) {
-    int depth = count_levels(files);
-    CString text;
-    for (int level = 1; level <= depth; ++level) text.AppendFormat("Lev_%d,", level);
-    for (const char* heading : part_headings) text.AppendFormat("%s,", heading);
-    text += "\r\n";
+// Writes the list file's text: the header, the category rows at every change of
+// category, and one row per part in the files' sorted order. Part numbers run over the
+// whole file. The text goes out in pieces; the replacement's commit tells whether all went.
+void write_list_file(file_replacement& out, const scan_result& found, const std::vector<size_t>& order,
+                     const CString& relative_base) {
+    const size_t piece = size_t(1) << 16;
+    CString header;
+    for (int level = 1; level <= found.depth; ++level) header.AppendFormat("Lev_%d,", level);
+    for (const char* heading : part_headings) header.AppendFormat("%s,", heading);
+    std::string text = header.str() + "\r\n";
 
+    const std::string levels = level_fields(found.depth).str();
     category_outline outline;
-    CString previous_category;
+    std::string display_path, category, previous_category;
+    CString name;
     int part_counter = 1001;
-    for (const cl_skp_file& file : files) {
-        // The category path starts with the name of the root the file was found under.
-        CString relative = relative_display_path(file);
-        int cut = relative.ReverseFind('/');
-        CString root_name = last_component(file.base_folder);
-        CString category = cut < 0 ? root_name : root_name + "/" + relative.Left(cut);
+    for (size_t index : order) {
+        const scan_result::file& file = found.files[index];
+        const scan_result::folder& holder = found.folders[file.folder];
+        name = file.name;
+        build_display_path(display_path, holder.path, name);
+        // The category path: the name of the root the file was found under, then the
+        // display path below the root without its last component.
+        size_t start = found.relative_start(holder, display_path);
+        size_t cut = display_path.rfind('/');
+        category = last_component(found.roots[size_t(holder.root)]).str();
+        if (cut != std::string::npos && cut >= start) category.append("/").append(display_path, start, cut - start);
         if (category != previous_category) {
             text += outline.rows_for(category);
-            previous_category = category;
+            std::swap(category, previous_category);
         }
-        text += part_row(file, depth, part_counter++, relative_base);
+        append_part_row(text, name, folder_field(holder.path, relative_base), levels, part_counter++);
+        if (text.size() >= piece) {
+            out.write(text.data(), text.size());
+            text.clear();
+        }
     }
-    return text;
+    out.write(text.data(), text.size());
 }
 
 }  // namespace
@@ -240,18 +322,21 @@ bool get_skp_files(bool force) {
 
     scan_roots found = find_scan_roots();
     TRACE(TRACE_INFO, "Folders to process: %d", int(found.roots.size()));
-    std::vector<cl_skp_file> files;
+    scan_result found_files;
     for (size_t index = 0; index < found.roots.size(); ++index) {
         CString base = full_folder_path(found.roots[index]);
         TRACE(TRACE_INFO, "SBASE: %s (%s)", base.c_str(), found.roots[index].c_str());
-        if (!base.IsEmpty()) folder_scan(int(index), base, files).scan(base);
+        found_files.roots.push_back(base);
+        if (!base.IsEmpty()) folder_scan(int(index), found_files).scan(base);
     }
-    sort_skp_files(files, true);
+    std::vector<size_t> order = sort_order_by_key(
+        found_files.files.size(), [&found_files](size_t i) { return found_files.files[i].sort_key; }, true);
 
     // A new file renamed over the old one: a failed write leaves the user's list whole.
-    CString error;
-    if (!replace_file_contents(list_file, list_file_text(files, found.relative_base).str(), &error)) {
-        TRACE(TRACE_REPORT, "Component list not written: %s", error.c_str());
+    file_replacement replacement;
+    if (replacement.begin(list_file)) write_list_file(replacement, found_files, order, found.relative_base);
+    if (!replacement.commit()) {
+        TRACE(TRACE_REPORT, "Component list not written: %s", replacement.error().c_str());
         TRACE(TRACE_ERROR, "Could not write to component name file: %s.\n\nPerhaps the file is open in another "
                            "application or Excel", list_file.c_str());
     }
@@ -267,42 +352,46 @@ bool fill_libtree_data_array(cl_component_libtree_data& tree) {
     cl_input_file file;
     if (!file.open(get_skp_files_csv_name())) return true;
     try {
+        // Each line is read field by field where it stands.
         CString line;
         int levels = 0;
-        if (file.ReadString(line))
-            while (cl_input_file::read_field_csv(line).Left(4) == "Lev_") ++levels;
+        if (file.ReadString(line)) {
+            int position = 0;
+            while (cl_input_file::read_field_csv_at(line, position).Left(4) == "Lev_") ++levels;
+        }
         int current = -1;
         while (file.ReadString(line)) {
-            CString category;
             int position = 0;
+            CString category;
+            int category_position = 0;
             for (int field = 1; field <= levels; ++field) {
-                CString text = cl_input_file::read_field_csv(line);
+                CString text = cl_input_file::read_field_csv_at(line, position);
                 if (text.IsEmpty()) continue;
                 category = text;
-                position = field;
+                category_position = field;
             }
-            if (position > 0) {
+            if (category_position > 0) {
                 cl_component_libtree_item item;
                 item.name = category;
-                item.level = position - 1;
-                tree.items.push_back(item);
+                item.level = category_position - 1;
+                tree.items.push_back(std::move(item));
                 current = int(tree.items.size()) - 1;
                 continue;
             }
             cl_component_libtree_part part;
-            part.part_number = cl_input_file::read_field_csv(line);
-            part.description = cl_input_file::read_field_csv(line);
-            part.folder = cl_input_file::read_field_csv(line);
-            part.file_name = cl_input_file::read_field_csv(line);
+            part.part_number = cl_input_file::read_field_csv_at(line, position);
+            part.description = cl_input_file::read_field_csv_at(line, position);
+            part.folder = cl_input_file::read_field_csv_at(line, position);
+            part.file_name = cl_input_file::read_field_csv_at(line, position);
             if (current < 0) {
                 TRACE(TRACE_DEBUG_ERROR, "Cannot save partnos for current item. - Parent Index error:  %d, ", -1);
                 continue;
             }
             part.list_text = part.part_number + " - " + part.description;
-            tree.items[size_t(current)].parts.push_back(part);
             if (part.part_number == chosen_part_number &&
                 without_extension(last_component(part.file_name)) == chosen_name)
                 tree.selected_category = current;
+            tree.items[size_t(current)].parts.push_back(std::move(part));
         }
     } catch (const std::exception&) {
         TRACE(TRACE_ERROR, "Error in fill routine");

@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <utility>
 
 class CString {
 public:
@@ -12,6 +13,7 @@ public:
     CString(const char* text) : text_(text ? text : "") {}
     CString(const char* text, int length) : text_(text ? std::string(text, size_t(length)) : std::string()) {}
     CString(const std::string& text) : text_(text) {}
+    CString(std::string&& text) : text_(std::move(text)) {}
     CString(char c, int count = 1) : text_(size_t(count > 0 ? count : 0), c) {}
 
     int GetLength() const { return int(text_.size()); }

@@ -32,19 +32,37 @@ const std::array<uint32_t, 128>& windows_1252_upper_half() {
 }
 
 // The ASCII case change of a text that is not valid UTF-8: the other bytes stay.
+const uint64_t every_byte = 0x0101010101010101u;
+const uint64_t high_bits = 0x8080808080808080u;
+
+// Eight bytes of the text at a time, as one word.
+uint64_t word_at(const char* bytes) {
+    uint64_t word;
+    memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
 CString ascii_case(const CString& text, bool upper) {
     std::string bytes = text.str();
-    for (char& c : bytes) c = upper ? g_ascii_toupper(c) : g_ascii_tolower(c);
-    return CString(bytes);
+    const char first = upper ? 'a' : 'A';
+    size_t i = 0;
+    // Words of ASCII bytes change case together: the letters' high bits come out of
+    // two additions that cannot carry from one byte into the next.
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word = word_at(&bytes[i]);
+        if (word & high_bits) break;
+        uint64_t from_first = word + (0x80 - uint64_t(first)) * every_byte;
+        uint64_t past_last = word + (0x80 - uint64_t(first) - 26) * every_byte;
+        word ^= ((from_first & ~past_last) & high_bits) >> 2;
+        memcpy(&bytes[i], &word, sizeof word);
+    }
+    for (; i < bytes.size(); ++i)
+        if (bytes[i] >= first && bytes[i] <= first + 25) bytes[i] = char(bytes[i] ^ 0x20);
+    return CString(std::move(bytes));
 }
 
 unsigned char byte_at(const CString& text, int index) { return static_cast<unsigned char>(text[index]); }
 
-bool is_ascii(const CString& text) {
-    for (int i = 0; i < text.GetLength(); ++i)
-        if (byte_at(text, i) >= 0x80) return false;
-    return true;
-}
 
 bool is_continuation(const CString& text, int index) { return (byte_at(text, index) & 0xC0) == 0x80; }
 
@@ -56,8 +74,24 @@ int sequence_size(const CString& text, int index) {
 
 }  // namespace
 
+bool is_ascii(const CString& text) {
+    const std::string& bytes = text.str();
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8)
+        if (word_at(&bytes[i]) & high_bits) return false;
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+    return true;
+}
+
 bool is_valid_utf8(const char* bytes, int length) {
-    return length <= 0 || g_utf8_validate_len(bytes, gsize(length), nullptr);
+    // Runs of ASCII without a NUL, eight bytes at a time, need no decoding.
+    int ascii = 0;
+    for (; ascii + 8 <= length; ascii += 8) {
+        uint64_t word = word_at(bytes + ascii);
+        if ((word & high_bits) != 0 || ((word - every_byte) & ~word & high_bits) != 0) break;
+    }
+    return length - ascii <= 0 || g_utf8_validate_len(bytes + ascii, gsize(length - ascii), nullptr);
 }
 
 CString valid_utf8(const CString& text) {
@@ -213,13 +247,28 @@ CString utf8_lower(const CString& text) {
 }
 
 CString utf8_upper_first(const CString& text) {
+    if (!text.IsEmpty() && static_cast<unsigned char>(text[0]) < 0x80) {
+        std::string bytes = text.str();
+        if (bytes[0] >= 'a' && bytes[0] <= 'z') bytes[0] = char(bytes[0] - 'a' + 'A');
+        return CString(std::move(bytes));
+    }
     int first = utf8_next_index(text, 0);
     return utf8_upper(text.Left(first)) + text.Mid(first);
 }
 
 int utf8_compare_no_case(const char* a, const char* b) {
-    CString left(a ? a : "");
-    CString right(b ? b : "");
+    a = a ? a : "";
+    b = b ? b : "";
+    // While both texts are ASCII they compare letter by letter: the first difference
+    // there decides, whatever follows it.
+    for (int i = 0;; ++i) {
+        unsigned char l = static_cast<unsigned char>(a[i]), r = static_cast<unsigned char>(b[i]);
+        if (l >= 0x80 || r >= 0x80) break;
+        int lower_l = l >= 'A' && l <= 'Z' ? l + 32 : l, lower_r = r >= 'A' && r <= 'Z' ? r + 32 : r;
+        if (lower_l != lower_r || l == 0) return lower_l - lower_r;
+    }
+    CString left(a);
+    CString right(b);
     if ((is_ascii(left) && is_ascii(right)) || !is_valid_utf8(left) || !is_valid_utf8(right))
         return g_ascii_strcasecmp(left, right);
     CString folded_left = taken(g_utf8_casefold(left.c_str(), left.GetLength()));

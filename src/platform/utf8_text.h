@@ -11,6 +11,8 @@
 
 #include "platform/cstring.h"
 
+// True when every byte of the text is ASCII.
+bool is_ascii(const CString& text);
 // True when the bytes are well-formed UTF-8 without a NUL byte.
 bool is_valid_utf8(const char* bytes, int length);
 inline bool is_valid_utf8(const CString& text) { return is_valid_utf8(text.c_str(), text.GetLength()); }

@@ -225,4 +225,24 @@ TEST_F(folders, directory_listing_is_sorted_and_skips_dot_entries) {
     EXPECT_FALSE(dir.open_dir((home / "nowhere").c_str()));
 }
 
+TEST_F(folders, folder_listing_orders_names_without_case_and_knows_folders_and_links) {
+    const std::string folder = home / "kinds";
+    std::filesystem::create_directories(folder + "/sub");
+    for (const char* name : {"b", "B", "a.txt", "\xc3\x89t\xc3\xa9", "e", "Z", "Stra\xc3\x9f" "e", "strasse", "\xff"})
+        write_text(folder + "/" + name, "");
+    std::filesystem::create_directory_symlink(folder + "/sub", folder + "/to_sub");
+    std::filesystem::create_symlink(folder + "/missing", folder + "/dangling");
+    std::filesystem::create_symlink(folder + "/b", folder + "/to_b");
+
+    std::vector<folder_entry> entries;
+    ASSERT_TRUE(list_folder(folder.c_str(), entries));
+    std::vector<std::string> names;
+    for (const folder_entry& entry : entries) names.push_back(entry.name.str() + (entry.is_folder ? "/" : ""));
+    // Equal without case ("b" and "B", the two spellings of Strasse), the bytes decide.
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "B", "b", "dangling", "e", "Stra\xc3\x9f" "e", "strasse",
+                                               "sub/", "to_b", "to_sub/", "Z", "\xc3\x89t\xc3\xa9", "\xff"}));
+    EXPECT_FALSE(list_folder((home / "nowhere").c_str(), entries));
+    EXPECT_TRUE(entries.empty());
+}
+
 }  // namespace

@@ -57,12 +57,28 @@ TEST_F(text_files, read_field_csv_cuts_fields_off_the_line) {
         {"x,y\n", ',', {"x", "y"}},
         {"\"two\"nlines\",after", ',', {"two\nlines", "after"}},
         {"\"bad\"qescape\"", ',', {"badqescape"}},
+        {"\"   \",\"   \",x", ',', {"", "", "x"}},
+        {"\"a\",\"b\"", ',', {"a", "b"}},
+        {"\"closed at the end\"", ',', {"closed at the end"}},
+        {"\"never closed, at all", ',', {"never closed, at all"}},
+        {"\"ab\"c,d", ',', {"abc,d"}},
+        {"ab\"c,d", ',', {"abc", "d"}},
+        {"\"a\nb\",c", ',', {"a", "b", "c"}},
+        {"\"ab\"\nrest", ',', {"ab", "rest"}},
+        {" \"quoted after a blank\",x", ',', {"quoted after a blank", "x"}},
     };
     for (const case_& c : cases) {
         CString line = c.line;
         for (const char* expected : c.fields)
             EXPECT_EQ(cl_input_file::read_field_csv(line, c.separator), expected) << c.line;
         EXPECT_TRUE(line.IsEmpty()) << c.line << " leaves " << line.c_str();
+        // Read where it stands, the line gives the same fields and stays as it was.
+        CString whole = c.line;
+        int position = 0;
+        for (const char* expected : c.fields)
+            EXPECT_EQ(cl_input_file::read_field_csv_at(whole, position, c.separator), expected) << c.line;
+        EXPECT_GE(position, whole.GetLength()) << c.line;
+        EXPECT_EQ(whole, c.line);
     }
 
     CString numbers = " 12x, 0 ,none";

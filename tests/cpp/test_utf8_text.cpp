@@ -84,6 +84,14 @@ TEST(Utf8Text, CaseByUnicodeRules) {
         {"\xe4\xb8\xad\xe6\x96\x87", "\xe4\xb8\xad\xe6\x96\x87", "\xe4\xb8\xad\xe6\x96\x87", "\xe4\xb8\xad\xe6\x96\x87"},
         {"", "", "", ""},
         {"caf\xe9", "CAF\xe9", "caf\xe9", "Caf\xe9"},
+        // Long ASCII texts change case word by word: the characters beside the letters stay.
+        {"@AZ[`az{ 0189 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz~\x7f",
+         "@AZ[`AZ{ 0189 ABCDEFGHIJKLMNOPQRSTUVWXYZ ABCDEFGHIJKLMNOPQRSTUVWXYZ~\x7f",
+         "@az[`az{ 0189 abcdefghijklmnopqrstuvwxyz abcdefghijklmnopqrstuvwxyz~\x7f",
+         "@AZ[`az{ 0189 ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz~\x7f"},
+        {"Chair Oak Long \xc3\xa9tag\xc3\xa8re", "CHAIR OAK LONG \xc3\x89TAG\xc3\x88RE", "chair oak long \xc3\xa9tag\xc3\xa8re",
+         "Chair Oak Long \xc3\xa9tag\xc3\xa8re"},
+        {"ABCDEFGHIJ\xe9KLMNOPQR", "ABCDEFGHIJ\xe9KLMNOPQR", "abcdefghij\xe9klmnopqr", "ABCDEFGHIJ\xe9KLMNOPQR"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -112,8 +120,50 @@ TEST(Utf8Text, ComparisonsByCaseFolding) {
         EXPECT_EQ(utf8_compare_no_case(c.a, c.b) == 0, c.equal);
         EXPECT_EQ(CString(c.a).CompareNoCase(c.b) == 0, c.equal);
     }
-    EXPECT_LT(utf8_compare_no_case("apple", "Banana"), 0);
+    // The order: letters without case, then the bytes beside them as they are.
+    struct {
+        const char* a;
+        const char* b;
+        int sign;
+    } orders[] = {
+        {"apple", "Banana", -1},
+        {"a[", "aZ", -1},
+        {"a_", "A@", 1},
+        {"abc\xc3\xa9", "ABD", -1},
+        {"Zed", "abc\xc3\xa9", 1},
+        {"caf\xc3\xa9", "CAFE", 1},
+        {"caf\xe9", "CAFE", 1},
+        {"Same prefix, \xc3\xa9", "same PREFIX, \xc3\x89", 0},
+        {"short", "Shorter", -1},
+    };
+    for (const auto& o : orders) {
+        SCOPED_TRACE(std::string(o.a) + " / " + o.b);
+        int order = utf8_compare_no_case(o.a, o.b);
+        EXPECT_EQ((order > 0) - (order < 0), o.sign);
+        int reverse = utf8_compare_no_case(o.b, o.a);
+        EXPECT_EQ((reverse > 0) - (reverse < 0), -o.sign);
+    }
     EXPECT_TRUE(utf8_starts_with_no_case("\xc3\x89" "clair", "\xc3\xa9" "cl"));
     EXPECT_TRUE(utf8_starts_with_no_case("Table", "ta"));
     EXPECT_FALSE(utf8_starts_with_no_case("Table", "tb"));
+}
+
+TEST(Utf8Text, ValidityWhereverTheBadByteLies) {
+    // Sixteen ASCII bytes with one byte changed at each place in turn.
+    const std::string ascii = "0123456789abcdef";
+    for (size_t at = 0; at < ascii.size(); ++at) {
+        SCOPED_TRACE(at);
+        std::string with_nul = ascii, with_stray = ascii, with_letter = ascii;
+        with_nul[at] = '\0';
+        with_stray[at] = '\x80';
+        with_letter.replace(at, 1, "\xc3\xa9");
+        EXPECT_FALSE(is_valid_utf8(with_nul.data(), int(with_nul.size())));
+        EXPECT_FALSE(is_valid_utf8(with_stray.data(), int(with_stray.size())));
+        EXPECT_TRUE(is_valid_utf8(with_letter.data(), int(with_letter.size())));
+        EXPECT_FALSE(is_ascii(CString(with_letter)));
+    }
+    EXPECT_TRUE(is_valid_utf8(ascii.data(), int(ascii.size())));
+    EXPECT_TRUE(is_ascii(CString(ascii)));
+    // A sequence cut at the end of the text.
+    EXPECT_FALSE(is_valid_utf8("01234567\xc3", 9));
 }
