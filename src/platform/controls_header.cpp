@@ -9,6 +9,7 @@
 #include "platform/control_drawing.h"
 #include "platform/controls_listview.h"
 #include "platform/window_internal.h"
+#include "platform/input_script.h"
 
 namespace {
 
@@ -272,9 +273,10 @@ bool user_drag_header_item(HWND header, int from_position, int to_position) {
                                           : (from.left + from.right) / 2;
     int y = (from.top + from.bottom) / 2;
     int start = (from.left + from.right) / 2;
-    SendMessage(header, WM_LBUTTONDOWN, 0, MAKELPARAM(start, y));
-    SendMessage(header, WM_MOUSEMOVE, 0, MAKELPARAM(start + (x < start ? -drag_distance : drag_distance), y));
-    SendMessage(header, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-    SendMessage(header, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    forget_last_press();
+    user_pointer_press(screen_point_of(header, POINT{start, y}));
+    user_pointer_move(screen_point_of(header, POINT{start + (x < start ? -drag_distance : drag_distance), y}));
+    user_pointer_move(screen_point_of(header, POINT{x, y}));
+    user_pointer_release(screen_point_of(header, POINT{x, y}));
     return true;
 }

@@ -8,6 +8,7 @@
 #include "platform/common_controls.h"
 #include "platform/control_drawing.h"
 #include "platform/window_internal.h"
+#include "platform/input_script.h"
 
 namespace {
 
@@ -185,9 +186,14 @@ LRESULT tab_control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
     }
 }
 
+// The user clicks the middle of the tab; true when the tab was chosen.
 bool user_click_tab(HWND tab_control, int index) {
     if (!reachable_by_user(tab_control)) return false;
-    return pick(tab_control, index);
+    std::vector<RECT> rects = tab_rects(tab_control);
+    if (index < 0 || index >= int(rects.size())) return false;
+    const RECT& r = rects[size_t(index)];
+    user_click_at(screen_point_of(tab_control, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    return IsWindow(tab_control) && state_of(tab_control).current == index;
 }
 
 namespace {

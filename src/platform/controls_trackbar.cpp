@@ -1,13 +1,17 @@
 // Trackbars: a thumb on a horizontal channel over a range, with tick marks. Movements
 // are reported to the parent as horizontal scrolls (TB_* codes) with the position. The
 // arrows move it by a line, Page Up and Page Down by a page, Home and End to the ends; the
-// key's release ends the move. A focused trackbar shows a dotted focus frame.
+// key's release ends the move. A focused trackbar shows a dotted focus frame. The pointer
+// drags the thumb; a press on the channel beside it pages towards the pointer (a fifth of
+// the range unless a page size was set), again and again on the clock while held, until
+// the thumb reaches the pointer.
 #include <algorithm>
 #include <utility>
 
 #include "platform/common_controls.h"
 #include "platform/control_drawing.h"
 #include "platform/window_internal.h"
+#include "platform/input_script.h"
 
 namespace {
 
@@ -16,10 +20,21 @@ struct trackbar_state : window_extra {
     int high = 100;
     int pos = 0;
     int tick_frequency = 1;
-    int page = 20;
+    int page = 0;  // 0: a fifth of the range
     int line = 1;
     bool focused = false;
+    enum class held { nothing, thumb, channel } pointer = held::nothing;
+    int grab = 0;     // where on the thumb the pointer took it, from its centre
+    int paging = 0;   // the channel held: the page's direction (-1, 1)
+    int pointer_x = 0;
 };
+
+// Auto-repeat of a held channel: the first repeat, then each next.
+constexpr UINT first_repeat_ms = 300;
+constexpr UINT repeat_ms = 100;
+constexpr UINT_PTR repeat_timer = 0xFFF4;
+
+int page_of(const trackbar_state& state) { return state.page ? state.page : std::max(1, (state.high - state.low) / 5); }
 
 trackbar_state& state_of(HWND hwnd) {
     window_record* record = find_window(hwnd);
@@ -62,8 +77,8 @@ int moved_position(const trackbar_state& state, UINT code) {
     switch (code) {
         case TB_LINEUP: return state.pos - state.line;
         case TB_LINEDOWN: return state.pos + state.line;
-        case TB_PAGEUP: return state.pos - state.page;
-        case TB_PAGEDOWN: return state.pos + state.page;
+        case TB_PAGEUP: return state.pos - page_of(state);
+        case TB_PAGEDOWN: return state.pos + page_of(state);
         case TB_TOP: return state.low;
         default: return state.high;
     }
@@ -72,6 +87,70 @@ int moved_position(const trackbar_state& state, UINT code) {
 void notify(HWND hwnd, UINT code) {
     if (HWND parent = GetParent(hwnd))
         SendMessage(parent, WM_HSCROLL, MAKEWPARAM(int(code), state_of(hwnd).pos), LPARAM(hwnd));
+}
+
+// The thumb in client coordinates.
+RECT thumb_rect(HWND hwnd) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    int middle = (r.top + r.bottom) / 2 - 3, x = x_of(hwnd, state_of(hwnd).pos);
+    return RECT{x - 5, middle - 8, x + 6, middle + 8};
+}
+
+// A page towards the pointer, while the thumb has not reached it.
+void page_towards_pointer(HWND hwnd) {
+    trackbar_state& state = state_of(hwnd);
+    RECT thumb = thumb_rect(hwnd);
+    bool reached = state.paging < 0 ? state.pointer_x >= thumb.left : state.pointer_x < thumb.right;
+    if (reached) return;
+    UINT code = state.paging < 0 ? TB_PAGEUP : TB_PAGEDOWN;
+    set_pos(hwnd, moved_position(state, code), true);
+    notify(hwnd, code);
+}
+
+void repeat_page(HWND hwnd, UINT, UINT_PTR, DWORD) {
+    if (!IsWindow(hwnd) || state_of(hwnd).pointer != trackbar_state::held::channel) return;
+    SetTimer(hwnd, repeat_timer, repeat_ms, repeat_page);
+    page_towards_pointer(hwnd);
+}
+
+void press(HWND hwnd, POINT point) {
+    trackbar_state& state = state_of(hwnd);
+    SetFocus(hwnd);
+    if (!IsWindow(hwnd)) return;
+    SetCapture(hwnd);
+    RECT thumb = thumb_rect(hwnd);
+    state.pointer_x = point.x;
+    if (point.x >= thumb.left && point.x < thumb.right) {
+        state.pointer = trackbar_state::held::thumb;
+        state.grab = point.x - x_of(hwnd, state.pos);
+        return;
+    }
+    state.pointer = trackbar_state::held::channel;
+    state.paging = point.x < thumb.left ? -1 : 1;
+    page_towards_pointer(hwnd);
+    if (IsWindow(hwnd)) SetTimer(hwnd, repeat_timer, first_repeat_ms, repeat_page);
+}
+
+void pointer_moved(HWND hwnd, POINT point) {
+    trackbar_state& state = state_of(hwnd);
+    state.pointer_x = point.x;
+    if (state.pointer != trackbar_state::held::thumb) return;
+    int pos = pos_of(hwnd, point.x - state.grab);
+    if (pos == state.pos) return;
+    set_pos(hwnd, pos, true);
+    notify(hwnd, TB_THUMBTRACK);
+}
+
+// The pointer lets go: a dragged thumb tells where it ended; every move ends.
+void let_go(HWND hwnd) {
+    trackbar_state& state = state_of(hwnd);
+    trackbar_state::held was = state.pointer;
+    state.pointer = trackbar_state::held::nothing;
+    KillTimer(hwnd, repeat_timer);
+    if (was == trackbar_state::held::nothing) return;
+    if (was == trackbar_state::held::thumb) notify(hwnd, TB_THUMBPOSITION);
+    if (IsWindow(hwnd)) notify(hwnd, TB_ENDTRACK);
 }
 
 void paint(HWND hwnd) {
@@ -96,8 +175,7 @@ void paint(HWND hwnd) {
         SelectObject(hdc, old);
         DeleteObject(pen);
     }
-    int x = x_of(hwnd, state.pos);
-    RECT thumb{x - 5, middle - 8, x + 6, middle + 8};
+    RECT thumb = thumb_rect(hwnd);
     fill_solid(hdc, thumb, GetSysColor(COLOR_BTNFACE));
     DrawEdge(hdc, &thumb, EDGE_RAISED, BF_RECT);
     if (state.focused) {
@@ -131,18 +209,21 @@ LRESULT trackbar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case TBM_SETTICFREQ: state.tick_frequency = int(wparam); return 0;
         case TBM_SETPAGESIZE: return std::exchange(state.page, int(lparam));
-        case TBM_GETPAGESIZE: return state.page;
+        case TBM_GETPAGESIZE: return page_of(state);
         case TBM_SETLINESIZE: return std::exchange(state.line, int(lparam));
         case TBM_GETLINESIZE: return state.line;
-        case WM_LBUTTONDOWN:
-            SetFocus(hwnd);
-            set_pos(hwnd, pos_of(hwnd, GET_X_LPARAM(lparam)), true);
-            notify(hwnd, TB_THUMBTRACK);
+        case WM_LBUTTONDOWN: press(hwnd, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}); return 0;
+        case WM_MOUSEMOVE:
+            if (GetCapture() == hwnd) pointer_moved(hwnd, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
             return 0;
         case WM_LBUTTONUP:
-            notify(hwnd, TB_THUMBPOSITION);
-            notify(hwnd, TB_ENDTRACK);
+            if (GetCapture() == hwnd) {
+                pointer_moved(hwnd, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+                let_go(hwnd);
+                if (IsWindow(hwnd) && GetCapture() == hwnd) ReleaseCapture();
+            }
             return 0;
+        case WM_CAPTURECHANGED: let_go(hwnd); return 0;
         case WM_KEYDOWN: {
             struct key_move {
                 int key;
@@ -176,12 +257,18 @@ LRESULT trackbar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     }
 }
 
+// The user takes the thumb by its middle and lets it go where the position is drawn; where
+// the channel has fewer pixels than positions, the arrow keys go the last steps.
 bool user_drag_trackbar(HWND trackbar, int position) {
     if (!reachable_by_user(trackbar)) return false;
-    set_pos(trackbar, position, true);
-    notify(trackbar, TB_THUMBTRACK);
-    notify(trackbar, TB_THUMBPOSITION);
-    notify(trackbar, TB_ENDTRACK);
+    trackbar_state& state = state_of(trackbar);
+    position = std::clamp(position, state.low, std::max(state.low, state.high));
+    RECT r = thumb_rect(trackbar);
+    int y = (r.top + r.bottom) / 2;
+    POINT thumb = screen_point_of(trackbar, POINT{x_of(trackbar, state.pos), y});
+    user_drag(thumb, screen_point_of(trackbar, POINT{x_of(trackbar, position), y}));
+    for (int steps = std::abs(state.high - state.low); IsWindow(trackbar) && state.pos != position && steps > 0; --steps)
+        user_press_key(trackbar, state.pos < position ? VK_RIGHT : VK_LEFT);
     return true;
 }
 

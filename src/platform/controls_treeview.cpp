@@ -18,6 +18,7 @@
 #include "platform/tree_view.h"
 #include "platform/utf8_text.h"
 #include "platform/window_internal.h"
+#include "platform/input_script.h"
 
 namespace {
 
@@ -718,8 +719,10 @@ bool user_click_tree_item(HWND tree, HTREEITEM item, bool right_button) {
     // A row that cannot scroll into the client area cannot be clicked.
     const int middle = (rect.top + rect.bottom) / 2;
     if (middle < 0 || middle >= client_height(tree)) return false;
-    LPARAM point = MAKELPARAM((rect.left + rect.right) / 2, middle);
-    SendMessage(tree, right_button ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, 0, point);
-    SendMessage(tree, right_button ? WM_RBUTTONUP : WM_LBUTTONUP, 0, point);
+    POINT at = screen_point_of(tree, POINT{(rect.left + rect.right) / 2, middle});
+    pointer_button button = right_button ? pointer_button::right : pointer_button::left;
+    forget_last_press();
+    user_pointer_press(at, button);
+    user_pointer_release(at, button);
     return true;
 }

@@ -1,10 +1,12 @@
 // Up-down buttons: a position in a 32-bit range, stepped by the upper and lower arrow.
 // Every step is asked of the parent (UDN_DELTAPOS) and then reported to it as a vertical
-// scroll with the new position.
+// scroll with the new position. An arrow held down looks pressed and steps again and
+// again on the clock while the pointer stays on it.
 #include <algorithm>
 
 #include "platform/common_controls.h"
 #include "platform/control_drawing.h"
+#include "platform/input_script.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -13,7 +15,23 @@ struct updown_state : window_extra {
     int low = 0;
     int high = 100;
     int pos = 0;
+    int held = 0;       // the arrow the pointer holds: 1 up, -1 down, 0 none
+    bool over = false;  // the pointer is on the arrow it holds
 };
+
+// Auto-repeat of a held arrow: the first repeat, then each next.
+constexpr UINT first_repeat_ms = 400;
+constexpr UINT repeat_ms = 100;
+constexpr UINT_PTR repeat_timer = 0xFFF5;
+
+// Which arrow a client point is on: 1 the upper, -1 the lower, 0 neither.
+int arrow_at(HWND hwnd, LPARAM lparam) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    int x = GET_X_LPARAM(lparam), y = GET_Y_LPARAM(lparam);
+    if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return 0;
+    return y < (r.bottom - r.top) / 2 ? 1 : -1;
+}
 
 updown_state& state_of(HWND hwnd) {
     window_record* record = find_window(hwnd);
@@ -48,16 +66,34 @@ void step(HWND hwnd, int delta) {
     SendMessage(parent, scroll, MAKEWPARAM(SB_ENDSCROLL, WORD(state.pos)), LPARAM(hwnd));
 }
 
+void repeat_step(HWND hwnd, UINT, UINT_PTR, DWORD) {
+    updown_state& state = state_of(hwnd);
+    if (!state.held) return;
+    SetTimer(hwnd, repeat_timer, repeat_ms, repeat_step);
+    if (state.over) step(hwnd, state.held);
+}
+
+void let_go(HWND hwnd) {
+    updown_state& state = state_of(hwnd);
+    if (!state.held) return;
+    state.held = 0;
+    KillTimer(hwnd, repeat_timer);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 void paint(HWND hwnd) {
     PAINTSTRUCT paint_info;
     HDC hdc = begin_control_paint(hwnd, paint_info);
     RECT r;
     GetClientRect(hwnd, &r);
     int middle = (r.bottom - r.top) / 2;
+    const updown_state& state = state_of(hwnd);
     RECT halves[2] = {{r.left, r.top, r.right, middle}, {r.left, middle, r.right, r.bottom}};
-    for (RECT half : halves) {
+    for (int i = 0; i < 2; ++i) {
+        RECT half = halves[i];
+        bool pressed = state.over && state.held == (i == 0 ? 1 : -1);
         fill_solid(hdc, half, GetSysColor(COLOR_BTNFACE));
-        DrawEdge(hdc, &half, EDGE_RAISED, BF_RECT);
+        DrawEdge(hdc, &half, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     }
     EndPaint(hwnd, &paint_info);
 }
@@ -93,12 +129,28 @@ LRESULT updown_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             if (lparam) *reinterpret_cast<BOOL*>(lparam) = FALSE;
             return state.pos;
         case WM_LBUTTONDOWN: {
-            RECT r;
-            GetClientRect(hwnd, &r);
-            bool up = GET_Y_LPARAM(lparam) < (r.bottom - r.top) / 2;
-            step(hwnd, up ? 1 : -1);
+            int arrow = arrow_at(hwnd, lparam);
+            if (!arrow) return 0;
+            SetCapture(hwnd);
+            state.held = arrow;
+            state.over = true;
+            InvalidateRect(hwnd, nullptr, TRUE);
+            SetTimer(hwnd, repeat_timer, first_repeat_ms, repeat_step);
+            step(hwnd, arrow);
             return 0;
         }
+        case WM_MOUSEMOVE:
+            if (state.held && GetCapture() == hwnd) {
+                bool over = arrow_at(hwnd, lparam) == state.held;
+                if (over != state.over) InvalidateRect(hwnd, nullptr, TRUE);
+                state.over = over;
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            let_go(hwnd);
+            if (GetCapture() == hwnd) ReleaseCapture();
+            return 0;
+        case WM_CAPTURECHANGED: let_go(hwnd); return 0;
         case WM_KEYDOWN:
             if ((GetWindowLong(hwnd, GWL_STYLE) & UDS_ARROWKEYS) && (wparam == VK_UP || wparam == VK_DOWN)) {
                 step(hwnd, wparam == VK_UP ? 1 : -1);
@@ -115,9 +167,8 @@ bool user_click_updown(HWND updown, bool up) {
     if (!reachable_by_user(updown)) return false;
     RECT r;
     GetClientRect(updown, &r);
-    int y = up ? 1 : r.bottom - 2;
-    SendMessage(updown, WM_LBUTTONDOWN, 1, MAKELPARAM(1, y));
-    SendMessage(updown, WM_LBUTTONUP, 0, MAKELPARAM(1, y));
+    int quarter = (r.bottom - r.top) / 4;
+    user_click_at(screen_point_of(updown, POINT{(r.left + r.right) / 2, up ? r.top + quarter : r.bottom - 1 - quarter}));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/folders.h"
+#include "platform/common_controls.h"
 #include "platform/controls.h"
 #include "platform/input_events.h"
 #include "platform/input_script.h"
@@ -505,4 +506,80 @@ TEST_F(MouseControls, AnEditableComboTakesTheCaretInItsTextAndOpensOnlyByItsArro
     user_click_at(combobox_arrow_point(combo));
     EXPECT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE));
     SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+TEST_F(MouseControls, ATrackbarPagesTowardsAPressOnItsChannelAndItsThumbFollowsADrag) {
+    HWND trackbar = make(TRACKBAR_CLASS, 0, 60, RECT{20, 20, 232, 50});  // a channel of 200 pixels from x 6
+    manual_clock& clock = testkit::use_manual_clock();
+    auto at = [&](int position) {
+        return screen_point_of(trackbar, POINT{6 + 2 * position, 12});  // on the thumb's row
+    };
+    struct track_case {
+        const char* what;
+        int page;  // 0: the default, a fifth of the range
+        int press_at, release_at;
+        double held_seconds;
+        std::vector<request> expected;
+        int position;
+    };
+    const track_case cases[] = {
+        {"a press right of the thumb pages once", 0, 90, 90, 0, {{TB_PAGEDOWN, 20}, {TB_ENDTRACK, 20}}, 20},
+        {"held, it pages until the thumb reaches the pointer", 0, 80, 80, 1.0,
+         {{TB_PAGEDOWN, 20}, {TB_PAGEDOWN, 40}, {TB_PAGEDOWN, 60}, {TB_PAGEDOWN, 80}, {TB_ENDTRACK, 80}}, 80},
+        {"a page size of its own", 10, 25, 25, 0.35, {{TB_PAGEDOWN, 10}, {TB_PAGEDOWN, 20}, {TB_ENDTRACK, 20}}, 20},
+        {"the thumb dragged", 0, 0, 30, 0, {{TB_THUMBTRACK, 30}, {TB_THUMBPOSITION, 30}, {TB_ENDTRACK, 30}}, 30},
+    };
+    for (const track_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SendMessage(trackbar, TBM_SETPOS, TRUE, 0);
+        SendMessage(trackbar, TBM_SETPAGESIZE, 0, c.page);
+        requests().clear();
+        forget_last_press();
+        user_pointer_press(at(c.press_at));
+        for (double t = 0; t < c.held_seconds - 1e-9; t += 0.05) {
+            clock.advance(0.05);
+            pump_messages();
+        }
+        if (c.release_at != c.press_at) user_pointer_move(at(c.release_at));
+        user_pointer_release(at(c.release_at));
+        EXPECT_EQ(requests(), c.expected);
+        EXPECT_EQ(SendMessage(trackbar, TBM_GETPOS), c.position);
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_EQ(GetFocus(), trackbar);
+    }
+}
+
+TEST_F(MouseControls, AnUpDownArrowStepsAgainWhileHeldAndLooksPressed) {
+    HWND updown = make(UPDOWN_CLASS, 0, 61, RECT{20, 20, 36, 60});
+    SendMessage(updown, UDM_SETRANGE32, 0, 100);
+    manual_clock& clock = testkit::use_manual_clock();
+    const POINT up = screen_point_of(updown, POINT{8, 5}), down = screen_point_of(updown, POINT{8, 35});
+    struct hold_case {
+        const char* what;
+        POINT press;
+        double held_seconds;
+        bool slide_off;  // the pointer leaves the arrow before the time runs
+        int position;
+    };
+    const hold_case cases[] = {
+        {"a click steps once", up, 0, false, 1},
+        {"held, it steps on after a pause", up, 0.6, false, 4},
+        {"off the arrow, it stops", up, 0.6, true, 1},
+        {"the lower arrow", down, 0.45, false, -2},
+    };
+    for (const hold_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SendMessage(updown, UDM_SETRANGE32, WPARAM(-100), 100);
+        SendMessage(updown, UDM_SETPOS32, 0, 0);
+        forget_last_press();
+        user_pointer_press(c.press);
+        if (c.slide_off) user_pointer_move(POINT{c.press.x + 40, c.press.y});
+        for (double t = 0; t < c.held_seconds - 1e-9; t += 0.05) {
+            clock.advance(0.05);
+            pump_messages();
+        }
+        user_pointer_release(c.press);
+        EXPECT_EQ(int(SendMessage(updown, UDM_GETPOS32, 0, 0)), c.position);
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
 }
