@@ -445,6 +445,8 @@ void apply_leaf_defaults(cl_dialog_item& item) {
     case ct_date_box:
     case ct_time_box:
         preset(H, 1.8);
+        // Room for the longest date or time and the picker's button.
+        preset(C, item.type == ct_date_box ? 30 : 13);
         break;
     case ct_progress:
         if (has_label) a.label_position = 1;

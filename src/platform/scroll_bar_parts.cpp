@@ -285,3 +285,7 @@ int held_track_position(const scroll_bar_ref& ref, int otherwise) {
     const held_bar& h = held();
     return h.active && same(h.ref, ref) && h.part == scroll_part::thumb ? h.track : otherwise;
 }
+
+void draw_arrow_button(HDC hdc, const RECT& button, bool vertical, bool toward_start, bool enabled, bool pressed) {
+    draw_arrow(hdc, button, vertical, toward_start, enabled, pressed);
+}

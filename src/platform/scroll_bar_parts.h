@@ -39,6 +39,9 @@ struct scroll_look {
 // page; a bar that cannot scroll (or is disabled) shows grey arrows and no thumb.
 void draw_scroll_bar(HDC hdc, const RECT& rect, bool vertical, const SCROLLINFO& info, const scroll_look& look,
                      bool enabled);
+// One arrow button as the bars draw it (also the drop and spin buttons of other controls):
+// pointing up or left (toward_start) or down or right.
+void draw_arrow_button(HDC hdc, const RECT& button, bool vertical, bool toward_start, bool enabled, bool pressed);
 
 // A bar the pointer can hold: a scroll bar control (SB_CTL) or a window's own SB_VERT or SB_HORZ.
 struct scroll_bar_ref {
