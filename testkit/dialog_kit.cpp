@@ -1,7 +1,9 @@
-// Test hooks for definition-file dialogs: input-script steps that name controls by sid,
-// rendering a dialog while it runs, and the handles of open dialogs.
+// Test hooks for definition-file dialogs: input-script steps that name controls by sid
+// (control_steps.cpp says how each kind of control is used), rendering a dialog while it
+// runs, and the handles and texts of open dialogs.
 #include "bridge/ruby_compat.h"
 #include "bridge/ruby_values.h"
+#include "control_steps.h"
 #include "dialog/dynamic_dialog.h"
 #include "platform/input_script.h"
 #include "platform/render_png.h"
@@ -11,31 +13,47 @@ namespace {
 
 CString text_of(VALUE value) { return cl_ruby::value_to_CString(value); }
 
-// The identifier of the control with the sid in the dialog that owns the window; a sid
-// that names none fails the step.
-int control_id(HWND window, const CString& sid) {
-    auto* dialog = dynamic_cast<cl_dynamic_dialog*>(CWnd::FromHandlePermanent(window));
-    cl_dialog_item* item = dialog ? dialog->get_control(sid) : nullptr;
-    if (!item) fail_input_step(window, "\"" + sid + "\"");
-    return item->id;
-}
+CString quoted(const CString& text) { return "\"" + text + "\""; }
 
 VALUE script_click_sid(VALUE, VALUE title, VALUE sid) {
     CString control = text_of(sid);
-    add_input_step(text_of(title), [control](HWND w) { user_click(w, control_id(w, control)); });
+    add_input_step(text_of(title), [control](HWND w) { testkit::click_control(w, control); },
+                   "click " + quoted(control));
     return Qnil;
 }
 
 VALUE script_set_text_sid(VALUE, VALUE title, VALUE sid, VALUE text) {
     CString control = text_of(sid), typed = text_of(text);
-    add_input_step(text_of(title), [control, typed](HWND w) { user_set_text(w, control_id(w, control), typed); });
+    add_input_step(text_of(title), [control, typed](HWND w) { testkit::set_control_text(w, control, typed); },
+                   "type " + quoted(typed) + " into " + quoted(control));
     return Qnil;
 }
 
 VALUE script_choose_sid(VALUE, VALUE title, VALUE sid, VALUE index) {
     CString control = text_of(sid);
     int entry = NUM2INT(index);
-    add_input_step(text_of(title), [control, entry](HWND w) { user_choose(w, control_id(w, control), entry); });
+    add_input_step(text_of(title), [control, entry](HWND w) { testkit::choose_control_entry(w, control, entry); },
+                   format_text("choose entry %d of ", entry) + quoted(control));
+    return Qnil;
+}
+
+VALUE script_choose_text_sid(VALUE, VALUE title, VALUE sid, VALUE text) {
+    CString control = text_of(sid), entry = text_of(text);
+    add_input_step(text_of(title), [control, entry](HWND w) { testkit::choose_control_text(w, control, entry); },
+                   "choose " + quoted(entry) + " in " + quoted(control));
+    return Qnil;
+}
+
+// Clicks a value box's arrows: up for clicks above 0, down below; pair 1 (the right pair,
+// the default), 2 or 3.
+VALUE script_spin_sid(int argc, VALUE* argv, VALUE) {
+    if (argc < 3 || argc > 4) rb_raise(rb_eArgError, "script_spin_sid(title, sid, clicks, pair = 1)");
+    CString control = text_of(argv[1]);
+    int clicks = NUM2INT(argv[2]);
+    int pair = argc > 3 ? NUM2INT(argv[3]) : 1;
+    add_input_step(
+        text_of(argv[0]), [control, clicks, pair](HWND w) { testkit::spin_value_box(w, control, clicks, pair); },
+        format_text("click arrows %d of ", pair) + quoted(control) + format_text(" %+d times", clicks));
     return Qnil;
 }
 
@@ -47,15 +65,14 @@ VALUE script_key_on_sid(int argc, VALUE* argv, VALUE) {
     int virtual_key = NUM2INT(argv[2]);
     UINT modifiers = argc > 3 ? NUM2UINT(argv[3]) : 0;
     add_input_step(text_of(argv[0]), [control, virtual_key, modifiers](HWND w) {
-        SetFocus(GetDlgItem(w, control_id(w, control)));
-        user_press_key(w, virtual_key, modifiers);
-    });
+        testkit::press_key_on_control(w, control, virtual_key, modifiers);
+    }, format_text("press key %#x on ", virtual_key) + quoted(control));
     return Qnil;
 }
 
 VALUE script_render(VALUE, VALUE title, VALUE path) {
     CString file = text_of(path);
-    add_input_step(text_of(title), [file](HWND w) { render_window_to_png(w, file); });
+    add_input_step(text_of(title), [file](HWND w) { render_window_to_png(w, file); }, "render to " + quoted(file));
     return Qnil;
 }
 
@@ -66,7 +83,7 @@ VALUE script_eval(VALUE, VALUE title, VALUE code) {
         int state = 0;
         rb_eval_string_protect(text.c_str(), &state);
         if (state) rb_set_errinfo(Qnil);
-    });
+    }, "evaluate " + quoted(text));
     return Qnil;
 }
 
@@ -100,6 +117,8 @@ void define_dialog_hooks(VALUE kit) {
     rb_define_module_function(kit, "script_click_sid", RUBY_METHOD_FUNC(script_click_sid), 2);
     rb_define_module_function(kit, "script_set_text_sid", RUBY_METHOD_FUNC(script_set_text_sid), 3);
     rb_define_module_function(kit, "script_choose_sid", RUBY_METHOD_FUNC(script_choose_sid), 3);
+    rb_define_module_function(kit, "script_choose_text_sid", RUBY_METHOD_FUNC(script_choose_text_sid), 3);
+    rb_define_module_function(kit, "script_spin_sid", RUBY_METHOD_FUNC(script_spin_sid), -1);
     rb_define_module_function(kit, "script_key_on_sid", RUBY_METHOD_FUNC(script_key_on_sid), -1);
     rb_define_module_function(kit, "script_render", RUBY_METHOD_FUNC(script_render), 2);
     rb_define_module_function(kit, "script_eval", RUBY_METHOD_FUNC(script_eval), 2);

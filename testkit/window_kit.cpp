@@ -1,9 +1,11 @@
-// Test hooks for windows: input-script steps that act as the user, the record of the
-// boxes and dialogs shown, plain windows to stand for the host's, and rendering to PNG.
+// Test hooks for windows: input-script steps that act as the user on any window by
+// control identifier, the record of the boxes and dialogs shown, plain windows to stand
+// for the host's, and rendering to PNG.
 #include "testkit.h"
 
 #include "bridge/ruby_compat.h"
 #include "bridge/ruby_values.h"
+#include "control_steps.h"
 #include "platform/dialog.h"
 #include "platform/input_script.h"
 #include "platform/modal_loop.h"
@@ -19,14 +21,15 @@ CString text_of(VALUE value) { return cl_ruby::value_to_CString(value); }
 
 VALUE script_click(VALUE, VALUE title, VALUE id) {
     int control = NUM2INT(id);
-    add_input_step(text_of(title), [control](HWND w) { user_click(w, control); });
+    add_input_step(text_of(title), [control](HWND w) { user_click(w, control); }, format_text("click %d", control));
     return Qnil;
 }
 
 VALUE script_set_text(VALUE, VALUE title, VALUE id, VALUE text) {
     int control = NUM2INT(id);
     CString typed = text_of(text);
-    add_input_step(text_of(title), [control, typed](HWND w) { user_set_text(w, control, typed); });
+    add_input_step(text_of(title), [control, typed](HWND w) { user_set_text(w, control, typed); },
+                   format_text("type \"%s\" into %d", typed.c_str(), control));
     return Qnil;
 }
 
@@ -35,15 +38,15 @@ VALUE script_press_key(int argc, VALUE* argv, VALUE) {
     if (argc < 2 || argc > 3) rb_raise(rb_eArgError, "script_press_key(title, key, modifiers = 0)");
     int virtual_key = NUM2INT(argv[1]);
     UINT modifiers = argc > 2 ? NUM2UINT(argv[2]) : 0;
-    add_input_step(text_of(argv[0]),
-                   [virtual_key, modifiers](HWND w) { user_press_key(w, virtual_key, modifiers); });
+    add_input_step(text_of(argv[0]), [virtual_key, modifiers](HWND w) { user_press_key(w, virtual_key, modifiers); },
+                   format_text("press key %#x", virtual_key));
     return Qnil;
 }
 
 // A text typed key by key at the focus.
 VALUE script_type_keys(VALUE, VALUE title, VALUE text) {
     CString typed = text_of(text);
-    add_input_step(text_of(title), [typed](HWND w) { user_type_keys(w, typed); });
+    add_input_step(text_of(title), [typed](HWND w) { user_type_keys(w, typed); }, "type \"" + typed + "\"");
     return Qnil;
 }
 
@@ -57,19 +60,36 @@ VALUE take_step_failures(VALUE) {
 
 VALUE script_choose(VALUE, VALUE title, VALUE id, VALUE index) {
     int control = NUM2INT(id), entry = NUM2INT(index);
-    add_input_step(text_of(title), [control, entry](HWND w) { user_choose(w, control, entry); });
+    add_input_step(text_of(title), [control, entry](HWND w) { testkit::choose_entry_by_id(w, control, entry); },
+                   format_text("choose entry %d of %d", entry, control));
+    return Qnil;
+}
+
+VALUE script_choose_text(VALUE, VALUE title, VALUE id, VALUE text) {
+    int control = NUM2INT(id);
+    CString entry = text_of(text);
+    add_input_step(text_of(title), [control, entry](HWND w) { testkit::choose_text_by_id(w, control, entry); },
+                   format_text("choose \"%s\" in %d", entry.c_str(), control));
     return Qnil;
 }
 
 VALUE script_close(VALUE, VALUE title) {
-    add_input_step(text_of(title), [](HWND w) { user_close(w); });
+    add_input_step(text_of(title), [](HWND w) { user_close(w); }, "close");
     return Qnil;
 }
 
 VALUE script_choose_system_menu(VALUE, VALUE title, VALUE text) {
     CString entry = text_of(text);
-    add_input_step(text_of(title), [entry](HWND w) { user_choose_system_menu(w, entry); });
+    add_input_step(text_of(title), [entry](HWND w) { user_choose_system_menu(w, entry); },
+                   "choose \"" + entry + "\" of the system menu");
     return Qnil;
+}
+
+// The steps whose window has not opened, each naming its window and what it would do.
+VALUE pending_step_failures(VALUE) {
+    VALUE list = rb_ary_new();
+    for (const CString& failure : pending_input_step_failures()) rb_ary_push(list, cl_ruby::CString_to_value(failure));
+    return list;
 }
 
 VALUE clear_script(VALUE) {
@@ -133,7 +153,9 @@ void define_window_hooks(VALUE kit) {
     rb_define_module_function(kit, "script_press_key", RUBY_METHOD_FUNC(script_press_key), -1);
     rb_define_module_function(kit, "script_type_keys", RUBY_METHOD_FUNC(script_type_keys), 2);
     rb_define_module_function(kit, "take_input_step_failures", RUBY_METHOD_FUNC(take_step_failures), 0);
+    rb_define_module_function(kit, "pending_input_step_failures", RUBY_METHOD_FUNC(pending_step_failures), 0);
     rb_define_module_function(kit, "script_choose", RUBY_METHOD_FUNC(script_choose), 3);
+    rb_define_module_function(kit, "script_choose_text", RUBY_METHOD_FUNC(script_choose_text), 3);
     rb_define_module_function(kit, "script_close", RUBY_METHOD_FUNC(script_close), 1);
     rb_define_module_function(kit, "script_choose_system_menu", RUBY_METHOD_FUNC(script_choose_system_menu), 2);
     rb_define_module_function(kit, "clear_input_script", RUBY_METHOD_FUNC(clear_script), 0);

@@ -105,7 +105,8 @@ void write_attributes(std::ostream& out) {
         const dcl_keyword& keyword = get_keyword(row);
         std::string name = attribute_name(keyword.token, keyword.attribute);
         if (keyword.token == DCL_COMMAND_VARIABLE) {
-            lists[name] = "| " + code(name) + " | " + cell(get_attribute_meaning(keyword.token, keyword.attribute)) + " |\n";
+            lists[name] =
+                "| " + code(name) + " | " + cell(get_attribute_meaning(keyword.token, keyword.attribute)) + " |\n";
         } else if (keyword.token == DCL_INT_VARIABLE || keyword.token == DCL_DOUBLE_VARIABLE ||
                    keyword.token == DCL_STRING_VARIABLE) {
             rows[name] = "| " + spellings(keyword.token, keyword.attribute) + " | " + value_kind(keyword.token) +

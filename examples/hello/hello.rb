@@ -22,7 +22,6 @@ module Hello
     Q.dll_call_set_item_text('hello_main', 'greeting', greeting)
   end
 end
-
 q = Hello::Q
 q.dll_call_init('Hello.', 'Example Vendor', 'Hello', 2) # prefix, vendor, product, unit (2: mm)
 q.dll_call_set_application_folder(__dir__, nil)
@@ -30,6 +29,7 @@ q.dll_call_preset_global_String('shello_name', 'p', 'World', 0) # p: kept in the
 q.dll_call_preset_global_double('rhello_width', 'g', 24.0, 0) # lengths are inches
 q.dll_call_preset_global_bool('bhello_shout', 'g', false, 0)
 q.dll_call_preset_global_int('ihello_colour', 'g', 2, 0)
+return unless __FILE__ == $PROGRAM_NAME # a test requires the plugin and plays the person itself
 png = File.join(ENV.fetch('HELLO_OUT', Dir.tmpdir), 'hello.png')
 unless desktop # headless, the test extension's steps act as the person: Greet, a picture, OK
   QuimbelornTest.script_click_sid('Hello', 'greet')

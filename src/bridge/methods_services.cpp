@@ -384,7 +384,8 @@ REGISTER_DLL_METHOD(dll_call_show_text_box, dll_call_show_text_box, "text, title
                     "Shows the text in the modal text box.");
 REGISTER_DLL_METHOD(dll_call_get_uuid, dll_call_get_uuid, "", "String", "A new random UUID in lower-case text form.");
 REGISTER_DLL_METHOD(dll_call_load_support_dlg, dll_call_load_support_dlg, "name",
-                    "Integer: 1 after OK, 2 after Cancel, 3 when it stays open (modeless), 0 when it could not be loaded",
+                    "Integer: 1 after OK, 2 after Cancel, 3 when it stays open (modeless), 0 when it could not "
+                    "be loaded",
                     "Loads the dialog `name` without owner, as the `dc_load_support_dialog` command does.");
 REGISTER_DLL_METHOD(dll_call_launch_file_dialog, dll_call_launch_file_dialog, "path, label, use_program", "`nil`",
                     "Offers a file that was just written for opening: with `use_program` and a program remembered "

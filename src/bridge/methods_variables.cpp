@@ -341,7 +341,8 @@ REGISTER_DLL_METHOD(dll_call_preset_global_String, dll_call_preset_global_String
                     "default changes. `force` not 0 sets the value to the default instead.");
 REGISTER_DLL_METHOD(dll_call_preset_global_int, dll_call_preset_global_int, "name, save_type, default, force", "`nil`",
                     "Declares an integer variable, as `dll_call_preset_global_String`.");
-REGISTER_DLL_METHOD(dll_call_preset_global_bool, dll_call_preset_global_bool, "name, save_type, default, force", "`nil`",
+REGISTER_DLL_METHOD(dll_call_preset_global_bool, dll_call_preset_global_bool, "name, save_type, default, force",
+                    "`nil`",
                     "Declares a boolean variable, as `dll_call_preset_global_String`.");
 REGISTER_DLL_METHOD(dll_call_preset_global_COLORREF, dll_call_preset_global_COLORREF, "name, save_type, default, force",
                     "`nil`",

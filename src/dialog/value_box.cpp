@@ -321,6 +321,11 @@ void cl_value_box::set_item_text(const CString& shown) {
 }
 
 void cl_value_box::get_item_value(double& value) {
+    // A slider shown without its number field holds its value in the bar alone.
+    if (!edit.m_hWnd && slider.m_hWnd) {
+        value = get_slider_scale().value_at(slider.GetPos());
+        return;
+    }
     CString shown = get_item_text();
     if (shown == initial_text) {
         value = initial_value;
@@ -346,6 +351,12 @@ void cl_value_box::get_item_value(double& value) {
 }
 
 void cl_value_box::get_item_value(int& value) {
+    if (!edit.m_hWnd && slider.m_hWnd) {
+        double shown_value = 0;
+        get_item_value(shown_value);
+        value = round_half(shown_value);
+        return;
+    }
     CString shown = get_item_text();
     if (shown == initial_text) {
         value = round_half(initial_value);

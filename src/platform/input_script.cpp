@@ -15,6 +15,7 @@ namespace {
 struct input_step {
     CString window_title;
     std::function<void(HWND)> action;
+    CString description;
 };
 
 std::deque<input_step>& steps() {
@@ -79,8 +80,8 @@ void deliver_messages() {
 
 }  // namespace
 
-void add_input_step(const CString& window_title, std::function<void(HWND)> action) {
-    steps().push_back(input_step{window_title, std::move(action)});
+void add_input_step(const CString& window_title, std::function<void(HWND)> action, const CString& description) {
+    steps().push_back(input_step{window_title, std::move(action), description});
 }
 
 void clear_input_script() { steps().clear(); }
@@ -94,7 +95,11 @@ bool run_next_input_step(HWND modal_window) {
     if (!window || !IsWindow(window)) return false;
     std::function<void(HWND)> action = std::move(steps().front().action);
     steps().pop_front();
-    action(window);
+    // A step that finds nothing has kept its failure (input_step_failures); the loop goes on.
+    try {
+        action(window);
+    } catch (const input_step_failure&) {
+    }
     return true;
 }
 
@@ -284,6 +289,16 @@ void fail_input_step(HWND window, const CString& control) {
                                   get_window_text(window).c_str());
     input_step_failures().push_back(message);
     throw input_step_failure(message.c_str());
+}
+
+std::vector<CString> pending_input_step_failures() {
+    std::vector<CString> failures;
+    for (const input_step& step : steps()) {
+        CString window = step.window_title.IsEmpty() ? CString("of the modal loop") : "\"" + step.window_title + "\"";
+        CString what = step.description.IsEmpty() ? CString("a step") : step.description;
+        failures.push_back("input step: no window " + window + " for: " + what);
+    }
+    return failures;
 }
 
 std::vector<CString>& input_step_failures() {

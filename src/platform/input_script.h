@@ -12,20 +12,26 @@
 #include "platform/window.h"
 
 // Appends a step: once a visible, enabled top-level window with this title is open
-// (an empty title: the window of the running modal loop), the action runs on it.
-void add_input_step(const CString& window_title, std::function<void(HWND window)> action);
+// (an empty title: the window of the running modal loop), the action runs on it. The
+// description says what it does ("click \"IDOK\"") for a step whose window never opens.
+void add_input_step(const CString& window_title, std::function<void(HWND window)> action,
+                    const CString& description = CString());
 void clear_input_script();
 int pending_input_steps();
 // Runs the next step when its window is there; false when no step could run.
 bool run_next_input_step(HWND modal_window);
 
 // A step that cannot find what it acts on fails loudly: the failure is kept (a test run
-// reports every one) and thrown, naming the window and the control.
+// reports every one) and thrown, naming the window and the control; the step ends there
+// and the script goes on with the next one.
 struct input_step_failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 [[noreturn]] void fail_input_step(HWND window, const CString& control);
 std::vector<CString>& input_step_failures();
+// The steps still waiting for their window, each as a failure that names the window and
+// what the step would do: input step: no window "Setup" for: click "IDOK".
+std::vector<CString> pending_input_step_failures();
 
 // What the user does to a window and its controls (control identifiers of that window;
 // 0 names the window itself). A control that is not there fails the step. Clicks take the

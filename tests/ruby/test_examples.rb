@@ -1,5 +1,5 @@
 # The examples a plugin author starts from run as the documentation says: the hello
-# plugin headless, and the minimal report of docs/reports.md. Each runs in a process of its
+# plugin headless, its example test, and the minimal report of docs/reports.md. Each runs in a process of its
 # own, with the registry and the user's folders in a scratch folder.
 require 'test_helper'
 require 'open3'
@@ -31,6 +31,14 @@ class TestExamples < Minitest::Test
       assert_equal ["dialog: OK, rendered to #{png}", 'Name = World', 'Width = 24', 'Shout = 0', 'Colour = 2'],
                    output.lines.map(&:chomp)
       assert_equal "\x89PNG".b, File.binread(png, 4)
+    end
+  end
+
+  def test_the_example_test_of_hello_passes
+    Dir.mktmpdir('quimb-hello-') do |scratch|
+      output, status = run_ruby(scratch, 'examples/hello/test_hello.rb')
+      assert status.success?, output
+      assert_match(/ 0 failures, 0 errors/, output)
     end
   end
 

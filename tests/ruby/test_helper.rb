@@ -29,9 +29,11 @@ module QuimbelornTestCase
     @q = Quimbelorn.new
   end
 
-  # An input step that found no window or control to act on fails the test that queued it.
+  # An input step that found no control to act on, or whose window never opened, fails the
+  # test that queued it.
   def teardown
     failures = QuimbelornTest.take_input_step_failures
     assert_empty failures, 'input steps that found nothing to act on'
+    assert_empty QuimbelornTest.pending_input_step_failures, 'input steps whose window never opened'
   end
 end
