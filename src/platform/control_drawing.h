@@ -12,6 +12,9 @@ HDC begin_control_paint(HWND hwnd, PAINTSTRUCT& paint);
 // A label as the platform draws it: embossed grey when disabled.
 void draw_label(HDC hdc, const CString& text, RECT rect, UINT format, bool enabled);
 void fill_solid(HDC hdc, const RECT& rect, COLORREF color);
+// A check box in a square of 13 pixels: a sunken box with the tick of the state (BST_CHECKED,
+// or BST_INDETERMINATE in grey).
+void draw_check_box(HDC hdc, const RECT& box, int check, bool enabled);
 // Messages that only ask a control something, draw it or end it: a control that brings its
 // scroll bars and children in step after each message need not after these.
 bool leaves_layout(UINT message);

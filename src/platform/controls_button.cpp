@@ -184,21 +184,7 @@ void draw_check_or_radio(HWND hwnd, HDC hdc, RECT r, const button_state& state, 
         DeleteObject(brush);
         DeleteObject(pen);
     } else {
-        RECT edge = mark;
-        DrawEdge(hdc, &edge, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-        fill_solid(hdc, edge, inside);
-        if (state.check) {
-            HPEN pen = CreatePen(PS_SOLID, 1,
-                                 GetSysColor(state.check == BST_INDETERMINATE ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT));
-            HGDIOBJ old = SelectObject(hdc, pen);
-            for (int row = 0; row < 3; ++row) {
-                MoveToEx(hdc, edge.left + 1, edge.top + 3 + row, nullptr);
-                LineTo(hdc, edge.left + 3, edge.top + 5 + row);
-                LineTo(hdc, edge.left + 8, edge.top + row);
-            }
-            SelectObject(hdc, old);
-            DeleteObject(pen);
-        }
+        draw_check_box(hdc, mark, state.check, enabled);
     }
     RECT text{r.left + box + 4, r.top, r.right, r.bottom};
     DWORD style = DWORD(GetWindowLong(hwnd, GWL_STYLE));

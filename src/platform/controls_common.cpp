@@ -113,6 +113,22 @@ bool leaves_layout(UINT message) {
     }
 }
 
+void draw_check_box(HDC hdc, const RECT& box, int check, bool enabled) {
+    RECT edge = box;
+    DrawEdge(hdc, &edge, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    fill_solid(hdc, edge, GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
+    if (check == BST_UNCHECKED) return;
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(check == BST_INDETERMINATE ? COLOR_BTNSHADOW : COLOR_WINDOWTEXT));
+    HGDIOBJ old = SelectObject(hdc, pen);
+    for (int row = 0; row < 3; ++row) {
+        MoveToEx(hdc, edge.left + 1, edge.top + 3 + row, nullptr);
+        LineTo(hdc, edge.left + 3, edge.top + 5 + row);
+        LineTo(hdc, edge.left + 8, edge.top + row);
+    }
+    SelectObject(hdc, old);
+    DeleteObject(pen);
+}
+
 int control_line_height(HWND hwnd) {
     HDC hdc = GetDC(hwnd);
     if (HFONT font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT))) SelectObject(hdc, font);

@@ -1,9 +1,13 @@
 // List boxes: sorted or in insertion order, item data, single or multiple selection; the
 // arrows, Home, End and the page keys move through them, a letter to the next entry that
 // begins with it. A list box created with WS_VSCROLL shows its scroll bar while the entries
-// overflow (always, with LBS_DISABLENOSCROLL) and scrolls by it and by the wheel.
+// overflow (always, with LBS_DISABLENOSCROLL) and scrolls by it and by the wheel. The
+// pointer selects as the standard list box does: a click chooses an entry (toggles it with
+// LBS_MULTIPLESEL); with LBS_EXTENDEDSEL Ctrl adds or takes away an entry and Shift selects
+// from the last entry clicked, and dragging selects from there to the entry under the pointer.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/control_drawing.h"
 #include "platform/control_items.h"
@@ -20,6 +24,10 @@ struct listbox_state : window_extra {
     int item_height = 0;
     bool focused = false;
     bool bar = false;  // created with a vertical scroll bar
+    int anchor = -1;   // where a Shift click or a drag selects from (LBS_EXTENDEDSEL)
+    bool dragging = false;  // ends when the entries change under it
+    int dragged_over = -1;  // the entry the drag was last over
+    bool adding = false;    // the drag began with Ctrl: it adds to what was selected
 };
 
 listbox_state& state_of(HWND hwnd) {
@@ -95,6 +103,85 @@ void click_entry(HWND hwnd, int index) {
     state.current = index;
     InvalidateRect(hwnd, nullptr, TRUE);
     notify(hwnd, LBN_SELCHANGE);
+}
+
+// What is selected: the entries' marks, or the one entry of a single-selection box.
+std::vector<bool> selection_of(HWND hwnd) {
+    listbox_state& state = state_of(hwnd);
+    std::vector<bool> marks;
+    for (int i = 0; i < state.list.count(); ++i)
+        marks.push_back(multiple(hwnd) ? state.list.entries[size_t(i)].selected : i == state.current);
+    return marks;
+}
+
+// The entries from the anchor to an entry become selected (added to what is, when adding).
+void select_range(HWND hwnd, int to, bool adding) {
+    listbox_state& state = state_of(hwnd);
+    int from = state.list.valid(state.anchor) ? state.anchor : to;
+    for (int i = 0; i < state.list.count(); ++i) {
+        bool inside = i >= std::min(from, to) && i <= std::max(from, to);
+        list_entry& entry = state.list.entries[size_t(i)];
+        entry.selected = inside || (adding && entry.selected);
+    }
+    state.current = to;
+}
+
+// The pointer on an entry (a press, or a drag going on): the selection as the keys held say.
+void pointer_on_entry(HWND hwnd, int index, WPARAM keys, bool pressed) {
+    listbox_state& state = state_of(hwnd);
+    index = std::clamp(index, 0, state.list.count() - 1);
+    std::vector<bool> before = selection_of(hwnd);
+    int current_before = state.current;
+    DWORD style = style_of(hwnd);
+    if (style & LBS_MULTIPLESEL) {
+        if (pressed) state.list.entries[size_t(index)].selected = !state.list.entries[size_t(index)].selected;
+        state.current = index;
+    } else if (style & LBS_EXTENDEDSEL) {
+        bool control = keys & MK_CONTROL, shift = keys & MK_SHIFT;
+        if (pressed && control && !shift) {
+            state.list.entries[size_t(index)].selected = !state.list.entries[size_t(index)].selected;
+            state.anchor = state.current = index;
+            state.adding = true;
+        } else {
+            if (pressed && !shift) state.anchor = index;
+            if (pressed) state.adding = control;
+            select_range(hwnd, index, state.adding);
+        }
+    } else {
+        state.current = index;
+    }
+    if (selection_of(hwnd) == before && state.current == current_before) return;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    notify(hwnd, LBN_SELCHANGE);
+}
+
+void press(HWND hwnd, WPARAM keys, LPARAM lparam) {
+    listbox_state& state = state_of(hwnd);
+    SetFocus(hwnd);
+    if (!IsWindow(hwnd)) return;
+    int index = state.top + GET_Y_LPARAM(lparam) / std::max(1, item_height(hwnd));
+    if (!state.list.valid(index)) return;
+    state.dragging = true;
+    state.dragged_over = index;
+    SetCapture(hwnd);
+    pointer_on_entry(hwnd, index, keys, true);
+}
+
+// A drag: the entry under the pointer, the list scrolling a line when the pointer is above or
+// below it.
+void drag(HWND hwnd, WPARAM keys, LPARAM lparam) {
+    listbox_state& state = state_of(hwnd);
+    if (!state.dragging || GetCapture() != hwnd || (style_of(hwnd) & LBS_MULTIPLESEL)) return;
+    int y = GET_Y_LPARAM(lparam), height = std::max(1, item_height(hwnd));
+    RECT client;
+    GetClientRect(hwnd, &client);
+    if (y < 0) set_top(hwnd, state.top - 1);
+    if (y >= client.bottom) set_top(hwnd, state.top + 1);
+    int index = std::min(state.top + std::clamp(y, 0, std::max(0, int(client.bottom) - 1)) / height,
+                         state.list.count() - 1);
+    if (index == state.dragged_over || index < 0) return;
+    state.dragged_over = index;
+    pointer_on_entry(hwnd, index, keys, false);
 }
 
 // Keeps the caret's entry in view.
@@ -191,6 +278,7 @@ LRESULT handle_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return index;
         case LB_DELETESTRING:
             if (!list.valid(index)) return LB_ERR;
+            state.dragging = false;
             list.entries.erase(list.entries.begin() + index);
             if (state.current == index)
                 state.current = -1;
@@ -199,6 +287,7 @@ LRESULT handle_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             InvalidateRect(hwnd, nullptr, TRUE);
             return list.count();
         case LB_RESETCONTENT:
+            state.dragging = false;
             list.entries.clear();
             state.current = -1;
             state.top = 0;
@@ -271,9 +360,13 @@ LRESULT handle_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_MOUSEWHEEL: set_top(hwnd, state.top + wheel_lines(short(HIWORD(wparam)))); return 0;
         case LB_GETITEMHEIGHT: return item_height(hwnd);
         case LB_SETITEMHEIGHT: state.item_height = int(LOWORD(uintptr_t(lparam))); return 0;
-        case WM_LBUTTONDOWN:
-            click_entry(hwnd, state.top + GET_Y_LPARAM(lparam) / std::max(1, item_height(hwnd)));
+        case WM_LBUTTONDOWN: press(hwnd, wparam, lparam); return 0;
+        case WM_MOUSEMOVE: drag(hwnd, wparam, lparam); return 0;
+        case WM_LBUTTONUP:
+            state.dragging = false;
+            if (GetCapture() == hwnd) ReleaseCapture();
             return 0;
+        case WM_CAPTURECHANGED: state.dragging = false; return 0;
         case WM_LBUTTONDBLCLK: notify(hwnd, LBN_DBLCLK); return 0;
         case WM_KEYDOWN: key_down(hwnd, int(wparam)); return DefWindowProc(hwnd, message, wparam, lparam);
         case WM_CHAR: {

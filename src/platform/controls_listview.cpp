@@ -10,6 +10,10 @@
 // header. While the rows or columns overflow, the list shows its scroll bars (in the window's
 // non-client area), unless it has LVS_NOSCROLL. The keys move the focused row and the
 // selection, a letter to the next row beginning with it (LVN_KEYDOWN tells the parent).
+// A click selects its row alone, with Ctrl it adds or takes away the row, with Shift it
+// selects the rows from the last one clicked (one row only with LVS_SINGLESEL); a click on
+// a column's title tells the parent LVN_COLUMNCLICK. With LVS_EX_CHECKBOXES every row
+// starts with a check box that a click on it ticks or clears.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -245,6 +249,16 @@ void set_state(HWND hwnd, listview_state& state, int row, UINT value, UINT mask)
     notify(hwnd, notice.hdr, LVN_ITEMCHANGED);
 }
 
+// With LVS_EX_CHECKBOXES a report's first column starts with the row's check box.
+constexpr int check_box_room = 16;
+
+bool has_check_boxes(const listview_state& state) { return state.ex_style & LVS_EX_CHECKBOXES; }
+
+// A row without a state image of its own gets the clear box.
+void give_check_box(list_row& row) {
+    if (!(row.state & LVIS_STATEIMAGEMASK)) row.state |= INDEXTOSTATEIMAGEMASK(1);
+}
+
 LVHITTESTINFO hit_test(HWND hwnd, const listview_state& state, POINT point) {
     LVHITTESTINFO info;
     info.pt = point;
@@ -266,6 +280,8 @@ LVHITTESTINFO hit_test(HWND hwnd, const listview_state& state, POINT point) {
             if (point.x >= r.left + c.left && point.x < r.left + c.right) {
                 info.iSubItem = column;
                 info.flags = LVHT_ONITEMLABEL;
+                if (column == 0 && has_check_boxes(state) && point.x < r.left + c.left + check_box_room)
+                    info.flags = LVHT_ONITEMSTATEICON;
                 return info;
             }
         }
@@ -381,18 +397,41 @@ LRESULT set_icon_spacing(HWND hwnd, listview_state& state, LPARAM lparam) {
     return MAKELPARAM(old.cx, old.cy);
 }
 
-// A click: the row under the point becomes the only selected and focused row.
-void click(HWND hwnd, listview_state& state, LPARAM lparam, UINT code) {
+void move_focus(HWND hwnd, listview_state& state, int to, bool control, bool shift);
+
+// A click: on a check box it ticks or clears it; on a row it selects as the keys held say
+// (the right button keeps a selection the row is in); beside every row it clears the
+// selection unless Ctrl is held.
+void click(HWND hwnd, listview_state& state, UINT message, WPARAM keys, LPARAM lparam, UINT code) {
     SetFocus(hwnd);
+    if (!IsWindow(hwnd)) return;
     LVHITTESTINFO hit = hit_test(hwnd, state, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
-    for (int row = 0; row < int(state.rows.size()); ++row)
-        set_state(hwnd, state, row, row == hit.iItem ? LVIS_SELECTED | LVIS_FOCUSED : 0,
-                  row == hit.iItem ? LVIS_SELECTED | LVIS_FOCUSED : LVIS_SELECTED);
-    if (hit.iItem >= 0) state.anchor = hit.iItem;
+    bool control = keys & MK_CONTROL, shift = keys & MK_SHIFT;
+    bool single = GetWindowLong(hwnd, GWL_STYLE) & LVS_SINGLESEL;
+    if (hit.flags == LVHT_ONITEMSTATEICON && message != WM_RBUTTONDOWN) {
+        UINT image = (state.rows[size_t(hit.iItem)].state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2) ? 1 : 2;
+        set_state(hwnd, state, hit.iItem, INDEXTOSTATEIMAGEMASK(int(image)), LVIS_STATEIMAGEMASK);
+    } else if (hit.iItem < 0) {
+        if (!control)
+            for (int row = 0; row < int(state.rows.size()); ++row) set_state(hwnd, state, row, 0, LVIS_SELECTED);
+    } else if (message == WM_RBUTTONDOWN && (state.rows[size_t(hit.iItem)].state & LVIS_SELECTED)) {
+        for (int row = 0; row < int(state.rows.size()); ++row)
+            set_state(hwnd, state, row, row == hit.iItem ? UINT(LVIS_FOCUSED) : 0u, LVIS_FOCUSED);
+    } else if (control && !shift && !single) {
+        UINT selected = state.rows[size_t(hit.iItem)].state & LVIS_SELECTED;
+        for (int row = 0; row < int(state.rows.size()); ++row)
+            set_state(hwnd, state, row, row == hit.iItem ? UINT(LVIS_FOCUSED) : 0u, LVIS_FOCUSED);
+        set_state(hwnd, state, hit.iItem, selected ? 0u : UINT(LVIS_SELECTED), LVIS_SELECTED);
+        state.anchor = hit.iItem;
+    } else {
+        move_focus(hwnd, state, hit.iItem, false, shift);
+    }
+    if (!IsWindow(hwnd)) return;
     NMITEMACTIVATE notice;
     notice.iItem = hit.iItem;
     notice.iSubItem = hit.iSubItem;
     notice.ptAction = hit.pt;
+    notice.uKeyFlags = (control ? 0x1u : 0u) | (shift ? 0x4u : 0u);
     notify(hwnd, notice.hdr, code);
 }
 
@@ -533,6 +572,13 @@ void paint(HWND hwnd) {
             SetTextColor(hdc, GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
             const CString& text = state.rows[size_t(row)].texts[size_t(column)];
             RECT t{r.left + 2, r.top, r.right - 2, r.bottom};
+            if (column == 0 && has_check_boxes(state)) {
+                int top = r.top + (r.bottom - r.top - 13) / 2;
+                bool ticked = (state.rows[size_t(row)].state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
+                draw_check_box(hdc, RECT{r.left + 2, top, r.left + 15, top + 13}, ticked ? BST_CHECKED : BST_UNCHECKED,
+                               IsWindowEnabled(hwnd));
+                t.left = r.left + check_box_room + 2;
+            }
             if (column == 0 && small_images) {
                 small_images->Draw(CDC::FromHandle(hdc), state.rows[size_t(row)].image,
                                    POINT{t.left, r.top + (r.bottom - r.top - int(small.cy)) / 2}, ILD_TRANSPARENT);
@@ -688,8 +734,15 @@ LRESULT handle_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case WM_NOTIFY: {
             // The columns follow their titles when these move or change.
-            UINT code = reinterpret_cast<const NMHDR*>(lparam)->code;
-            if (code == HDN_ENDDRAG || code == HDN_ITEMCHANGED) InvalidateRect(hwnd, nullptr, TRUE);
+            const NMHDR* header = reinterpret_cast<const NMHDR*>(lparam);
+            if (header->code == HDN_ENDDRAG || header->code == HDN_ITEMCHANGED) InvalidateRect(hwnd, nullptr, TRUE);
+            // A click on a column's title is the list's own notice.
+            if (header->code == HDN_ITEMCLICK && header->hwndFrom == state.header) {
+                NMLISTVIEW notice;
+                notice.iSubItem = reinterpret_cast<const NMHEADER*>(lparam)->iItem;
+                notify(hwnd, notice.hdr, LVN_COLUMNCLICK);
+                return 0;
+            }
             return SendMessage(GetParent(hwnd), WM_NOTIFY, wparam, lparam);
         }
         case LVM_GETHEADER: return LRESULT(state.header);
@@ -726,6 +779,7 @@ LRESULT handle_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             int row = std::min(item->iItem, int(state.rows.size()));
             list_row entry;
             entry.texts.resize(size_t(text_count(state)));
+            if (has_check_boxes(state)) give_check_box(entry);
             state.rows.insert(state.rows.begin() + row, entry);
             LVITEM stored = *item;
             stored.iItem = row;
@@ -791,6 +845,9 @@ LRESULT handle_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             DWORD old = state.ex_style;
             DWORD mask = wparam ? DWORD(wparam) : ~DWORD(0);
             state.ex_style = (state.ex_style & ~mask) | (DWORD(lparam) & mask);
+            if (has_check_boxes(state))
+                for (list_row& row : state.rows) give_check_box(row);
+            InvalidateRect(hwnd, nullptr, TRUE);
             LONG header_style = GetWindowLong(state.header, GWL_STYLE) & ~LONG(HDS_DRAGDROP);
             if (state.ex_style & LVS_EX_HEADERDRAGDROP) header_style |= HDS_DRAGDROP;
             SetWindowLong(state.header, GWL_STYLE, header_style);
@@ -816,9 +873,9 @@ LRESULT handle_message(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_SETFOCUS:
         case WM_KILLFOCUS: InvalidateRect(hwnd, nullptr, TRUE); return 0;
-        case WM_LBUTTONDOWN: click(hwnd, state, lparam, NM_CLICK); return 0;
-        case WM_LBUTTONDBLCLK: click(hwnd, state, lparam, NM_DBLCLK); return 0;
-        case WM_RBUTTONDOWN: click(hwnd, state, lparam, NM_RCLICK); return 0;
+        case WM_LBUTTONDOWN: click(hwnd, state, message, wparam, lparam, NM_CLICK); return 0;
+        case WM_LBUTTONDBLCLK: click(hwnd, state, message, wparam, lparam, NM_DBLCLK); return 0;
+        case WM_RBUTTONDOWN: click(hwnd, state, message, wparam, lparam, NM_RCLICK); return 0;
         case WM_PAINT: paint(hwnd); return 0;
         default: return DefWindowProc(hwnd, message, wparam, lparam);
     }

@@ -108,6 +108,7 @@ enum : DWORD {
 enum : DWORD {
     LVS_EX_GRIDLINES = 0x1,
     LVS_EX_SUBITEMIMAGES = 0x2,
+    LVS_EX_CHECKBOXES = 0x4,
     LVS_EX_TRACKSELECT = 0x8,
     LVS_EX_HEADERDRAGDROP = 0x10,
     LVS_EX_FULLROWSELECT = 0x20,
@@ -152,12 +153,14 @@ enum : UINT {
 };
 enum : int { LVSIL_NORMAL = 0, LVSIL_SMALL = 1, LVSIL_STATE = 2 };
 enum : UINT { LVIF_TEXT = 0x1, LVIF_IMAGE = 0x2, LVIF_PARAM = 0x4, LVIF_STATE = 0x8 };
-enum : UINT { LVIS_FOCUSED = 0x1, LVIS_SELECTED = 0x2 };
+enum : UINT { LVIS_FOCUSED = 0x1, LVIS_SELECTED = 0x2, LVIS_STATEIMAGEMASK = 0xF000 };
+// A row's state image in its state bits: with LVS_EX_CHECKBOXES, 1 is a clear box, 2 a ticked one.
+inline constexpr UINT INDEXTOSTATEIMAGEMASK(int image) { return UINT(image) << 12; }
 enum : UINT { LVNI_ALL = 0x0, LVNI_FOCUSED = 0x1, LVNI_SELECTED = 0x2 };
 enum : int { LVIR_BOUNDS = 0, LVIR_ICON = 1, LVIR_LABEL = 2 };
 enum : UINT { LVCF_FMT = 0x1, LVCF_WIDTH = 0x2, LVCF_TEXT = 0x4, LVCF_SUBITEM = 0x8 };
 enum : int { LVCFMT_LEFT = 0x0, LVCFMT_RIGHT = 0x1, LVCFMT_CENTER = 0x2, LVCFMT_JUSTIFYMASK = 0x3, LVCFMT_IMAGE = 0x800 };
-enum : UINT { LVHT_NOWHERE = 0x1, LVHT_ONITEMLABEL = 0x4, LVHT_ONITEM = 0xE };
+enum : UINT { LVHT_NOWHERE = 0x1, LVHT_ONITEMICON = 0x2, LVHT_ONITEMLABEL = 0x4, LVHT_ONITEMSTATEICON = 0x8, LVHT_ONITEM = 0xE };
 struct LVITEM {
     UINT mask = 0;
     int iItem = 0;
@@ -183,7 +186,18 @@ struct LVHITTESTINFO {
     int iItem = -1;
     int iSubItem = 0;
 };
-enum : UINT { LVN_ITEMCHANGED = UINT(-101), LVN_KEYDOWN = UINT(-155) };
+enum : UINT { LVN_ITEMCHANGED = UINT(-101), LVN_COLUMNCLICK = UINT(-108), LVN_KEYDOWN = UINT(-155) };
+// LVN_COLUMNCLICK names the column in iSubItem (iItem is -1).
+struct NMLISTVIEW {
+    NMHDR hdr;
+    int iItem = -1;
+    int iSubItem = 0;
+    UINT uNewState = 0;
+    UINT uOldState = 0;
+    UINT uChanged = 0;
+    POINT ptAction;
+    LPARAM lParam = 0;
+};
 // LVN_KEYDOWN: a key went down in the list.
 struct NMLVKEYDOWN {
     NMHDR hdr;

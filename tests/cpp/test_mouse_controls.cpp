@@ -10,6 +10,7 @@
 #include "core/folders.h"
 #include "platform/common_controls.h"
 #include "platform/controls.h"
+#include "platform/controls_listview.h"
 #include "platform/input_events.h"
 #include "platform/input_script.h"
 #include "platform/modal_loop.h"
@@ -582,4 +583,160 @@ TEST_F(MouseControls, AnUpDownArrowStepsAgainWhileHeldAndLooksPressed) {
         EXPECT_EQ(int(SendMessage(updown, UDM_GETPOS32, 0, 0)), c.position);
         EXPECT_EQ(GetCapture(), nullptr);
     }
+}
+
+namespace {
+
+// Holds Shift and Ctrl as asked for the length of a scope.
+struct held_keys {
+    bool shift, control;
+    held_keys(bool s, bool c) : shift(s), control(c) {
+        if (shift) set_key_down(VK_SHIFT, true);
+        if (control) set_key_down(VK_CONTROL, true);
+    }
+    ~held_keys() {
+        if (shift) set_key_down(VK_SHIFT, false);
+        if (control) set_key_down(VK_CONTROL, false);
+    }
+};
+
+// One click on an entry (by its row on the screen) with keys held, or a drag from one to another.
+struct entry_click {
+    int entry;
+    bool shift = false;
+    bool control = false;
+    int drag_to = -1;
+};
+
+}  // namespace
+
+TEST_F(MouseControls, AnExtendedListBoxSelectsByClicksWithCtrlAndShiftAndByDragging) {
+    HWND list = make("ListBox", LBS_NOTIFY | LBS_EXTENDEDSEL, 31, RECT{20, 20, 140, 200});
+    for (const char* text : {"a", "b", "c", "d", "e", "f", "g"}) SendMessage(list, LB_ADDSTRING, 0, LPARAM(text));
+    int height = int(SendMessage(list, LB_GETITEMHEIGHT));
+    auto at = [&](int entry) { return screen_point_of(list, POINT{10, entry * height + height / 2}); };
+    struct select_case {
+        const char* what;
+        std::vector<entry_click> clicks;
+        std::vector<int> selected;
+    };
+    const select_case cases[] = {
+        {"a click", {{2}}, {2}},
+        {"another click replaces it", {{2}, {4}}, {4}},
+        {"Ctrl adds and takes away", {{1}, {3, false, true}, {5, false, true}, {3, false, true}}, {1, 5}},
+        {"Shift selects from the last click", {{1}, {4, true}}, {1, 2, 3, 4}},
+        {"Shift after Ctrl starts from the Ctrl click", {{0}, {5, false, true}, {3, true}}, {3, 4, 5}},
+        {"a drag", {{2, false, false, 5}}, {2, 3, 4, 5}},
+        {"a drag back up", {{5, false, false, 1}}, {1, 2, 3, 4, 5}},
+        {"a drag with Ctrl adds", {{0}, {3, false, true, 4}}, {0, 3, 4}},
+    };
+    for (const select_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SendMessage(list, LB_SETSEL, FALSE, -1);
+        for (const entry_click& click : c.clicks) {
+            held_keys keys(click.shift, click.control);
+            if (click.drag_to < 0)
+                user_click_at(at(click.entry));
+            else
+                user_drag(at(click.entry), at(click.drag_to));
+        }
+        std::vector<int> selected(7);
+        selected.resize(size_t(SendMessage(list, LB_GETSELITEMS, 7, LPARAM(selected.data()))));
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+}
+
+TEST_F(MouseControls, AListViewSelectsManyRowsTicksItsBoxesAndTellsOfColumnClicks) {
+    HWND list = make(WC_LISTVIEW, LVS_REPORT | LVS_SHOWSELALWAYS, 32, RECT{20, 20, 260, 200});
+    LVCOLUMN column;
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 100;
+    for (const char* title : {"Name", "Size"}) {
+        column.pszText = const_cast<char*>(title);
+        SendMessage(list, LVM_INSERTCOLUMN, 2, LPARAM(&column));
+    }
+    for (int row = 0; row < 6; ++row) {
+        CString text;
+        text.Format("row %d", row);
+        LVITEM item;
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = const_cast<char*>(text.c_str());
+        SendMessage(list, LVM_INSERTITEM, 0, LPARAM(&item));
+    }
+    auto row_point = [&](int row, int x) {
+        RECT r;
+        r.left = LVIR_BOUNDS;
+        SendMessage(list, LVM_GETITEMRECT, WPARAM(row), LPARAM(&r));
+        return screen_point_of(list, POINT{x, (r.top + r.bottom) / 2});
+    };
+    auto selected = [&] {
+        std::vector<int> rows;
+        for (int row = -1; (row = int(SendMessage(list, LVM_GETNEXTITEM, WPARAM(row), LVNI_SELECTED))) >= 0;)
+            rows.push_back(row);
+        return rows;
+    };
+    struct select_case {
+        const char* what;
+        std::vector<entry_click> clicks;
+        std::vector<int> selected;
+    };
+    const select_case cases[] = {
+        {"a click", {{2}}, {2}},
+        {"Ctrl adds and takes away", {{1}, {4, false, true}, {5, false, true}, {1, false, true}}, {4, 5}},
+        {"Shift selects from the last click", {{1}, {3, true}}, {1, 2, 3}},
+    };
+    for (const select_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const entry_click& click : c.clicks) {
+            held_keys keys(click.shift, click.control);
+            user_click_at(row_point(click.entry, 50));
+        }
+        EXPECT_EQ(selected(), c.selected);
+    }
+    // A click below the rows clears the selection.
+    RECT client;
+    GetClientRect(list, &client);
+    user_click_at(screen_point_of(list, POINT{50, client.bottom - 5}));
+    EXPECT_TRUE(selected().empty());
+
+    // The parent hears LVN_COLUMNCLICK naming the column whose title was clicked.
+    struct heard_notice {
+        UINT code;
+        int sub_item;
+    };
+    static std::vector<heard_notice> heard;
+    heard.clear();
+    SetWindowLongPtr(parent, GWLP_WNDPROC, LONG_PTR(+[](HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+        if (message == WM_NOTIFY) {
+            const NMHDR* header = reinterpret_cast<const NMHDR*>(lparam);
+            if (header->code == LVN_COLUMNCLICK || header->code == HDN_ITEMCLICK)
+                heard.push_back({header->code, reinterpret_cast<const NMLISTVIEW*>(lparam)->iSubItem});
+        }
+        return parent_proc(hwnd, message, wparam, lparam);
+    }));
+    HWND header = HWND(SendMessage(list, LVM_GETHEADER));
+    RECT title;
+    SendMessage(header, HDM_GETITEMRECT, 1, LPARAM(&title));
+    user_click_at(screen_point_of(header, POINT{(title.left + title.right) / 2, (title.top + title.bottom) / 2}));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].code, UINT(LVN_COLUMNCLICK));
+    EXPECT_EQ(heard[0].sub_item, 1);
+
+    // With check boxes, a click on a row's box ticks it and leaves the selection.
+    SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+    auto ticked = [&](int row) {
+        return (SendMessage(list, LVM_GETITEMSTATE, WPARAM(row), LVIS_STATEIMAGEMASK) >> 12) == 2;
+    };
+    EXPECT_FALSE(ticked(3));
+    user_click_at(row_point(3, 8));
+    EXPECT_TRUE(ticked(3));
+    EXPECT_TRUE(selected().empty());
+    user_click_at(row_point(3, 8));
+    EXPECT_FALSE(ticked(3));
+    user_click_at(row_point(3, 60));
+    EXPECT_FALSE(ticked(3)) << "a click on the text selects";
+    EXPECT_EQ(selected(), std::vector<int>{3});
+    SetWindowLongPtr(parent, GWLP_WNDPROC, LONG_PTR(parent_proc));
 }
