@@ -24,11 +24,29 @@ puts "dll_call_is_debug: #{q.dll_call_is_debug}"
 QuimbelornTest.set_trace_switches(ruby: true)
 q.dll_call_do_trace('Hello from the demo', "#{__FILE__}:#{__LINE__}:in `<main>'")
 
-# The road of one dialog: the scripts preset variables, open a modal dialog that an input
-# script fills in and closes with OK, and read the values back; then a modeless palette
+# The road of one dialog: the scripts preset variables, open a modal dialog that the
+# person fills in and closes with OK, and read the values back; then a modeless palette
 # stays open while the script goes on.
 QuimbelornTest.set_trace_switches({})
 kit = QuimbelornTest
+
+# On a desktop the person answers each dialog and the demo says what it waits for;
+# headless, input steps act as the person. Pictures are taken either way.
+DESKTOP = kit.on_desktop
+def person(title, what)
+  if DESKTOP
+    puts "Waiting for you at \"#{title}\": #{what}"
+    $stdout.flush # the person reads it before the wait
+  else
+    yield
+  end
+end
+
+# A window that stays open after the call that opened it: on a desktop the person closes
+# it while the script sleeps (the library's display thread keeps it live meanwhile).
+def wait_until_closed(title)
+  sleep 0.1 while DESKTOP && QuimbelornTest.window_up(title)
+end
 q.dll_call_init('QuimbScripts.', 'Demo Vendor', 'Quimbelorn', 0)
 q.dll_call_set_application_folder(File.join(__dir__), nil)
 q.dll_call_preset_global_String('squimb_demo_project', 'g', 'Kitchen', 0)
@@ -42,14 +60,16 @@ q.dll_call_preset_global_int('iquimb_demo_finish', 'g', 2, 0)
 
 setup = 'Quimbelorn Demo Setup'
 modal_png = File.join(out, 'quimbelorn_demo_setup.png')
-kit.script_set_text_sid(setup, 'project', 'Kitchen and dining')
-kit.script_key_on_sid(setup, 'project', 0x0D)
-kit.script_click_sid(setup, 'grid')
-kit.script_click_sid(setup, 'right')
-kit.script_choose_sid(setup, 'unit', 1)
-kit.script_choose_sid(setup, 'finish', 2)
 kit.script_render(setup, modal_png)
-kit.script_click_sid(setup, 'IDOK')
+person(setup, 'change what you like, then press OK (or Cancel)') do
+  kit.script_set_text_sid(setup, 'project', 'Kitchen and dining')
+  kit.script_key_on_sid(setup, 'project', 0x0D)
+  kit.script_click_sid(setup, 'grid')
+  kit.script_click_sid(setup, 'right')
+  kit.script_choose_sid(setup, 'unit', 1)
+  kit.script_choose_sid(setup, 'finish', 2)
+  kit.script_click_sid(setup, 'IDOK')
+end
 result = q.dll_call_load_dialog('quimb_demo_setup')
 puts "Modal dialog returned #{result} (1 is OK); rendered to #{modal_png}"
 %w[squimb_demo_project rquimb_demo_width iquimb_demo_count iquimb_demo_unit bquimb_demo_grid iquimb_demo_align
@@ -65,29 +85,36 @@ palette_png = File.join(out, 'quimbelorn_demo_palette.png')
 puts "Modeless dialog returned #{q.dll_call_load_dialog('quimb_demo_palette')} (0: open); up: " \
      "#{q.dll_call_is_dialog_up('quimb_demo_palette')}, current: #{q.dll_call_get_current_dialog}"
 palette = 'Quimbelorn Palette'
-kit.script_choose_sid(palette, 'layer', 1)
-kit.script_set_text_sid(palette, 'note', 'Check the door swing')
-kit.pump_messages
-q.dll_call_dialog_do_getvals('quimb_demo_palette')
+person(palette, 'choose a layer, write a note, then press OK; the script sleeps meanwhile') do
+  kit.script_choose_sid(palette, 'layer', 1)
+  kit.script_set_text_sid(palette, 'note', 'Check the door swing')
+  kit.pump_messages
+  q.dll_call_dialog_do_getvals('quimb_demo_palette')
+end
 kit.render_window_png(kit.dialog_handle('quimb_demo_palette'), palette_png)
 puts "  rendered to #{palette_png}"
+unless DESKTOP
+  kit.script_click_sid(palette, 'IDOK')
+  kit.pump_messages
+end
+wait_until_closed(palette)
 puts "  squimb_demo_layer = #{q.dll_call_get_global_String('squimb_demo_layer')}, " \
      "squimb_demo_note = #{q.dll_call_get_global_String('squimb_demo_note')}"
-kit.script_click_sid(palette, 'IDOK')
-kit.pump_messages
 puts "  after OK: up: #{q.dll_call_is_dialog_up('quimb_demo_palette')}"
 
 # The attribute dialogs: the user adds an attribute in the define dialog through the
 # sample application's add dialog, looks at it in the edit dialog, and keeps it with OK.
 define = 'Define Quimbelorn Attributes'
 define_png = File.join(out, 'quimbelorn_demo_attributes.png')
-kit.script_click(define, 11000)
-kit.script_set_text_sid('Add Attribute', 'sname', 'Finish')
-kit.script_set_text_sid('Add Attribute', 'stitle', 'Door finish')
-kit.script_click_sid('Add Attribute', 'IDOK')
-kit.script_click_sid('Edit Attribute', 'IDCANCEL')
+person(define, 'add an attribute with Add (name and title), look at it, then press OK') do
+  kit.script_click(define, 11000)
+  kit.script_set_text_sid('Add Attribute', 'sname', 'Finish')
+  kit.script_set_text_sid('Add Attribute', 'stitle', 'Door finish')
+  kit.script_click_sid('Add Attribute', 'IDOK')
+  kit.script_click_sid('Edit Attribute', 'IDCANCEL')
+end
 kit.script_render(define, define_png)
-kit.script_click(define, 1)
+kit.script_click(define, 1) unless DESKTOP
 puts "Define attributes returned #{q.dll_call_quimb_define_attributes}; rendered to #{define_png}"
 
 # The road of one component: the browser opens on the scripts' last part, renders its
@@ -104,14 +131,20 @@ puts "Library browser opened: #{q.dll_call_select_component}"
 browser = 'Select Component to Place'
 browser_png = File.join(out, 'quimbelorn_demo_library.png')
 kit.script_render(browser, browser_png)
-kit.script_click(browser, 31020)
-kit.pump_messages
+kit.pump_messages unless DESKTOP
 puts "  rendered to #{browser_png}"
+person(browser, 'choose a part, press Place, then close the window') do
+  kit.script_click(browser, 31020)
+  kit.pump_messages
+end
+wait_until_closed(browser)
 puts "  placed #{q.dll_call_get_global_String('sff_skp_scomponent')} " \
      "(#{q.dll_call_get_global_String('sff_skp_fullpath').sub(library_root, '')}); " \
      "procedures run: #{QuimbScripts.calls.map(&:first).join(', ')}"
-kit.script_close(browser)
-kit.pump_messages
+unless DESKTOP
+  kit.script_close(browser)
+  kit.pump_messages
+end
 
 # A report: the scripts fill the report model and the report's variables, the
 # library writes the RTF skeleton, the table CSV and the key file and starts the

@@ -10,9 +10,10 @@ packages=(
   # the fuzz targets: clang with libFuzzer and the sanitizers
   clang libclang-rt-14-dev
   # the display driver (XCB with RandR and XKB, Cairo's XCB surface, xkbcommon and the
-  # compose tables), and the X server and tools the display tests drive it with
+  # compose tables), and the X server and tools the display tests drive it with (setxkbmap
+  # gives them a German keyboard)
   libxcb1-dev libxcb-randr0-dev libxcb-xkb-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-data
-  xvfb xdotool xclip x11-utils
+  xvfb xdotool xclip x11-utils x11-xkb-utils
 )
 
 missing=()

@@ -1,12 +1,14 @@
 // Test hooks for windows: input-script steps that act as the user on any window by
 // control identifier, the record of the boxes and dialogs shown, plain windows to stand
-// for the host's, and rendering to PNG.
+// for the host's, rendering to PNG, and whether a desktop shows the windows.
 #include "testkit.h"
 
+#include "bridge/library_lock.h"
 #include "bridge/ruby_compat.h"
 #include "bridge/ruby_values.h"
 #include "control_steps.h"
 #include "platform/dialog.h"
+#include "platform/display.h"
 #include "platform/input_script.h"
 #include "platform/modal_loop.h"
 #include "platform/render_png.h"
@@ -143,6 +145,20 @@ VALUE pump(VALUE) {
     return Qnil;
 }
 
+// Whether the windows appear on a desktop (a display driver is in use), where a person
+// answers them, or live only in the process, where input steps act as the user.
+VALUE on_desktop(VALUE) { return current_display() ? Qtrue : Qfalse; }
+
+// Whether a shown top-level window has the title (the display's pump may be delivering
+// its messages on another thread meanwhile: the library lock keeps them apart).
+VALUE window_up(VALUE, VALUE title) {
+    CString wanted = text_of(title);
+    library_entry inside;
+    for (HWND hwnd = GetTopWindow(nullptr); hwnd; hwnd = GetWindow(hwnd, GW_HWNDNEXT))
+        if (IsWindowVisible(hwnd) && get_window_text(hwnd) == wanted) return Qtrue;
+    return Qfalse;
+}
+
 }  // namespace
 
 namespace testkit {
@@ -168,6 +184,8 @@ void define_window_hooks(VALUE kit) {
     rb_define_module_function(kit, "render_window_png", RUBY_METHOD_FUNC(render_png), 2);
     rb_define_module_function(kit, "pump_messages", RUBY_METHOD_FUNC(pump), 0);
     rb_define_module_function(kit, "hold_key", RUBY_METHOD_FUNC(hold_key), 2);
+    rb_define_module_function(kit, "on_desktop", RUBY_METHOD_FUNC(on_desktop), 0);
+    rb_define_module_function(kit, "window_up", RUBY_METHOD_FUNC(window_up), 1);
 }
 
 }  // namespace testkit

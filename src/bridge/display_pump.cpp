@@ -20,6 +20,8 @@
 namespace {
 
 int wake_pipe[2] = {-1, -1};
+// True on the pump's own thread, whose library calls need not wake it.
+thread_local bool pumping = false;
 
 void wake_pump() {
     char one = 1;
@@ -48,15 +50,26 @@ void* wait_for_events(void* data) {
 
 void stop_waiting(void*) { wake_pump(); }
 
-// Delivers what arrived; gives the time until the next timer.
+// A library call of another thread ended: it may have read events from the connection
+// or set timers.
+void wake_after_call() {
+    if (!pumping) wake_pump();
+}
+
+// Delivers what arrived, also what delivering it read from the connection; gives the
+// time until the next timer.
 VALUE dispatch_display_events(void* data) {
-    current_display()->dispatch_pending();
-    pump_messages();
+    display_driver* display = current_display();
+    do {
+        display->dispatch_pending();
+        pump_messages();
+    } while (display->events_waiting());
     *static_cast<int*>(data) = milliseconds_to_next_timer();
     return Qnil;
 }
 
-VALUE pump_loop(void*) {
+VALUE pump_body(VALUE, VALUE, int, const VALUE*, VALUE) {
+    pumping = true;
     for (;;) {
         int timeout_ms = -1;
         frame_outcome outcome =
@@ -108,7 +121,11 @@ void start_display_pump() {
     if (wake_pipe[0] >= 0) return;
     if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) rb_raise(rb_eRuntimeError, "Cannot start the display pump.");
     set_blocking_wait_runner(wait_without_interpreter_lock);
-    set_library_exit_hook(wake_pump);
-    VALUE thread = rb_thread_create(pump_loop, nullptr);
+    set_library_exit_hook(wake_after_call);
+    // The thread begins in a Ruby block, not in C: the scripts' procedures that the
+    // windows' commands run are evaluated from text, and the interpreter evaluates text
+    // only above a Ruby frame.
+    VALUE start = rb_eval_string("proc { |pump| Thread.new { pump.call } }");
+    VALUE thread = rb_funcall(start, rb_intern("call"), 1, rb_proc_new(pump_body, Qnil));
     rb_funcall(thread, rb_intern("name="), 1, rb_str_new_cstr("Quimbelorn display"));
 }

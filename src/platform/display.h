@@ -37,6 +37,9 @@ public:
     virtual bool wait_and_dispatch(int timeout_ms) = 0;
     // Turns what has already arrived into window messages, without waiting.
     virtual void dispatch_pending() = 0;
+    // Whether events were read from the connection and wait for dispatch_pending (a wait
+    // on the connection's descriptor does not see them).
+    virtual bool events_waiting() { return false; }
     // The connection's file descriptor, for waiting outside the driver.
     virtual int connection_fd() const = 0;
     // Ends a wait_and_dispatch under way on another thread at once (the only call that

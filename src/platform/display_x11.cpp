@@ -249,13 +249,9 @@ public:
 
     bool wait_and_dispatch(int timeout_ms) override {
         flush();
-        if (kept_.empty()) {
-            if (xcb_generic_event_t* queued = xcb_poll_for_queued_event(connection_)) {
-                kept_.push_back(queued);
-            } else {
-                wait_request request{{xcb_get_file_descriptor(connection_), wake_pipe_[0]}, timeout_ms};
-                run_blocking_wait(wait_for_input, &request);
-            }
+        if (!events_waiting()) {
+            wait_request request{{xcb_get_file_descriptor(connection_), wake_pipe_[0]}, timeout_ms};
+            run_blocking_wait(wait_for_input, &request);
         }
         dispatch_pending();
         return !xcb_connection_has_error(connection_);
@@ -274,6 +270,12 @@ public:
         }
     }
 
+    bool events_waiting() override {
+        if (kept_.empty())
+            if (xcb_generic_event_t* queued = xcb_poll_for_queued_event(connection_)) kept_.push_back(queued);
+        return !kept_.empty();
+    }
+
     int connection_fd() const override { return xcb_get_file_descriptor(connection_); }
 
     void wake() override {
@@ -284,9 +286,7 @@ public:
     }
 
     bool set_clipboard_text(const CString& text) override {
-        bool owned = clipboard_->set_text(text, last_time_);
-        xcb_flush(connection_);
-        return owned;
+        return clipboard_->set_text(text, [this](xcb_generic_event_t* event) { kept_.push_back(event); });
     }
 
     bool get_clipboard_text(CString* text) override {

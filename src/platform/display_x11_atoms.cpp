@@ -34,6 +34,7 @@ x11_atoms intern_x11_atoms(xcb_connection_t* connection, int screen_number) {
         {&atoms.text_plain_utf8, "text/plain;charset=utf-8"},
         {&atoms.incr, "INCR"},
         {&atoms.clipboard_property, "QUIMBELORN_CLIPBOARD"},
+        {&atoms.time_property, "QUIMBELORN_TIME"},
         {&atoms.xsettings_settings, "_XSETTINGS_SETTINGS"},
         {&atoms.xsettings_owner, xsettings_owner.c_str()},
     };

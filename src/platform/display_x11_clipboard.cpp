@@ -38,10 +38,14 @@ std::vector<char> utf8_to_latin1(const CString& text) {
 x11_clipboard::x11_clipboard(xcb_connection_t* connection, xcb_window_t window, const x11_atoms& atoms)
     : connection_(connection), window_(window), atoms_(atoms) {}
 
-bool x11_clipboard::set_text(const CString& text, xcb_timestamp_t time) {
+bool x11_clipboard::set_text(const CString& text, const keeper& keep_event) {
     if (!g_utf8_validate(text.c_str(), text.GetLength(), nullptr)) return false;
+    // Taken at the server's time now: a time of our last input may be older than another
+    // program's claim made since, and the server would refuse ours.
+    xcb_timestamp_t now = server_time(keep_event);
+    if (!now) return false;
     text_ = text;
-    xcb_set_selection_owner(connection_, window_, atoms_.clipboard, time);
+    xcb_set_selection_owner(connection_, window_, atoms_.clipboard, now);
     xcb_get_selection_owner_reply_t* owner =
         xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, atoms_.clipboard), nullptr);
     owned_ = owner && owner->owner == window_;
@@ -49,7 +53,7 @@ bool x11_clipboard::set_text(const CString& text, xcb_timestamp_t time) {
     return owned_;
 }
 
-bool x11_clipboard::get_text(CString* text, const std::function<void(xcb_generic_event_t*)>& keep_event) {
+bool x11_clipboard::get_text(CString* text, const keeper& keep_event) {
     // Another program may have taken the selection before its notice reached us.
     xcb_get_selection_owner_reply_t* owner =
         xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, atoms_.clipboard), nullptr);
@@ -60,36 +64,24 @@ bool x11_clipboard::get_text(CString* text, const std::function<void(xcb_generic
         return true;
     }
     for (xcb_atom_t form : {atoms_.utf8_string, xcb_atom_t(XCB_ATOM_STRING)}) {
+        // The answer lands in a property emptied first; the request carries the server's
+        // time, so an answer to an earlier request is not taken for its answer.
         xcb_delete_property(connection_, window_, atoms_.clipboard_property);
-        xcb_convert_selection(connection_, window_, atoms_.clipboard, form, atoms_.clipboard_property,
-                              XCB_CURRENT_TIME);
+        xcb_timestamp_t now = server_time(keep_event);
+        if (!now) return false;
+        xcb_convert_selection(connection_, window_, atoms_.clipboard, form, atoms_.clipboard_property, now);
         xcb_flush(connection_);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer_deadline_ms);
-        bool answered = false, refused = false;
-        while (!answered && !refused) {
-            xcb_generic_event_t* event = xcb_poll_for_event(connection_);
-            if (!event) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                  std::chrono::steady_clock::now());
-                if (left.count() <= 0 || xcb_connection_has_error(connection_)) return false;
-                pollfd polled{xcb_get_file_descriptor(connection_), POLLIN, 0};
-                poll(&polled, 1, int(left.count()));
-                continue;
-            }
-            if ((event->response_type & 0x7F) == XCB_SELECTION_NOTIFY) {
-                auto* notice = reinterpret_cast<xcb_selection_notify_event_t*>(event);
-                if (notice->selection == atoms_.clipboard && notice->requestor == window_) {
-                    answered = notice->property != XCB_NONE;
-                    refused = !answered;
-                    free(event);
-                    continue;
-                }
-            }
-            if (handle_event(event))
-                free(event);
-            else
-                keep_event(event);
-        }
+        xcb_generic_event_t* answer = wait_for(
+            [&](const xcb_generic_event_t* event) {
+                if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY) return false;
+                auto* notice = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+                return notice->requestor == window_ && notice->selection == atoms_.clipboard &&
+                       notice->target == form && (notice->time == now || notice->time == XCB_CURRENT_TIME);
+            },
+            keep_event);
+        if (!answer) return false;
+        bool refused = reinterpret_cast<xcb_selection_notify_event_t*>(answer)->property == XCB_NONE;
+        free(answer);
         if (refused) continue;
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
             connection_,
@@ -111,6 +103,45 @@ bool x11_clipboard::get_text(CString* text, const std::function<void(xcb_generic
         return usable;
     }
     return false;
+}
+
+xcb_timestamp_t x11_clipboard::server_time(const keeper& keep_event) {
+    // Appending nothing to a property of our own changes nothing but its time.
+    xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window_, atoms_.time_property, atoms_.utf8_string, 8, 0,
+                        nullptr);
+    xcb_flush(connection_);
+    xcb_generic_event_t* notice = wait_for(
+        [&](const xcb_generic_event_t* event) {
+            if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
+            auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            return change->window == window_ && change->atom == atoms_.time_property;
+        },
+        keep_event);
+    if (!notice) return 0;
+    xcb_timestamp_t time = reinterpret_cast<xcb_property_notify_event_t*>(notice)->time;
+    free(notice);
+    return time;
+}
+
+xcb_generic_event_t* x11_clipboard::wait_for(const std::function<bool(const xcb_generic_event_t*)>& wanted,
+                                             const keeper& keep_event) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer_deadline_ms);
+    for (;;) {
+        xcb_generic_event_t* event = xcb_poll_for_event(connection_);
+        if (!event) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || xcb_connection_has_error(connection_)) return nullptr;
+            pollfd polled{xcb_get_file_descriptor(connection_), POLLIN, 0};
+            poll(&polled, 1, int(left.count()));
+            continue;
+        }
+        if (wanted(event)) return event;
+        if (handle_event(event))
+            free(event);
+        else
+            keep_event(event);
+    }
 }
 
 bool x11_clipboard::handle_event(const xcb_generic_event_t* event) {

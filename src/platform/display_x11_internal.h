@@ -14,7 +14,7 @@ struct x11_atoms {
     xcb_atom_t wm_protocols, wm_delete_window, wm_take_focus, net_wm_name, utf8_string, net_wm_window_type,
         net_wm_window_type_normal, net_wm_window_type_dialog, net_wm_window_type_dropdown_menu, net_wm_state,
         net_wm_state_above, net_wm_state_modal, net_active_window, net_workarea, net_wm_pid, motif_wm_hints, clipboard,
-        targets, text, text_plain_utf8, incr, clipboard_property, xsettings_settings, xsettings_owner;
+        targets, text, text_plain_utf8, incr, clipboard_property, time_property, xsettings_settings, xsettings_owner;
 };
 
 // Interns every atom the driver uses in one round of requests.
@@ -40,19 +40,25 @@ std::unique_ptr<x11_keyboard> open_x11_keyboard(xcb_connection_t* connection, CS
 int virtual_key_of_keysym(uint32_t keysym);
 
 // The CLIPBOARD selection as UTF-8 text: owned by an unmapped window of ours while we
-// hold it, and asked from its owner otherwise.
+// hold it, and asked from its owner otherwise. Both ways wait for the server (with a
+// deadline); events that arrive meanwhile go to the keeper, to be handled later.
 class x11_clipboard {
 public:
+    using keeper = std::function<void(xcb_generic_event_t*)>;
     x11_clipboard(xcb_connection_t* connection, xcb_window_t window, const x11_atoms& atoms);
-    bool set_text(const CString& text, xcb_timestamp_t time);
-    // Asks the owner and waits (with a deadline) for the answer; events that arrive
-    // meanwhile go to keep_event, to be handled later.
-    bool get_text(CString* text, const std::function<void(xcb_generic_event_t*)>& keep_event);
+    bool set_text(const CString& text, const keeper& keep_event);
+    bool get_text(CString* text, const keeper& keep_event);
     // Selection events; true when the event was the clipboard's.
     bool handle_event(const xcb_generic_event_t* event);
 
 private:
     void answer_request(const xcb_selection_request_event_t* request);
+    // The server's time now (the property notice of a change to our window), or 0.
+    xcb_timestamp_t server_time(const keeper& keep_event);
+    // Waits until an event that wanted() picks arrives; the selection's own requests are
+    // answered meanwhile. nullptr when the deadline passed first.
+    xcb_generic_event_t* wait_for(const std::function<bool(const xcb_generic_event_t*)>& wanted,
+                                  const keeper& keep_event);
     xcb_connection_t* connection_;
     xcb_window_t window_;
     x11_atoms atoms_;

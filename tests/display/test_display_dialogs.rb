@@ -1,5 +1,7 @@
-# Dialogs a person sees on the test run's X server: a modeless dialog opened from Ruby
-# appears and shows the renderer's pixels while the script waits.
+# Dialogs a person sees and answers on the test run's X server: what the screen shows is
+# the renderer's pixels; a modeless dialog runs its procedures on a click while the
+# script sleeps and leaves the screen when closed; a modal dialog waits for the person,
+# whose typed letters (German ones too) and ticks reach the bound variables.
 if ENV['QUIMBELORN_TEST_DISPLAY']
   ENV['DISPLAY'] = ENV['QUIMBELORN_TEST_DISPLAY']
 else
@@ -8,12 +10,15 @@ else
 end
 require 'test_helper'
 require 'fileutils'
+require 'shellwords'
 require 'timeout'
 
 class DisplayDialogsTest < Minitest::Test
   include QuimbelornTestCase
 
   SOURCE = ENV.fetch('QUIMBELORN_SOURCE_DIR', File.expand_path('../..', __dir__))
+  # Longer than any answer takes on a busy machine; only a fault waits this long.
+  DEADLINE = 30
 
   def setup
     skip 'no X server for the display tests' unless ENV['QUIMBELORN_TEST_DISPLAY']
@@ -25,14 +30,21 @@ class DisplayDialogsTest < Minitest::Test
                  File.join(@appl, 'appl', 'quimb', 'dcl'))
     @q.dll_call_init('QuimbScripts.', 'Display Vendor', 'Quimbelorn', 0)
     @q.dll_call_set_application_folder(@appl, nil)
+    @people = []
   end
 
   def teardown
+    @people&.each do |pid|
+      Process.kill('TERM', pid)
+      Process.wait(pid)
+    rescue Errno::ESRCH, Errno::ECHILD
+      nil
+    end
     FileUtils.rm_rf(@appl) if @appl
   end
 
   # Polls until the block gives a true value or the deadline passes.
-  def wait_until(seconds = 10)
+  def wait_until(seconds = DEADLINE)
     deadline = Process.clock_gettime(Process::CLOCK_MONOTONIC) + seconds
     loop do
       value = yield
@@ -46,6 +58,31 @@ class DisplayDialogsTest < Minitest::Test
   def visible_window(title)
     id = IO.popen(['xdotool', 'search', '--onlyvisible', '--name', "^#{title}$"], err: File::NULL, &:read)
     id.split.first
+  end
+
+  # xdotool's commands for a click where a person would click the control.
+  def click_on(dialog, sid)
+    x, y = QuimbelornTest.control_screen_centre(dialog, sid)
+    raise "no control #{sid} in #{dialog}" unless x
+
+    "xdotool mousemove --sync #{x} #{y} click 1"
+  end
+
+  # A person at the keyboard and mouse: the shell commands run once the window with the
+  # title is on the screen and has the keys.
+  def person(title, commands)
+    script = "xdotool search --sync --onlyvisible --name '^#{title}$' windowfocus --sync && #{commands.join(' && ')}"
+    @people << Process.spawn('sh', '-c', script, out: File::NULL)
+  end
+
+  # The keyboard of a German desktop, so that xdotool types its letters with the keys
+  # that carry them (it would otherwise bind each one to a spare key for a moment, and
+  # a client that reads the keymap a moment later finds the key empty again).
+  def with_german_keyboard
+    assert system('setxkbmap', 'de'), 'the X server takes the German layout'
+    yield
+  ensure
+    system('setxkbmap', 'us')
   end
 
   def test_a_modeless_dialog_opened_from_ruby_shows_the_rendered_pixels_on_the_screen
@@ -67,6 +104,40 @@ class DisplayDialogsTest < Minitest::Test
       IO.popen(['compare', '-metric', 'AE', crop, shot, File::NULL], err: %i[child out], &:read).strip == '0'
     end
     assert same, 'the screen shows the rendered client area pixel for pixel'
+  end
 
+  def test_a_modeless_dialog_runs_its_procedure_on_a_click_while_ruby_sleeps_and_leaves_the_screen_when_closed
+    [['IDOK', 'its OK button'], ['IDCANCEL', 'its Cancel button']].each do |closer, how|
+      QuimbScripts.reset
+      assert_equal 0, @q.dll_call_load_dialog('quimb_live')
+      refute_nil wait_until { visible_window('Live palette') }, 'the palette is on the screen'
+      person('Live palette', [click_on('quimb_live', 'ring')])
+      assert wait_until { QuimbScripts.calls.include?(%w[rb_live_pressed ring]) },
+             "a click on Ring runs its procedure while the script sleeps (before closing by #{how})"
+
+      person('Live palette', [click_on('quimb_live', closer)])
+      assert wait_until { !@q.dll_call_is_dialog_up('quimb_live') }, "#{how} closes the palette"
+      assert wait_until { visible_window('Live palette').nil? }, "closed by #{how}, the palette leaves the screen"
+    end
+  end
+
+  def test_a_modal_dialog_waits_for_the_person_and_keeps_what_they_typed_and_ticked
+    typed = "K\u00FCchenzeile Gr\u00FC\u00DFe \u00C4rger \u00F6fter"
+    @q.dll_call_preset_global_String('squimb_demo_project', 'g', 'Kitchen', 0)
+    @q.dll_call_preset_global_bool('bquimb_demo_grid', 'g', false, 0)
+    title = 'Quimbelorn Demo Setup'
+    # The person starts once the dialog is up (an input step runs when it opens), from
+    # where its controls are on the screen then.
+    $display_person = lambda do
+      person(title, [click_on('quimb_demo_setup', 'project'), 'xdotool key ctrl+a',
+                     "xdotool type --delay 20 #{Shellwords.escape(typed)}", click_on('quimb_demo_setup', 'grid'),
+                     click_on('quimb_demo_setup', 'IDOK')])
+    end
+    QuimbelornTest.script_eval(title, '$display_person.call')
+    result = with_german_keyboard { Timeout.timeout(DEADLINE) { @q.dll_call_load_dialog('quimb_demo_setup') } }
+    assert_equal 1, result, 'the dialog waited for the person and ended with OK'
+    assert_equal typed, @q.dll_call_get_global_String('squimb_demo_project'), 'the typed text, letter for letter'
+    assert_equal true, @q.dll_call_get_global_bool('bquimb_demo_grid'), 'the ticked check box'
+    assert_nil visible_window(title), 'the dialog left the screen'
   end
 end

@@ -205,18 +205,6 @@ TEST_F(X11Windows, OwnedWindowsAreTransientFixedOnesKeepTheirSizeAndPopUpsAreOve
 }
 
 TEST_F(X11Windows, TheClipboardIsTheDesktopsBothWays) {
-    const char* text = "Gr\xC3\xBC\xC3\x9F" "e, \xE2\x82\xAC 12\r\nzweite Zeile";
-    ASSERT_TRUE(copy_to_clipboard(text));
-    bool read = false;
-    std::string pasted_elsewhere = x_test::run_while_dispatching({"xclip", "-o", "-selection", "clipboard"}, &read);
-    EXPECT_TRUE(read);
-    EXPECT_EQ(pasted_elsewhere, text);
-
-    char pattern[] = "/tmp/quimbelorn-clip-XXXXXX";
-    int fd = mkstemp(pattern);
-    const char* theirs = "from another program: \xC3\xA5ngstr\xC3\xB6m";
-    ASSERT_EQ(write(fd, theirs, strlen(theirs)), ssize_t(strlen(theirs)));
-    close(fd);
     xcb_atom_t clipboard = o.atom("CLIPBOARD");
     auto owner = [&] {
         xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
@@ -225,10 +213,57 @@ TEST_F(X11Windows, TheClipboardIsTheDesktopsBothWays) {
         free(reply);
         return window;
     };
-    xcb_window_t ours = owner();
-    x_test::program other({"xclip", "-i", "-selection", "clipboard", "-loops", "1", pattern});
-    ASSERT_TRUE(dispatch_until([&] { return owner() != ours; })) << "the other program holds the clipboard";
-    EXPECT_EQ(CString(paste_from_clipboard()), theirs);
+    auto read_elsewhere = [] {
+        bool read = false;
+        std::string text = x_test::run_while_dispatching({"xclip", "-o", "-selection", "clipboard"}, &read);
+        return read ? text : std::string("(xclip -o failed)");
+    };
+
+    const char* ours = "Gr\xC3\xBC\xC3\x9F" "e, \xE2\x82\xAC 12\r\nzweite Zeile";
+    ASSERT_TRUE(copy_to_clipboard(ours));
+    EXPECT_EQ(read_elsewhere(), ours);
+
+    char pattern[] = "/tmp/quimbelorn-clip-XXXXXX";
+    int fd = mkstemp(pattern);
+    const char* theirs = "from another program: \xC3\xA5ngstr\xC3\xB6m";
+    ASSERT_EQ(write(fd, theirs, strlen(theirs)), ssize_t(strlen(theirs)));
+    ASSERT_EQ(close(fd), 0);
+    xcb_window_t our_owner = owner();
+    {
+        // In the foreground, and answering every request until it is stopped.
+        x_test::program other({"xclip", "-quiet", "-i", "-selection", "clipboard", pattern});
+        ASSERT_TRUE(dispatch_until([&] { return owner() != our_owner && owner() != XCB_NONE; }, 30000))
+            << "the other program holds the clipboard";
+        EXPECT_EQ(CString(paste_from_clipboard()), theirs);
+
+        // A click long before the other program took the clipboard (its time is from
+        // then): copying now takes the clipboard back all the same.
+        HWND hwnd = shown_dialog("Input long ago");
+        xcb_window_t window = x_window_of("Input long ago");
+        ASSERT_NE(window, 0u);
+        RECT box;
+        GetWindowRect(GetDlgItem(hwnd, ID_FLAG), &box);
+        POINT at{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+        ScreenToClient(hwnd, &at);
+        for (uint8_t type : {uint8_t(XCB_BUTTON_PRESS), uint8_t(XCB_BUTTON_RELEASE)}) {
+            xcb_button_press_event_t click{};
+            click.response_type = type;
+            click.detail = 1;
+            click.time = type == XCB_BUTTON_PRESS ? 1 : 2;
+            click.root = o.root();
+            click.event = window;
+            click.event_x = int16_t(at.x);
+            click.event_y = int16_t(at.y);
+            click.same_screen = 1;
+            xcb_send_event(o.connection(), 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&click));
+        }
+        xcb_flush(o.connection());
+        ASSERT_TRUE(dispatch_until([&] { return IsDlgButtonChecked(hwnd, ID_FLAG) == BST_CHECKED; }))
+            << "the click reached the dialog";
+        const char* again = "ours again";
+        EXPECT_TRUE(copy_to_clipboard(again));
+        EXPECT_EQ(read_elsewhere(), again);
+    }
     unlink(pattern);
 }
 

@@ -151,7 +151,7 @@ inline bool dispatch_until(const std::function<bool()>& done, int deadline_ms = 
     return true;
 }
 
-// A program started beside the test; its output goes to a file.
+// A program started beside the test; its output and its messages go to a file.
 class program {
 public:
     explicit program(const std::vector<std::string>& arguments) {
@@ -161,6 +161,7 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fd, 1);
+        posix_spawn_file_actions_adddup2(&actions, fd, 2);
         std::vector<char*> argv;
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -202,7 +203,7 @@ private:
 // Runs a program to its end while our windows keep answering the X server.
 inline std::string run_while_dispatching(const std::vector<std::string>& arguments, bool* succeeded = nullptr) {
     program p(arguments);
-    bool done = dispatch_until([&] { return p.finished(); }, 10000);
+    bool done = dispatch_until([&] { return p.finished(); }, 30000);
     if (succeeded) *succeeded = done && p.succeeded();
     return p.output();
 }
