@@ -3,6 +3,7 @@
 #include "library/lib_select_dlg.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "bridge/ruby_commands.h"
 #include "core/registry_values.h"
@@ -26,6 +27,15 @@ const char* const registry_read_root = "HKEY_CURRENT_USER\\Software\\Korvath Sys
 const char* const registry_write_root = "Software\\Korvath Systems\\SkpLibSelectDlg\\";
 constexpr DWORD window_minimized = 0x20000000;
 const int view_buttons[] = {31045, 31046, 31047, 31042, 31048, 31049, 31050};
+
+// The preview's state buttons, downwards beside the compass while the wizard is open, each
+// shown when this many button steps fit into the compass side (0: always).
+struct state_button {
+    int id;
+    int shown_below;
+};
+const state_button state_button_rows[] = {{31056, 1}, {31057, 2}, {31052, 0}, {31053, 4}, {31054, 3},
+                                          {31068, 3}, {31069, 3}, {31070, 3}, {31071, 3}};
 
 std::vector<BYTE> lib_select_template() {
     const DWORD child = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
@@ -55,6 +65,16 @@ std::vector<BYTE> lib_select_template() {
         x = short(x + 16);
     }
     t.add_item(child | BS_OWNERDRAW, 0, 480, 10, 14, 14, IDC_LIB_COMPASS, "Button", "<->");
+    // The placement controls: the wizard's caption bar under the preview, its state buttons
+    // and vertical modes beside the compass, Place Adjacent and the display toggle in the
+    // bottom row while the wizard is open, and Component Spray beside Place. The layout
+    // places and shows them.
+    t.add_item(child | BS_OWNERDRAW, 0, 352, 140, 174, 16, IDC_LIB_WIZARD, "Button", "");
+    for (const state_button& button : state_button_rows)
+        t.add_item(child | BS_OWNERDRAW, 0, 512, 10, 14, 14, WORD(button.id), "Button", "");
+    t.add_item(child | BS_PUSHBUTTON, 0, 260, 148, 40, 14, IDC_LIB_DISPLAY_TOGGLE, "Button", "&Display");
+    t.add_item(child | BS_OWNERDRAW, 0, 326, 148, 70, 14, IDC_LIB_PLACE_ADJACENT, "Button", "Place Adjacent");
+    t.add_item(child | BS_OWNERDRAW, 0, 384, 148, 14, 14, IDC_LIB_SPRAY, "Button", "Spray");
     t.add_item(child | BS_DEFPUSHBUTTON, 0, 400, 148, 50, 14, IDC_LIB_PLACE, "Button", "&Place");
     t.add_item(child | BS_PUSHBUTTON, 0, 470, 148, 50, 14, IDCANCEL, "Button", "&Close");
     const BYTE* bytes = static_cast<const BYTE*>(t.data());
@@ -220,15 +240,24 @@ void cl_skp_lib_select_dlg::position_buttons() {
             const RECT r = child_rect(self, IDC_LIB_PLACE_ADJACENT);
             x -= width_of(r) + 2;
             move_control(IDC_LIB_PLACE_ADJACENT, x, y0, width_of(r), height_of(r));
+            adjacent->ShowWindow(SW_SHOW);
         } else {
             adjacent->ShowWindow(SW_HIDE);
         }
     }
     const int place_x = x - 70;
     move_control(IDC_LIB_PLACE, place_x, y0, 68, bh);
+    int spray_x = place_x;
     if (GetDlgItem(IDC_LIB_SPRAY)) {
         const RECT r = child_rect(self, IDC_LIB_SPRAY);
-        move_control(IDC_LIB_SPRAY, place_x - 2 - width_of(r), y0, width_of(r), height_of(r));
+        spray_x = place_x - 2 - width_of(r);
+        move_control(IDC_LIB_SPRAY, spray_x, y0, width_of(r), height_of(r));
+    }
+    // The display toggle serves the wizard's placement view: beside Spray while it is open.
+    if (CWnd* toggle = GetDlgItem(IDC_LIB_DISPLAY_TOGGLE)) {
+        const RECT r = child_rect(self, IDC_LIB_DISPLAY_TOGGLE);
+        move_control(IDC_LIB_DISPLAY_TOGGLE, spray_x - 2 - width_of(r), y0, width_of(r), bh);
+        toggle->ShowWindow(wizard ? SW_SHOW : SW_HIDE);
     }
 
     // The tree column.
@@ -285,26 +314,30 @@ void cl_skp_lib_select_dlg::position_buttons() {
     move_control(IDC_LIB_PREVIEW, x3, G + 2, s, P);
     if (preview && preview->m_hWnd) preview->MoveWindow(x3, G + 2, s, P, TRUE);
     move_control(IDC_LIB_WIZARD, x3, G + 2 + P, s, 24);
-    const int compass_x = std::min(x3 + (s - L) / 2, x3 + s - bh - 2 - L);
-    move_control(IDC_LIB_COMPASS, std::max(x3, compass_x), G + 2 + P + 24, L, L);
 
-    // The preview's state buttons, downwards beside the compass while the wizard is open.
-    struct state_button {
-        int id;
-        int shown_below;  // shown when this many button steps fit into the compass side
-    };
-    const state_button state_buttons[] = {{31056, 1}, {31057, 2}, {31052, 0}, {31053, 4}, {31054, 3},
-                                          {31068, 3}, {31069, 3}, {31070, 3}, {31071, 3}};
-    int state_y = G + 2 + P + 24 + 4;
-    for (const state_button& button : state_buttons) {
+    // The preview's state buttons, downwards beside the compass while the wizard is open; a
+    // column that would run into the bottom row goes on in a column to its left, so that
+    // every button stays where a person can click it.
+    const int step = bh + 2, state_top = G + 2 + P + 24 + 4;
+    const int per_column = std::max(1, (y0 - 4 - state_top + 2) / step);
+    std::vector<CWnd*> shown_buttons;
+    for (const state_button& button : state_button_rows) {
         CWnd* control = GetDlgItem(button.id);
         if (!control) continue;
-        const bool shown = wizard && (button.shown_below == 0 || button.shown_below * (bh + 2) < L);
+        const bool shown = wizard && (button.shown_below == 0 || button.shown_below * step < L);
         control->ShowWindow(shown ? SW_SHOW : SW_HIDE);
-        if (!shown) continue;
-        control->MoveWindow(x3 + s - bh - 2, state_y, bh, bh, TRUE);
-        state_y += bh + 2;
+        if (shown) shown_buttons.push_back(control);
     }
+    const int state_x = x3 + s - bh - 2;
+    for (size_t i = 0; i < shown_buttons.size(); ++i)
+        shown_buttons[i]->MoveWindow(state_x - int(i) / per_column * step, state_top + int(i) % per_column * step, bh,
+                                     bh, TRUE);
+    const int columns = shown_buttons.empty() ? 1 : (int(shown_buttons.size()) + per_column - 1) / per_column;
+    const int leftmost = state_x - (columns - 1) * step;
+    // The compass keeps left of the state buttons, smaller where they take more room.
+    L = std::max(0, std::min(L, leftmost - x3));
+    const int compass_x = std::min(x3 + (s - L) / 2, leftmost - L);
+    move_control(IDC_LIB_COMPASS, std::max(x3, compass_x), G + 2 + P + 24, L, L);
 
     Invalidate();
     save_position();
@@ -366,7 +399,9 @@ BOOL cl_skp_lib_select_dlg::OnCommand(WPARAM wparam, LPARAM lparam) {
         case IDC_LIB_REFRESH: refresh_list_file(); return TRUE;
         case IDC_LIB_WEB_SEARCH: web_search(); return TRUE;
         case IDC_LIB_ADVANCED_SEARCH: OnStnClickedPsearch(); return TRUE;
-        case IDC_LIB_PLACE: place(); return TRUE;
+        case IDC_LIB_PLACE:
+        // Place Adjacent places as Place does; the wizard's side goes with it in sff_adjacent_cmd.
+        case IDC_LIB_PLACE_ADJACENT: place(); return TRUE;
         case IDC_LIB_LIST_VIEW: set_view(0); return TRUE;
         case IDC_LIB_THUMBNAIL_VIEW: set_view(1); return TRUE;
         case IDC_LIB_SPRAY: spray(); return TRUE;

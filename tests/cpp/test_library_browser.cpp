@@ -566,8 +566,8 @@ TEST_F(library_browser, the_wizard_bar_opens_the_wizard_and_its_close_box_ends_i
     ASSERT_TRUE(show_chairs(dialog));
     cl_quimbelorn_app& app = get_quimbelorn_app();
     ASSERT_FALSE(dialog->wizard);
-    CWnd bar;
-    ASSERT_TRUE(bar.Create("Static", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 24}, dialog, IDC_LIB_WIZARD));
+    CWnd* bar = dialog->GetDlgItem(IDC_LIB_WIZARD);
+    ASSERT_NE(bar, nullptr);
     auto client_width_of = [](HWND window) {
         RECT r;
         GetClientRect(window, &r);
@@ -575,7 +575,7 @@ TEST_F(library_browser, the_wizard_bar_opens_the_wizard_and_its_close_box_ends_i
     };
     auto click_at = [&](int x, int y) {
         POINT point{x, y};
-        ClientToScreen(bar.m_hWnd, &point);
+        ClientToScreen(bar->m_hWnd, &point);
         SetCursorPos(point.x, point.y);
         SendMessage(dialog->m_hWnd, WM_COMMAND, WPARAM(IDC_LIB_WIZARD), 0);
     };
@@ -591,16 +591,91 @@ TEST_F(library_browser, the_wizard_bar_opens_the_wizard_and_its_close_box_ends_i
     EXPECT_EQ(calls(), "check_selection_set,rb_lib_select_stop,set_place_adjacent_observers");
 
     ruby_eval("QuimbScripts.reset");
-    click_at(client_width_of(bar.m_hWnd) - 40, 10);
+    click_at(client_width_of(bar->m_hWnd) - 40, 10);
     EXPECT_TRUE(dialog->wizard) << "outside the close box";
     RECT client;
-    GetClientRect(bar.m_hWnd, &client);
+    GetClientRect(bar->m_hWnd, &client);
     click_at(client.right - 10, 10);
     EXPECT_FALSE(dialog->wizard);
     EXPECT_FALSE(app.place_adjacent_mode);
     EXPECT_EQ(calls(), "check_selection_set,check_selection_set,clear_place_adjacent_observers");
-    bar.DestroyWindow();
     for (const char* name : procedures)
+        ruby_eval((std::string("class << QuimbScripts; remove_method :") + name + "; end").c_str());
+}
+
+TEST_F(library_browser, a_person_reaches_every_placement_command_through_the_wizard) {
+    for (const char* name : {"check_selection_set", "set_place_adjacent_observers", "clear_place_adjacent_observers",
+                             "rb_lib_select_spray"})
+        ruby_eval((std::string("def QuimbScripts.") + name + "; @calls << ['" + name + "']; nil; end").c_str());
+    ruby_eval("Sketchup.version = '18.0.1'");
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    HWND window = dialog->m_hWnd;
+    MoveWindow(window, 120, 90, 700, 420, TRUE);
+    ASSERT_TRUE(show_chairs(dialog));
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    const int wizard_controls[] = {IDC_LIB_PLACE_ADJACENT, IDC_LIB_DISPLAY_TOGGLE, IDC_LIB_COMPASS, 31056, 31057,
+                                   31052, 31053, 31054, 31068, 31069, 31070, 31071};
+    auto shown = [&](int id) {
+        RECT r;
+        GetWindowRect(GetDlgItem(window, id), &r);
+        return IsWindowVisible(GetDlgItem(window, id)) && r.right > r.left && r.bottom > r.top;
+    };
+    // Closed, the wizard shows only its caption bar; Spray stands beside Place.
+    EXPECT_TRUE(shown(IDC_LIB_WIZARD));
+    EXPECT_TRUE(shown(IDC_LIB_SPRAY));
+    for (int id : wizard_controls) EXPECT_FALSE(shown(id)) << id;
+
+    ruby_eval("QuimbScripts.reset");
+    user_click(window, IDC_LIB_WIZARD);
+    ASSERT_TRUE(dialog->wizard);
+    EXPECT_EQ(calls(), "check_selection_set,rb_lib_select_stop,set_place_adjacent_observers");
+    // Open, every control of the wizard lies inside the window, clear of the others.
+    RECT client;
+    GetClientRect(window, &client);
+    std::vector<std::pair<int, RECT>> placed;
+    for (int id : wizard_controls) {
+        ASSERT_TRUE(shown(id)) << id;
+        RECT r;
+        GetWindowRect(GetDlgItem(window, id), &r);
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom) << id;
+        for (const auto& [other, o] : placed)
+            EXPECT_FALSE(r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom)
+                << id << " overlaps " << other;
+        placed.emplace_back(id, r);
+    }
+
+    for (int mode = 3; mode >= 0; --mode) {
+        user_click(window, IDC_LIB_VERTICAL_FIRST + mode);
+        EXPECT_EQ(app.vertical_mode, mode);
+    }
+    const bool switched = app.second_preview_switch;
+    user_click(window, IDC_LIB_DISPLAY_TOGGLE);
+    EXPECT_NE(app.second_preview_switch, switched);
+    user_click(window, IDC_LIB_DISPLAY_TOGGLE);
+    ruby_eval("QuimbScripts.reset");
+    user_click(window, IDC_LIB_SPRAY);
+    user_click(window, IDC_LIB_PLACE_ADJACENT);
+    EXPECT_EQ(calls(), "rb_lib_select_spray,rb_lib_select_place");
+    EXPECT_EQ(global("sff_skp_scomponent"), "chair_oak");
+
+    SetFocus(nullptr);
+    std::string rendered = std::string(get_temporary_directory().c_str()) + "library_browser_wizard.png";
+    std::string reference = source_path("tests/fixtures/library/library_browser_wizard.png");
+    render_window_to_png(window, rendered.c_str());
+    if (getenv("QUIMBELORN_UPDATE_REFERENCE_IMAGES")) render_window_to_png(window, reference.c_str());
+    EXPECT_LT(differing_share(rendered, reference, 40), 0.01) << "rendered: " << rendered;
+
+    // The close box at the bar's top right ends the wizard.
+    RECT bar;
+    GetClientRect(GetDlgItem(window, IDC_LIB_WIZARD), &bar);
+    user_click_at(screen_point_of(GetDlgItem(window, IDC_LIB_WIZARD), POINT{bar.right - 11, 12}));
+    EXPECT_FALSE(dialog->wizard);
+    for (int id : wizard_controls) EXPECT_FALSE(shown(id)) << id;
+    app.vertical_mode = 0, app.place_adjacent_mode = false;
+    for (const char* name : {"check_selection_set", "set_place_adjacent_observers", "clear_place_adjacent_observers",
+                             "rb_lib_select_spray"})
         ruby_eval((std::string("class << QuimbScripts; remove_method :") + name + "; end").c_str());
 }
 
@@ -683,9 +758,8 @@ TEST_F(library_browser, the_compass_shows_the_footprint_its_sides_and_the_curren
 TEST_F(library_browser, the_wizard_bar_shows_its_close_box_while_the_wizard_is_open) {
     cl_skp_lib_select_dlg* dialog = open_browser();
     ASSERT_NE(dialog, nullptr);
-    CWnd bar;
-    ASSERT_TRUE(bar.Create("Button", "", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{0, 0, 200, 24}, dialog,
-                           IDC_LIB_WIZARD));
+    CWnd& bar = *dialog->GetDlgItem(IDC_LIB_WIZARD);
+    bar.MoveWindow(0, 0, 200, 24, FALSE);
     // The close box spans (181, 5) to (196, 20), its cross from 4 pixels inside.
     dialog->wizard = false;
     {
@@ -703,7 +777,6 @@ TEST_F(library_browser, the_wizard_bar_shows_its_close_box_while_the_wizard_is_o
         EXPECT_EQ(face.at(181, 12), white) << "the frame";
     }
     dialog->wizard = false;
-    bar.DestroyWindow();
 }
 
 TEST_F(library_browser, place_adjacent_and_the_vertical_modes_show_their_pictures) {
@@ -716,30 +789,31 @@ TEST_F(library_browser, place_adjacent_and_the_vertical_modes_show_their_picture
     cl_skp_lib_select_dlg* dialog = open_browser();
     ASSERT_NE(dialog, nullptr);
 
-    CButton adjacent, mode;
-    ASSERT_TRUE(adjacent.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{0, 0, 130, 24}, dialog,
-                                IDC_LIB_PLACE_ADJACENT));
-    ASSERT_TRUE(mode.Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{0, 30, 24, 54}, dialog,
-                            IDC_LIB_VERTICAL_FIRST + 2));
+    // The browser's own buttons, shown at sizes of their own.
+    HWND adjacent = GetDlgItem(dialog->m_hWnd, IDC_LIB_PLACE_ADJACENT);
+    HWND mode = GetDlgItem(dialog->m_hWnd, IDC_LIB_VERTICAL_FIRST + 2);
+    ASSERT_TRUE(adjacent && mode);
+    MoveWindow(adjacent, 0, 0, 130, 24, FALSE);
+    MoveWindow(mode, 0, 30, 24, 24, FALSE);
+    ShowWindow(adjacent, SW_SHOW);
+    ShowWindow(mode, SW_SHOW);
     {
         // The picture sits in a square ending 4 pixels from the right: (102, 0) to (126, 24).
-        control_picture face(adjacent.m_hWnd);
+        control_picture face(adjacent);
         face.expect_like("place_adjacent.png");
         EXPECT_EQ(face.at(114, 12), blue);
         EXPECT_EQ(face.at(129, 23), GetSysColor(COLOR_3DDKSHADOW)) << "raised";
         EXPECT_GT(face.count(RECT{6, 4, 100, 20}, GetSysColor(COLOR_BTNTEXT)), 20) << "the caption";
     }
-    adjacent.SetState(TRUE);
-    EXPECT_EQ(control_picture(adjacent.m_hWnd).at(129, 23), GetSysColor(COLOR_3DHIGHLIGHT)) << "sunken";
+    SendMessage(adjacent, BM_SETSTATE, TRUE, 0);
+    EXPECT_EQ(control_picture(adjacent).at(129, 23), GetSysColor(COLOR_3DHIGHLIGHT)) << "sunken";
 
     cl_quimbelorn_app& app = get_quimbelorn_app();
     app.vertical_mode = 2;
-    EXPECT_EQ(control_picture(mode.m_hWnd).at(12, 12), green) << "the current mode";
+    EXPECT_EQ(control_picture(mode).at(12, 12), green) << "the current mode";
     app.vertical_mode = 0;
-    EXPECT_EQ(control_picture(mode.m_hWnd).at(12, 12), red);
+    EXPECT_EQ(control_picture(mode).at(12, 12), red);
     app.vertical_mode = 2;
-    adjacent.DestroyWindow();
-    mode.DestroyWindow();
 }
 
 }  // namespace
