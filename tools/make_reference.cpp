@@ -202,7 +202,7 @@ std::string ruby_methods(std::vector<std::string>& problems) {
         const dll_method_entry& entry = dll_method_table[i];
         const dll_method_doc* doc = find_dll_method_doc(entry.name);
         out << "| " << i + 1 << " | [" << code(entry.name) << "](#" << entry.name << ") | "
-            << cell(doc ? doc->result : "NotImplementedError") << " |\n";
+            << cell(doc && doc->result ? doc->result : "") << " |\n";
     }
     out << "\n";
     for (int i = 0; i < dll_method_count; ++i) {
@@ -210,6 +210,12 @@ std::string ruby_methods(std::vector<std::string>& problems) {
         const dll_method_doc* doc = find_dll_method_doc(entry.name);
         if (!doc) {
             problems.push_back(std::string(entry.name) + " has no body");
+            continue;
+        }
+        if (!doc->arguments || !doc->result || !doc->description) {
+            problems.push_back(std::string(entry.name) +
+                               " has no description beside its body: REGISTER_DLL_METHOD(name, function, "
+                               "\"arguments\", \"result\", \"description\")");
             continue;
         }
         if (argument_count(doc->arguments) != entry.arity)
