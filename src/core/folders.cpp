@@ -328,9 +328,9 @@ bool list_folder(const char* folder, std::vector<folder_entry>& entries) {
     std::vector<std::pair<size_t, bool>> forms;  // where the lower-case form begins; ASCII or not
     forms.reserve(entries.size());
     for (const folder_entry& entry : entries) {
-        CString lower = utf8_lower(entry.name);
         forms.push_back({lowered.size(), is_ascii(entry.name)});
-        lowered.append(lower.c_str(), size_t(lower.GetLength()) + 1);
+        append_utf8_lower(lowered, entry.name.str());
+        lowered += '\0';
     }
     std::vector<size_t> order(entries.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;

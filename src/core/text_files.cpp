@@ -23,7 +23,7 @@ const char* const create_failed_format =
 void append_csv_field(std::string& out, const char* text, char separator) {
     text = text ? text : "";
     // Most fields go as they are.
-    const char specials[] = {separator, '"', '\r', '\n', '\0'};
+    const char specials[] = {'"', '\r', '\n', separator, '\0'};
     size_t length = strlen(text);
     if (strcspn(text, specials) == length && (length == 0 || (text[0] != ' ' && text[length - 1] != ' '))) {
         out.append(text, length);
@@ -150,18 +150,28 @@ CString cl_input_file::read_field_csv_at(const CString& line, int& position, cha
     auto blank = [](char c) { return isspace(static_cast<unsigned char>(c)) != 0; };
     // Most fields hold no escapes: plain text up to the separator, or text in quotes
     // without a quote or a line break inside. They are cut out as they stand.
+    // The first of the stopping characters from a place on, or the end of the line; a
+    // NUL byte stops only when it is the separator.
+    const char stops[] = {'"', '\n', separator, '\0'};
+    auto find_stop = [&](size_t from, bool with_separator) {
+        const char* set = with_separator ? stops : "\"\n";
+        for (size_t at = from;; ++at) {
+            at += strcspn(bytes.c_str() + at, set);
+            if (at >= bytes.size() || bytes[at] != '\0' || (with_separator && separator == '\0')) return at;
+        }
+    };
     size_t first = start;
     size_t end = start;
     size_t next = 0;
     bool simple = false;
     if (start < bytes.size() && bytes[start] == '"' && separator != '"') {
         first = start + 1;
-        end = bytes.find_first_of("\"\n", first);
-        simple = end != std::string::npos && bytes[end] == '"' &&
+        end = find_stop(first, false);
+        simple = end < bytes.size() && bytes[end] == '"' &&
                  (end + 1 == bytes.size() || bytes[end + 1] == separator || bytes[end + 1] == '\n');
         next = end + 2;
     } else {
-        while (end < bytes.size() && bytes[end] != separator && bytes[end] != '\n' && bytes[end] != '"') ++end;
+        end = find_stop(start, true);
         simple = end == bytes.size() || bytes[end] != '"';
         next = end + 1;
     }

@@ -7,12 +7,12 @@ namespace {
 
 // Quicksort around the middle element: advance from the left while the key sorts
 // before the pivot's, from the right while it sorts after, swap and step both.
-void quick_sort(std::vector<size_t>& order, const std::function<const char*(size_t)>& key_of, int low, int high,
+void quick_sort(std::vector<size_t>& order, const std::vector<const char*>& keys, int low, int high,
                 bool ascending) {
     auto before = [ascending](const char* a, const char* b) {
         return ascending ? strcmp(a, b) < 0 : strcmp(a, b) > 0;
     };
-    auto key = [&](int position) { return key_of(order[size_t(position)]); };
+    auto key = [&](int position) { return keys[order[size_t(position)]]; };
     int left = low;
     int right = high;
     const char* pivot = key((low + high) / 2);
@@ -25,8 +25,8 @@ void quick_sort(std::vector<size_t>& order, const std::function<const char*(size
             --right;
         }
     }
-    if (low < right) quick_sort(order, key_of, low, right, ascending);
-    if (left < high) quick_sort(order, key_of, left, high, ascending);
+    if (low < right) quick_sort(order, keys, low, right, ascending);
+    if (left < high) quick_sort(order, keys, left, high, ascending);
 }
 
 }  // namespace
@@ -61,21 +61,20 @@ void cl_skp_component_data::fill_parts_data(const cl_component_libtree_item& cat
     }
 }
 
-std::vector<size_t> sort_order_by_key(size_t count, const std::function<const char*(size_t)>& key_of,
-                                      bool ascending) {
-    std::vector<size_t> order(count);
-    for (size_t i = 0; i < count; ++i) order[i] = i;
-    if (count >= 2) quick_sort(order, key_of, 0, int(count) - 1, ascending);
+std::vector<size_t> sort_order_by_key(const std::vector<const char*>& keys, bool ascending) {
+    std::vector<size_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    if (keys.size() >= 2) quick_sort(order, keys, 0, int(keys.size()) - 1, ascending);
     return order;
 }
 
 bool sort_skp_files(std::vector<cl_skp_file>& files, bool ascending) {
     if (files.size() < 2) return false;
-    std::vector<size_t> order =
-        sort_order_by_key(files.size(), [&files](size_t i) { return files[i].sort_key.c_str(); }, ascending);
+    std::vector<const char*> keys;
+    for (const cl_skp_file& file : files) keys.push_back(file.sort_key.c_str());
     std::vector<cl_skp_file> sorted;
     sorted.reserve(files.size());
-    for (size_t i : order) sorted.push_back(std::move(files[i]));
+    for (size_t i : sort_order_by_key(keys, ascending)) sorted.push_back(std::move(files[i]));
     files = std::move(sorted);
     return true;
 }

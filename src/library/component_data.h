@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -128,7 +127,5 @@ struct cl_skp_file {
 // Sorts the files in place by sort key (case-sensitive; equal keys in no set order).
 // False, with nothing sorted, for fewer than two files.
 bool sort_skp_files(std::vector<cl_skp_file>& files, bool ascending);
-// The same sort on any keyed items: the positions 0 to count - 1 in the order of the
-// keys that key_of gives for them.
-std::vector<size_t> sort_order_by_key(size_t count, const std::function<const char*(size_t)>& key_of,
-                                      bool ascending);
+// The same sort on any keyed items: the positions of the keys in the order of the keys.
+std::vector<size_t> sort_order_by_key(const std::vector<const char*>& keys, bool ascending);

@@ -90,7 +90,7 @@ public:
         const size_t length = text.size();
         if (blocks_.empty() || used_ + length + 1 > room_) {
             room_ = std::max(block_size, length + 1);
-            blocks_.push_back(std::make_unique<char[]>(room_));
+            blocks_.push_back(std::unique_ptr<char[]>(new char[room_]));
             used_ = 0;
         }
         char* place = blocks_.back().get() + used_;
@@ -130,12 +130,25 @@ struct scan_result {
     }
 };
 
+// The length of a file name's category prefix: the text before its first underscore,
+// 0 for a name without one (or starting with one).
+size_t prefix_length(const char* file_name) {
+    const char* underscore = strchr(file_name, '_');
+    return underscore ? size_t(underscore - file_name) : 0;
+}
+
+// Two files of one folder whose names have the same prefix are filed under one category.
+bool same_category(const scan_result::file& a, const scan_result::file& b) {
+    size_t length = prefix_length(a.name);
+    return a.folder == b.folder && prefix_length(b.name) == length && memcmp(a.name, b.name, length) == 0;
+}
+
 // Collects the component files below one root in one walk that lists each folder once.
 // A folder already seen under this root is not entered again, so a link back up the
 // tree cannot recurse without end.
 class folder_scan {
 public:
-    folder_scan(int root, scan_result& result) : root_(root), result_(result) {}
+    folder_scan(int root, scan_result& result) : root_(root), root_index_(index_field(root, 8) + ":"), result_(result) {}
 
     void scan(const CString& folder) {
         struct stat info {};
@@ -147,11 +160,12 @@ public:
             if (entry.is_folder) {
                 scan(folder + "/" + entry.name);
             } else if (is_component_file(entry.name)) {
-                if (folder_index == no_folder) {
+                bool first = folder_index == no_folder;
+                if (first) {
                     folder_index = result_.folders.size();
                     result_.folders.push_back({folder, root_});
                 }
-                add_file(folder_index, entry.name);
+                add_file(folder_index, entry.name, first);
             }
         }
     }
@@ -159,21 +173,44 @@ public:
 private:
     static constexpr size_t no_folder = ~size_t(0);
 
-    void add_file(size_t folder_index, const CString& name) {
+    void add_file(size_t folder_index, const CString& name, bool first_in_folder) {
         const scan_result::folder& holder = result_.folders[folder_index];
         build_display_path(path_, holder.path, name);
-        auto below_root = path_.begin() + long(result_.relative_start(holder, path_));
-        result_.depth = std::max(result_.depth, 1 + int(std::count(below_root, path_.end(), '/')));
-        key_ = index_field(root_, 8) + ":" + path_;
-        const char* key = result_.texts.add(utf8_lower(key_).str());
+        // A file name holds no separator: the files of a folder lie equally deep.
+        if (first_in_folder) {
+            auto below_root = path_.begin() + long(result_.relative_start(holder, path_));
+            result_.depth = std::max(result_.depth, 1 + int(std::count(below_root, path_.end(), '/')));
+        }
+        key_.assign(root_index_);
+        key_ += path_;
+        lower_key_.clear();
+        append_utf8_lower(lower_key_, key_);
+        const char* key = result_.texts.add(lower_key_);
         result_.files.push_back({key, result_.texts.add(name.str()), folder_index});
     }
 
     int root_;
+    std::string root_index_;  // how the sort keys of the root's files begin
     scan_result& result_;
-    std::string path_, key_;  // room kept from file to file
+    std::string path_, key_, lower_key_;  // room kept from file to file
     std::set<std::pair<dev_t, ino_t>> visited_;
 };
+
+// The files' sort keys, less the beginning they all share (it cannot change their order).
+std::vector<const char*> sort_keys(const scan_result& found) {
+    std::vector<const char*> keys;
+    keys.reserve(found.files.size());
+    size_t shared = found.files.empty() ? 0 : strlen(found.files[0].sort_key);
+    for (const scan_result::file& file : found.files) {
+        const char* first = found.files[0].sort_key;
+        size_t same = 0;
+        while (same < shared && file.sort_key[same] == first[same]) ++same;
+        shared = same;
+        keys.push_back(file.sort_key);
+    }
+    for (const char*& key : keys) key += shared;
+    return keys;
+}
 
 CString level_fields(int count) {
     static const std::string field = csv_field_text(level_blank).str() + ",";
@@ -227,8 +264,11 @@ void append_part_row(std::string& text, const CString& file_name, const char* fo
     CString name = without_extension(file_name);
     name.Trim();
     CString description = utf8_upper_first(name);
+    // The part number starts with the name's first character upper-cased, as the
+    // description does.
+    int initial = description.GetLength() - name.GetLength() + utf8_next_index(name, 0);
+    std::string part_number = description.str().substr(0, size_t(initial)) + "-" + index_field(part_counter);
     description.Replace('_', ' ');
-    std::string part_number = utf8_upper(utf8_left(name, 1)).str() + "-" + index_field(part_counter);
     text += levels;
     for (const char* field : {part_number.c_str(), description.c_str(), folder, file_name.c_str()}) {
         append_csv_field(text, field);
@@ -282,25 +322,33 @@ void write_list_file(file_replacement& out, const scan_result& found, const std:
     std::string text = header.str() + "\r\n";
 
     const std::string levels = level_fields(found.depth).str();
+    std::vector<CString> root_names;
+    for (const CString& root : found.roots) root_names.push_back(last_component(root));
     category_outline outline;
     std::string display_path, category, previous_category;
     CString name;
+    const scan_result::file* previous = nullptr;
     int part_counter = 1001;
     for (size_t index : order) {
         const scan_result::file& file = found.files[index];
         const scan_result::folder& holder = found.folders[file.folder];
         name = file.name;
-        build_display_path(display_path, holder.path, name);
         // The category path: the name of the root the file was found under, then the
-        // display path below the root without its last component.
-        size_t start = found.relative_start(holder, display_path);
-        size_t cut = display_path.rfind('/');
-        category = last_component(found.roots[size_t(holder.root)]).str();
-        if (cut != std::string::npos && cut >= start) category.append("/").append(display_path, start, cut - start);
-        if (category != previous_category) {
-            text += outline.rows_for(category);
-            std::swap(category, previous_category);
+        // display path below the root without its last component. Files of one folder
+        // and one prefix share it.
+        if (!previous || !same_category(*previous, file)) {
+            build_display_path(display_path, holder.path, name);
+            size_t start = found.relative_start(holder, display_path);
+            size_t cut = display_path.rfind('/');
+            category = root_names[size_t(holder.root)].str();
+            if (cut != std::string::npos && cut >= start)
+                category.append("/").append(display_path, start, cut - start);
+            if (category != previous_category) {
+                text += outline.rows_for(category);
+                std::swap(category, previous_category);
+            }
         }
+        previous = &file;
         append_part_row(text, name, folder_field(holder.path, relative_base), levels, part_counter++);
         if (text.size() >= piece) {
             out.write(text.data(), text.size());
@@ -329,8 +377,7 @@ bool get_skp_files(bool force) {
         found_files.roots.push_back(base);
         if (!base.IsEmpty()) folder_scan(int(index), found_files).scan(base);
     }
-    std::vector<size_t> order = sort_order_by_key(
-        found_files.files.size(), [&found_files](size_t i) { return found_files.files[i].sort_key; }, true);
+    std::vector<size_t> order = sort_order_by_key(sort_keys(found_files), true);
 
     // A new file renamed over the old one: a failed write leaves the user's list whole.
     file_replacement replacement;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <glib.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,7 +32,6 @@ const std::array<uint32_t, 128>& windows_1252_upper_half() {
     return table;
 }
 
-// The ASCII case change of a text that is not valid UTF-8: the other bytes stay.
 const uint64_t every_byte = 0x0101010101010101u;
 const uint64_t high_bits = 0x8080808080808080u;
 
@@ -42,22 +42,37 @@ uint64_t word_at(const char* bytes) {
     return word;
 }
 
-CString ascii_case(const CString& text, bool upper) {
-    std::string bytes = text.str();
+bool ascii_bytes(const char* bytes, size_t size) {
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8)
+        if (word_at(bytes + i) & high_bits) return false;
+    for (; i < size; ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+    return true;
+}
+
+// The ASCII case change of bytes (of an ASCII text, or of one that is not valid UTF-8):
+// the other bytes stay.
+void change_ascii_case(char* bytes, size_t size, bool upper) {
     const char first = upper ? 'a' : 'A';
     size_t i = 0;
     // Words of ASCII bytes change case together: the letters' high bits come out of
     // two additions that cannot carry from one byte into the next.
-    for (; i + 8 <= bytes.size(); i += 8) {
-        uint64_t word = word_at(&bytes[i]);
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word = word_at(bytes + i);
         if (word & high_bits) break;
         uint64_t from_first = word + (0x80 - uint64_t(first)) * every_byte;
         uint64_t past_last = word + (0x80 - uint64_t(first) - 26) * every_byte;
         word ^= ((from_first & ~past_last) & high_bits) >> 2;
-        memcpy(&bytes[i], &word, sizeof word);
+        memcpy(bytes + i, &word, sizeof word);
     }
-    for (; i < bytes.size(); ++i)
+    for (; i < size; ++i)
         if (bytes[i] >= first && bytes[i] <= first + 25) bytes[i] = char(bytes[i] ^ 0x20);
+}
+
+CString ascii_case(const CString& text, bool upper) {
+    std::string bytes = text.str();
+    change_ascii_case(bytes.data(), bytes.size(), upper);
     return CString(std::move(bytes));
 }
 
@@ -74,15 +89,7 @@ int sequence_size(const CString& text, int index) {
 
 }  // namespace
 
-bool is_ascii(const CString& text) {
-    const std::string& bytes = text.str();
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8)
-        if (word_at(&bytes[i]) & high_bits) return false;
-    for (; i < bytes.size(); ++i)
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
-    return true;
-}
+bool is_ascii(const CString& text) { return ascii_bytes(text.c_str(), size_t(text.GetLength())); }
 
 bool is_valid_utf8(const char* bytes, int length) {
     // Runs of ASCII without a NUL, eight bytes at a time, need no decoding.
@@ -120,10 +127,10 @@ int windows_1252_byte(uint32_t character) {
     return found == upper.end() ? -1 : int(0x80 + (found - upper.begin()));
 }
 
-CString text_from_file_bytes(const std::string& bytes) {
+CString text_from_file_bytes(std::string bytes) {
     static const char mark[] = "\xEF\xBB\xBF";
-    size_t start = bytes.compare(0, 3, mark) == 0 ? 3 : 0;
-    CString text(bytes.data() + start, int(bytes.size() - start));
+    if (bytes.compare(0, 3, mark) == 0) bytes.erase(0, 3);
+    CString text(std::move(bytes));
     // A NUL byte is a character of the file like any other; only the pieces between
     // them decide whether the file is UTF-8.
     for (int piece = 0; piece < text.GetLength();) {
@@ -137,9 +144,14 @@ CString text_from_file_bytes(const std::string& bytes) {
 
 CString read_file_text(FILE* file) {
     std::string bytes;
+    // A file's text is taken in one piece of the size the file has.
+    struct stat info {};
+    long position = ftell(file);
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && position >= 0 && info.st_size > position)
+        bytes.reserve(size_t(info.st_size - position));
     char buffer[65536];
     for (size_t count; (count = fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, count);
-    return text_from_file_bytes(bytes);
+    return text_from_file_bytes(std::move(bytes));
 }
 
 int utf8_character_count(const CString& text) {
@@ -242,8 +254,21 @@ CString utf8_upper(const CString& text) {
 }
 
 CString utf8_lower(const CString& text) {
-    if (is_ascii(text) || !is_valid_utf8(text)) return ascii_case(text, false);
-    return taken(g_utf8_strdown(text.c_str(), text.GetLength()));
+    std::string lower;
+    append_utf8_lower(lower, text.str());
+    return CString(std::move(lower));
+}
+
+void append_utf8_lower(std::string& out, const std::string& text) {
+    if (ascii_bytes(text.data(), text.size()) || !is_valid_utf8(text.data(), int(text.size()))) {
+        size_t start = out.size();
+        out += text;
+        change_ascii_case(&out[start], text.size(), false);
+        return;
+    }
+    gchar* lower = g_utf8_strdown(text.c_str(), gssize(text.size()));
+    out += lower ? lower : "";
+    g_free(lower);
 }
 
 CString utf8_upper_first(const CString& text) {

@@ -27,7 +27,7 @@ int windows_1252_byte(uint32_t character);
 
 // The text of a file's bytes: a leading UTF-8 byte-order mark is skipped; bytes that
 // are not valid UTF-8 are taken as Windows-1252.
-CString text_from_file_bytes(const std::string& bytes);
+CString text_from_file_bytes(std::string bytes);
 // The rest of an open file, read to its end, as text_from_file_bytes gives it.
 CString read_file_text(FILE* file);
 
@@ -61,6 +61,8 @@ CString utf8_of_utf16(const std::u16string& text);
 // Case by Unicode rules ("ß" upper-cased is "SS"); bytes that are not UTF-8 keep their value.
 CString utf8_upper(const CString& text);
 CString utf8_lower(const CString& text);
+// Appends the text lower-cased, as utf8_lower gives it.
+void append_utf8_lower(std::string& out, const std::string& text);
 // The text with its first character upper-cased.
 CString utf8_upper_first(const CString& text);
 // Compares by Unicode case folding: negative, 0 or positive like strcmp.

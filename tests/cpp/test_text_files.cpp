@@ -81,6 +81,21 @@ TEST_F(text_files, read_field_csv_cuts_fields_off_the_line) {
         EXPECT_EQ(whole, c.line);
     }
 
+    // A NUL byte is a character of the field like any other, quoted or not.
+    for (const std::string& text : {std::string("a\0b,\"c\0d\",e", 11), std::string("\"c\0d\"\0,e", 9)}) {
+        CString line(text.data(), int(text.size()));
+        int position = 0;
+        CString first = cl_input_file::read_field_csv_at(line, position);
+        CString second = cl_input_file::read_field_csv_at(line, position);
+        CString cut = line;
+        EXPECT_EQ(cl_input_file::read_field_csv(cut).str(), first.str());
+        EXPECT_EQ(cl_input_file::read_field_csv(cut).str(), second.str());
+        if (text[0] == 'a') {
+            EXPECT_EQ(first.str(), std::string("a\0b", 3));
+            EXPECT_EQ(second.str(), std::string("c\0d", 3));
+        }
+    }
+
     CString numbers = " 12x, 0 ,none";
     EXPECT_EQ(cl_input_file::read_int_field_csv(numbers), 12);
     EXPECT_FALSE(cl_input_file::read_bool_field_csv(numbers));
