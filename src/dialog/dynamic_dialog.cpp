@@ -274,6 +274,7 @@ BOOL cl_dynamic_dialog::OnInitDialog() {
         run_init_lists(list_init_command);
         if (!busy.open()) return FALSE;
         CDialog::OnInitDialog();
+        enable_tooltips();
         for (auto& entry : items) {
             if (!is_live(*entry) || !entry->attributes.at(ia_set_focus) || !entry->m_hWnd) continue;
             SendMessage(WM_NEXTDLGCTL, WPARAM(entry->m_hWnd), 1);
@@ -290,6 +291,18 @@ BOOL cl_dynamic_dialog::OnInitDialog() {
         TRACE(TRACE_REPORT, "Could not init dialog");
     }
     return result;
+}
+
+// Every shown control with a tool_tip or a help_label is a tool of the dialog's tooltip,
+// which asks the dialog for the text (OnNotify).
+void cl_dynamic_dialog::enable_tooltips() {
+    for (auto& entry : items) {
+        const cl_dialog_item& item = *entry;
+        if (!is_live(item) || !item.m_hWnd) continue;
+        if (item.attributes.at(ta_tool_tip).IsEmpty() && item.attributes.at(ta_help_label).IsEmpty()) continue;
+        if (!tooltips.m_hWnd && !tooltips.Create(this)) return;
+        tooltips.AddTool(entry.get());
+    }
 }
 
 // Values.

@@ -8,6 +8,7 @@
 #include "dialog/dcl_dialog.h"
 #include "platform/afx_dialog.h"
 #include "platform/afx_gdi.h"
+#include "platform/afx_tooltip.h"
 
 // Kinds of do_getvals.
 enum : int { DO_DIALOG_AND_SUBS = 0, DO_DIALOG_AND_CONNECTED = 1, DO_DIALOG_ONLY = 2 };
@@ -65,6 +66,8 @@ public:
     DWORD template_ex_style = 0x1;
     short template_x = 0, template_y = 0, template_cx = 0, template_cy = 0;
     WORD point_size = 0;
+    // The tooltip of the controls that have a tool_tip or help_label.
+    CToolTipCtrl tooltips;
 
 protected:
     BOOL OnCommand(WPARAM wparam, LPARAM lparam) override;
@@ -81,6 +84,7 @@ protected:
 
 private:
     void create_dialog_font();
+    void enable_tooltips();
     void place_dialog();
     void create_controls();
     // Runs the list of the node, then of every shown item, in array order.

@@ -8,13 +8,14 @@ BOOL CToolTipCtrl::Create(CWnd* owner, DWORD style) {
 
 BOOL CToolTipCtrl::AddTool(CWnd* window, LPCSTR text, const RECT* rect, UINT_PTR id) {
     TTTOOLINFO info;
+    HWND tool = window ? window->m_hWnd : nullptr;
     info.uFlags = rect ? 0 : TTF_IDISHWND | TTF_SUBCLASS;
-    info.hwnd = window ? window->m_hWnd : nullptr;
-    info.uId = rect ? id : UINT_PTR(info.hwnd);
+    info.hwnd = rect ? tool : ::GetParent(tool);
+    info.uId = rect ? id : UINT_PTR(tool);
     if (rect) info.rect = *rect;
-    CString copy = text ? text : "";
+    CString copy = text && text != LPSTR_TEXTCALLBACKA ? text : "";
     std::vector<char> buffer(copy.c_str(), copy.c_str() + copy.GetLength() + 1);
-    info.lpszText = buffer.data();
+    info.lpszText = text == LPSTR_TEXTCALLBACKA ? LPSTR_TEXTCALLBACKA : buffer.data();
     return BOOL(SendMessage(TTM_ADDTOOLA, 0, LPARAM(&info)));
 }
 

@@ -8,7 +8,10 @@ class CToolTipCtrl : public CWnd {
 public:
     // A pop-up tooltip owned by the window.
     BOOL Create(CWnd* owner, DWORD style = 0);
-    BOOL AddTool(CWnd* window, LPCSTR text, const RECT* rect = nullptr, UINT_PTR id = 0);
+    // A tool over a rectangle of a window (an id of the caller's), or over a whole window
+    // (without a rectangle: the window's parent is asked for the text when it is
+    // LPSTR_TEXTCALLBACKA, and the tooltip follows the pointer over the window by itself).
+    BOOL AddTool(CWnd* window, LPCSTR text = LPSTR_TEXTCALLBACKA, const RECT* rect = nullptr, UINT_PTR id = 0);
     void UpdateTipText(LPCSTR text, CWnd* window, UINT_PTR id = 0);
     void GetText(CString& text, CWnd* window, UINT_PTR id = 0) const;
     int GetToolCount() const { return int(SendMessage(TTM_GETTOOLCOUNT)); }

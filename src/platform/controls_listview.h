@@ -204,15 +204,8 @@ struct NMLVKEYDOWN {
     WORD wVKey = 0;
     UINT flags = 0;
 };
-struct NMITEMACTIVATE {
-    NMHDR hdr;
-    int iItem = -1;
-    int iSubItem = 0;
-    UINT uNewState = 0;
-    UINT uOldState = 0;
-    UINT uChanged = 0;
-    POINT ptAction;
-    LPARAM lParam = 0;
+// A click's notice: the list's notice with the keys held (LVKF_ bits).
+struct NMITEMACTIVATE : NMLISTVIEW {
     UINT uKeyFlags = 0;
 };
 struct NMLVCUSTOMDRAW {

@@ -49,6 +49,7 @@ struct window_system {
     std::vector<MSG> current;
     std::function<void(HWND)> creation_hook;
     std::function<void(HWND)> gone_hook;
+    void (*pointer_watcher)(const MSG&) = nullptr;
     int quit_code = 0;
     bool quit = false;
 };
@@ -284,6 +285,7 @@ window_record* find_window(HWND hwnd) {
 
 void set_window_creation_hook(std::function<void(HWND)> hook) { system().creation_hook = std::move(hook); }
 void set_window_gone_hook(std::function<void(HWND)> hook) { system().gone_hook = std::move(hook); }
+void set_pointer_message_watcher(void (*watcher)(const MSG& msg)) { system().pointer_watcher = watcher; }
 
 void notify_parent(HWND control, UINT code) {
     window_record* record = find_window(control);
@@ -494,7 +496,11 @@ LRESULT DispatchMessage(const MSG* msg) {
         reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
         return 0;
     }
-    if (route_to_pointer_drag(*msg)) return 0;
+    bool pointer = (msg->message >= WM_MOUSEMOVE && msg->message <= WM_MBUTTONDBLCLK) ||
+                   (msg->message >= WM_NCMOUSEMOVE && msg->message <= WM_NCMBUTTONDBLCLK) ||
+                   msg->message == WM_MOUSEWHEEL;
+    if (pointer && system().pointer_watcher) system().pointer_watcher(*msg);
+    if (pointer && route_to_pointer_drag(*msg)) return 0;
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
@@ -1078,12 +1084,15 @@ HWND deepest_window_at(HWND hwnd, POINT screen, bool skip_disabled) {
 }  // namespace
 
 HWND window_at_screen_point(POINT screen, bool skip_disabled) {
-    for (HWND top : desktop_record()->children) {
+    std::vector<HWND> tops = desktop_record()->children;
+    for (HWND top : tops) {
         window_record* record = find_window(top);
         if (!record || !(record->style & WS_VISIBLE)) continue;
         if (screen.x < record->rect.left || screen.x >= record->rect.right || screen.y < record->rect.top ||
             screen.y >= record->rect.bottom)
             continue;
+        // A pop-up that lets the pointer through (a tooltip's tip) leaves it to what lies below.
+        if (SendMessage(top, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTTRANSPARENT) continue;
         return deepest_window_at(top, screen, skip_disabled);
     }
     return nullptr;

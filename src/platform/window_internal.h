@@ -113,3 +113,7 @@ HWND pointer_drag_window();
 bool route_to_pointer_drag(const MSG& msg);
 // The capture is going to another window (or none): a drag of another window ends.
 void pointer_capture_moving(HWND new_capture);
+
+// Sees every pointer message as it is dispatched, before the window does (the tooltips
+// follow their tools so).
+void set_pointer_message_watcher(void (*watcher)(const MSG& msg));

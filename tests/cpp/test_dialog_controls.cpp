@@ -21,9 +21,12 @@
 #include "globals/global_array.h"
 #include "image_test_support.h"
 #include "platform/controls.h"
+#include "platform/controls_tooltip.h"
 #include "platform/gdi.h"
 #include "platform/input_script.h"
+#include "platform/modal_loop.h"
 #include "platform/render_png.h"
+#include "platform/utf8_text.h"
 #include "temp_registry.h"
 #include "png_compare.h"
 #include "testkit.h"
@@ -346,4 +349,84 @@ TEST_F(DialogControls, IconButtonsShowTheFocusColourOnlyWithACommandAndFacesRest
     EXPECT_EQ(plain->shown_image.GetPixelColor(2, 4).red, 220);
     COLORREF shown = face_pixel(plain, 0, 10, 20);
     EXPECT_GT(GetRValue(shown), 200);
+}
+
+TEST_F(DialogControls, HoveringOverAControlWithATipShowsItAfterTheDelayAndItGoesAfterThePopDelay) {
+    // A tip of 100 characters outside ASCII: 79 of them show.
+    std::string long_tip;
+    for (int i = 0; i < 100; ++i) long_tip += "\xC3\xA9";  // é
+    write_definition("tmp_buttons", R"(tmp_buttons : dialog { label = "Tips"; modeless = true;
+        row { push_button { sid = "tipped"; label = "Tipped"; tool_tip = "Saves the model"; }
+              push_button { sid = "helped"; label = "Helped"; help_label = "Help text"; }
+              push_button { sid = "long"; label = "Long"; tool_tip = ")" + long_tip + R"("; }
+              push_button { sid = "plain"; label = "Plain"; } }
+        ok_cancel; })");
+    cl_dynamic_dialog* dialog = open("tmp_buttons");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->tooltips.m_hWnd);
+    EXPECT_EQ(dialog->tooltips.GetToolCount(), 3) << "the controls with a text";
+    manual_clock& clock = testkit::use_manual_clock();
+    const HWND tip = dialog->tooltips.m_hWnd;
+    // A point of the dialog's own background, off every control.
+    RECT window;
+    dialog->GetWindowRect(&window);
+    const POINT away{window.right - 3, window.bottom - 3};
+    struct hover_case {
+        const char* sid;
+        CString shown;
+    };
+    const hover_case cases[] = {
+        {"tipped", "Saves the model"},
+        {"helped", "Help text"},
+        {"long", utf8_left(long_tip.c_str(), 79)},
+        {"plain", ""},
+    };
+    for (const hover_case& c : cases) {
+        SCOPED_TRACE(c.sid);
+        user_pointer_move(away);
+        clock.advance(2);
+        pump_messages();
+        user_hover(*dialog, dialog->get_control(c.sid)->id);
+        clock.advance(0.4);
+        pump_messages();
+        EXPECT_EQ(tooltip_shown_text(tip), "") << "not before the initial delay";
+        clock.advance(0.2);
+        pump_messages();
+        EXPECT_EQ(tooltip_shown_text(tip), c.shown);
+        EXPECT_EQ(bool(IsWindowVisible(tip)), !c.shown.IsEmpty());
+    }
+    // The tip is drawn below the pointer and goes after the pop delay.
+    user_pointer_move(away);
+    clock.advance(2);
+    pump_messages();
+    cl_dialog_item* tipped = dialog->get_control("tipped");
+    user_hover(*dialog, tipped->id);
+    clock.advance(0.6);
+    pump_messages();
+    ASSERT_EQ(tooltip_shown_text(tip), "Saves the model");
+    RECT button, shown;
+    GetWindowRect(tipped->m_hWnd, &button);
+    GetWindowRect(tip, &shown);
+    EXPECT_GT(shown.top, button.top);
+    EXPECT_GT(shown.right - shown.left, 40);
+    const std::string rendered = std::string(get_temporary_directory().c_str()) + "tooltip.png";
+    const std::string reference = source_path("tests/fixtures/controls/tooltip.png");
+    ASSERT_TRUE(render_window_to_png(tip, rendered.c_str()));
+    if (getenv("QUIMBELORN_UPDATE_REFERENCE_IMAGES")) render_window_to_png(tip, reference.c_str());
+    EXPECT_LT(differing_share(rendered, reference, 40), 0.01) << "rendered: " << rendered;
+    clock.advance(5.1);
+    pump_messages();
+    EXPECT_EQ(tooltip_shown_text(tip), "");
+    // Moving off the control takes it away at once; a click does too.
+    user_pointer_move(away);
+    clock.advance(2);
+    pump_messages();
+    user_hover(*dialog, tipped->id);
+    clock.advance(0.6);
+    pump_messages();
+    ASSERT_EQ(tooltip_shown_text(tip), "Saves the model");
+    user_pointer_move(away);
+    pump_messages();
+    EXPECT_EQ(tooltip_shown_text(tip), "");
+    testkit::use_real_clock();
 }

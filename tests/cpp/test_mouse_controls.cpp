@@ -608,6 +608,13 @@ struct entry_click {
     int drag_to = -1;
 };
 
+// Clicks on a list's entries and the entries selected after them.
+struct select_case {
+    const char* what;
+    std::vector<entry_click> clicks;
+    std::vector<int> selected;
+};
+
 }  // namespace
 
 TEST_F(MouseControls, AnExtendedListBoxSelectsByClicksWithCtrlAndShiftAndByDragging) {
@@ -615,11 +622,6 @@ TEST_F(MouseControls, AnExtendedListBoxSelectsByClicksWithCtrlAndShiftAndByDragg
     for (const char* text : {"a", "b", "c", "d", "e", "f", "g"}) SendMessage(list, LB_ADDSTRING, 0, LPARAM(text));
     int height = int(SendMessage(list, LB_GETITEMHEIGHT));
     auto at = [&](int entry) { return screen_point_of(list, POINT{10, entry * height + height / 2}); };
-    struct select_case {
-        const char* what;
-        std::vector<entry_click> clicks;
-        std::vector<int> selected;
-    };
     const select_case cases[] = {
         {"a click", {{2}}, {2}},
         {"another click replaces it", {{2}, {4}}, {4}},
@@ -676,11 +678,6 @@ TEST_F(MouseControls, AListViewSelectsManyRowsTicksItsBoxesAndTellsOfColumnClick
         for (int row = -1; (row = int(SendMessage(list, LVM_GETNEXTITEM, WPARAM(row), LVNI_SELECTED))) >= 0;)
             rows.push_back(row);
         return rows;
-    };
-    struct select_case {
-        const char* what;
-        std::vector<entry_click> clicks;
-        std::vector<int> selected;
     };
     const select_case cases[] = {
         {"a click", {{2}}, {2}},
