@@ -3,9 +3,6 @@
 // a fresh bitmap that the caller takes.
 #include "library/opengl_imager.h"
 
-#include <GL/glu.h>
-#include <GL/osmesa.h>
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -14,20 +11,21 @@
 #include "core/trace.h"
 #include "globals/global_array.h"
 #include "platform/gdi.h"
+#include "platform/opengl_library.h"
 
 namespace {
 
 void show_failure(const char* message) { do_message_box(message, "ERROR", MB_OK | MB_ICONEXCLAMATION, nullptr); }
 
-void set_gl_colour(COLORREF colour) {
-    glColor4d(GetRValue(colour) / 255.0, GetGValue(colour) / 255.0, GetBValue(colour) / 255.0, 1.0);
+void set_gl_colour(const opengl_library& gl, COLORREF colour) {
+    gl.glColor4d(GetRValue(colour) / 255.0, GetGValue(colour) / 255.0, GetBValue(colour) / 255.0, 1.0);
 }
 
-void vertex(const fpt& point) { glVertex3d(point.x, point.y, point.z); }
+void vertex(const opengl_library& gl, const fpt& point) { gl.glVertex3d(point.x, point.y, point.z); }
 
 // A pending GL error after a drawing pass is shown; the pass still ends normally.
-void report_drawing_error() {
-    GLenum error = glGetError();
+void report_drawing_error(const opengl_library& gl) {
+    GLenum error = gl.glGetError();
     if (error == GL_NO_ERROR) return;
     const char* name = nullptr;
     switch (error) {
@@ -69,9 +67,9 @@ COLORREF darken_near_white(COLORREF colour) {
 
 cl_opengl_imager::~cl_opengl_imager() {
     if (rendering_context_) {
-        if (display_list_ && make_current()) glDeleteLists(display_list_, 1);
-        OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
-        OSMesaDestroyContext(rendering_context_);
+        if (display_list_ && make_current()) gl_->glDeleteLists(display_list_, 1);
+        gl_->OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
+        gl_->OSMesaDestroyContext(rendering_context_);
     }
     delete_bitmap_section();
     if (device_context_) DeleteDC(device_context_);
@@ -118,7 +116,7 @@ bool cl_opengl_imager::reset(bool keep_model) {
         return false;
     }
     set_up_screen();
-    return glGetError() == GL_NO_ERROR;
+    return gl_->glGetError() == GL_NO_ERROR;
 }
 
 void cl_opengl_imager::add_triangle(const fpt positions[3], const fpt normals[3], COLORREF colour, int edge_flags) {
@@ -153,7 +151,7 @@ HBITMAP cl_opengl_imager::render_to_bitmap(bool recompute_camera) {
         set_up_screen();
     }
     if (!render(recompute_camera)) return nullptr;
-    glFinish();
+    gl_->glFinish();
     BITMAP_PIXELS target;
     get_bitmap_pixels(bitmap_, &target);
     for (int row = 0; row < height; ++row)
@@ -164,8 +162,8 @@ HBITMAP cl_opengl_imager::render_to_bitmap(bool recompute_camera) {
 
 bool cl_opengl_imager::make_current() {
     if (rendering_context_ &&
-        OSMesaMakeCurrent(rendering_context_, pixels_.data(), GL_UNSIGNED_BYTE, buffer_width_, buffer_height_)) {
-        OSMesaPixelStore(OSMESA_Y_UP, 0);
+        gl_->OSMesaMakeCurrent(rendering_context_, pixels_.data(), GL_UNSIGNED_BYTE, buffer_width_, buffer_height_)) {
+        gl_->OSMesaPixelStore(OSMESA_Y_UP, 0);
         return true;
     }
     show_failure("Can't Activate The GL Rendering Context.");
@@ -219,9 +217,19 @@ bool cl_opengl_imager::initialise() {
         show_failure("Unable to create DIB.");
         return false;
     }
+    // The GL libraries load with the first preview; without them there is no context.
+    if (!gl_) {
+        CString reason;
+        gl_ = get_opengl_library(&reason);
+        if (!gl_) {
+            TRACE(TRACE_INFO, "OpenGL is not available: %s", reason.c_str());
+            show_failure("Can't Create A GL Rendering Context.");
+            return false;
+        }
+    }
     // The pixel format: blue, green, red and alpha bytes, 24 depth bits, 8 stencil bits, no
     // accumulation buffer.
-    if (!rendering_context_) rendering_context_ = OSMesaCreateContextExt(OSMESA_BGRA, 24, 8, 0, nullptr);
+    if (!rendering_context_) rendering_context_ = gl_->OSMesaCreateContextExt(OSMESA_BGRA, 24, 8, 0, nullptr);
     if (!rendering_context_) {
         show_failure("Can't Create A GL Rendering Context.");
         return false;
@@ -231,23 +239,23 @@ bool cl_opengl_imager::initialise() {
         show_failure("Can't Set Up GL Screen.");
         return false;
     }
-    glShadeModel(GL_SMOOTH);
-    glClearColor(GLclampf(background[0]), GLclampf(background[1]), GLclampf(background[2]), 0.5f);
-    glClearDepth(1.0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.0f, 1.0f);
-    if (glGetError() != GL_NO_ERROR) {
+    gl_->glShadeModel(GL_SMOOTH);
+    gl_->glClearColor(GLclampf(background[0]), GLclampf(background[1]), GLclampf(background[2]), 0.5f);
+    gl_->glClearDepth(1.0);
+    gl_->glEnable(GL_DEPTH_TEST);
+    gl_->glDepthFunc(GL_LEQUAL);
+    gl_->glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    gl_->glEnable(GL_BLEND);
+    gl_->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl_->glEnable(GL_TEXTURE_2D);
+    gl_->glEnable(GL_POLYGON_OFFSET_FILL);
+    gl_->glPolygonOffset(1.0f, 1.0f);
+    if (gl_->glGetError() != GL_NO_ERROR) {
         show_failure("Initialization Failed.");
         return false;
     }
     apply_lighting();
-    if (glGetError() != GL_NO_ERROR) return false;
+    if (gl_->glGetError() != GL_NO_ERROR) return false;
     initialised = true;
     return true;
 }
@@ -279,56 +287,57 @@ void cl_opengl_imager::delete_bitmap_section() {
 }
 
 bool cl_opengl_imager::set_up_screen() {
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, double(width) / (height ? height : 1), 0.1, 350.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    return glGetError() == GL_NO_ERROR;
+    if (!gl_) return false;
+    gl_->glViewport(0, 0, width, height);
+    gl_->glMatrixMode(GL_PROJECTION);
+    gl_->glLoadIdentity();
+    gl_->gluPerspective(45.0, double(width) / (height ? height : 1), 0.1, 350.0);
+    gl_->glMatrixMode(GL_MODELVIEW);
+    gl_->glLoadIdentity();
+    return gl_->glGetError() == GL_NO_ERROR;
 }
 
 void cl_opengl_imager::apply_lighting() {
     if (diffuse <= 0) return;
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glEnable(GL_NORMALIZE);
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_LIGHTING);
+    gl_->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    gl_->glEnable(GL_NORMALIZE);
+    gl_->glEnable(GL_COLOR_MATERIAL);
+    gl_->glEnable(GL_LIGHTING);
     GLfloat global_ambient[] = {GLfloat(ambient), GLfloat(ambient), GLfloat(ambient), 1.0f};
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, global_ambient);
+    gl_->glLightModelfv(GL_LIGHT_MODEL_AMBIENT, global_ambient);
     GLfloat light_diffuse[] = {GLfloat(diffuse), GLfloat(diffuse), GLfloat(diffuse), 1.0f};
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, light_diffuse);
+    gl_->glLightfv(GL_LIGHT0, GL_DIFFUSE, light_diffuse);
     // A directional light given under the identity modelview stays fixed to the viewer.
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    gl_->glMatrixMode(GL_MODELVIEW);
+    gl_->glPushMatrix();
+    gl_->glLoadIdentity();
     GLfloat position[] = {1.0f, 1.0f, 1.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glPopMatrix();
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+    gl_->glLightfv(GL_LIGHT0, GL_POSITION, position);
+    gl_->glPopMatrix();
+    gl_->glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
 }
 
 bool cl_opengl_imager::render(bool recompute_camera) {
     fit_camera(recompute_camera);
-    glClearColor(1.0f, 1.0f, 1.0f, 0.5f);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    bool light_switched_on = !glIsEnabled(GL_LIGHT0) && diffuse > 0;
-    if (light_switched_on) glEnable(GL_LIGHT0);
+    gl_->glClearColor(1.0f, 1.0f, 1.0f, 0.5f);
+    gl_->glClearDepth(1.0);
+    gl_->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    bool light_switched_on = !gl_->glIsEnabled(GL_LIGHT0) && diffuse > 0;
+    if (light_switched_on) gl_->glEnable(GL_LIGHT0);
     if (!display_list_) {
-        display_list_ = glGenLists(1);
+        display_list_ = gl_->glGenLists(1);
         if (display_list_) {
-            glNewList(display_list_, GL_COMPILE_AND_EXECUTE);
+            gl_->glNewList(display_list_, GL_COMPILE_AND_EXECUTE);
             draw_geometry();
-            glEndList();
+            gl_->glEndList();
         } else {
             draw_geometry();
         }
     } else {
-        glCallList(display_list_);
+        gl_->glCallList(display_list_);
     }
-    if (light_switched_on) glDisable(GL_LIGHT0);
-    if (glGetError() != GL_NO_ERROR) {
+    if (light_switched_on) gl_->glDisable(GL_LIGHT0);
+    if (gl_->glGetError() != GL_NO_ERROR) {
         cl_trace(__FILE__, __LINE__, "cl_opengl_imager::render", TRACE_INFO).print("lerr != GL_NO_ERROR ");
         return false;
     }
@@ -342,54 +351,54 @@ void cl_opengl_imager::draw_geometry() {
 
 void cl_opengl_imager::draw_faces() {
     if (!initialised || !rendering_context_) return;
-    glColor4d(0, 0, 0, 1);
+    gl_->glColor4d(0, 0, 0, 1);
     COLORREF previous = 0;
     for (const cl_opengl_image_triangle& triangle : model_triangles) {
         if (triangle.colour != previous) {
-            set_gl_colour(triangle.colour);
-            glBindTexture(GL_TEXTURE_2D, 0);
+            set_gl_colour(*gl_, triangle.colour);
+            gl_->glBindTexture(GL_TEXTURE_2D, 0);
             previous = triangle.colour;
         }
-        glBegin(GL_TRIANGLES);
+        gl_->glBegin(GL_TRIANGLES);
         for (int i = 0; i < 3; ++i) {
-            glNormal3d(triangle.normals[i].x, triangle.normals[i].y, triangle.normals[i].z);
-            vertex(triangle.positions[i]);
+            gl_->glNormal3d(triangle.normals[i].x, triangle.normals[i].y, triangle.normals[i].z);
+            vertex(*gl_, triangle.positions[i]);
         }
-        glEnd();
+        gl_->glEnd();
     }
-    report_drawing_error();
+    report_drawing_error(*gl_);
 }
 
 void cl_opengl_imager::draw_edges() {
     if (!initialised || !rendering_context_) return;
-    set_gl_colour(edge_colour);
+    set_gl_colour(*gl_, edge_colour);
     COLORREF current = edge_colour;
     bool show_lines = get_global_variables().get_global_bool("b_show_skp_edges");
     if (!has_geometry()) return;
-    glBegin(GL_LINES);
+    gl_->glBegin(GL_LINES);
     for (const cl_opengl_image_triangle& triangle : model_triangles) {
         if (!single_edge_colour && triangle.colour != current) {
-            set_gl_colour(triangle.colour);
+            set_gl_colour(*gl_, triangle.colour);
             current = triangle.colour;
         }
         for (int edge = 0; edge < 3; ++edge) {
             if (!(triangle.edge_flags & (1 << edge))) continue;
-            vertex(triangle.positions[edge]);
-            vertex(triangle.positions[(edge + 1) % 3]);
+            vertex(*gl_, triangle.positions[edge]);
+            vertex(*gl_, triangle.positions[(edge + 1) % 3]);
         }
     }
-    glEnd();
+    gl_->glEnd();
     if (show_lines) {
         for (const cl_opengl_image_line& line : model_lines) {
             if (line.colour != current) {
-                set_gl_colour(line.colour);
+                set_gl_colour(*gl_, line.colour);
                 current = line.colour;
             }
-            glBegin(GL_LINES);
-            vertex(line.p1);
-            vertex(line.p2);
-            glEnd();
+            gl_->glBegin(GL_LINES);
+            vertex(*gl_, line.p1);
+            vertex(*gl_, line.p2);
+            gl_->glEnd();
         }
     }
-    report_drawing_error();
+    report_drawing_error(*gl_);
 }

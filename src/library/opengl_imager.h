@@ -10,6 +10,7 @@
 #include "platform/win_types.h"
 
 typedef struct osmesa_context* OSMesaContext;
+struct opengl_library;
 
 class cl_opengl_image_geometry {
 public:
@@ -124,6 +125,8 @@ private:
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ initial_bitmap_ = nullptr;
     HDC device_context_ = nullptr;
+    // The GL functions, from the first initialisation on.
+    const opengl_library* gl_ = nullptr;
     OSMesaContext rendering_context_ = nullptr;
     // What the context draws into: rows top-down, bytes blue, green, red, alpha, copied into
     // the bitmap after a render.

@@ -2,13 +2,11 @@
 // centres the geometry and frames it before every render.
 #include "library/preview_camera.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "library/opengl_imager.h"
+#include "platform/opengl_library.h"
 #include "reports/quimbelorn_app.h"
 
 namespace {
@@ -86,22 +84,23 @@ void cl_opengl_imager::fit_camera(bool recompute) {
     if (quotient > half_width / half_height) half_width = half_height * quotient;
 
     eye = fpt(-7 * size * view_direction.x, -7 * size * view_direction.y, -7 * size * view_direction.z);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(eye.x, eye.y, eye.z, 0, 0, 0, up.x, up.y, up.z);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(2 * atan2(half_width, 7 * size) * degrees_per_radian, aspect, 1.0, 1000 * size);
-    glMatrixMode(GL_MODELVIEW);
+    if (!gl_) return;
+    gl_->glMatrixMode(GL_MODELVIEW);
+    gl_->glLoadIdentity();
+    gl_->gluLookAt(eye.x, eye.y, eye.z, 0, 0, 0, up.x, up.y, up.z);
+    gl_->glMatrixMode(GL_PROJECTION);
+    gl_->glLoadIdentity();
+    gl_->gluPerspective(2 * atan2(half_width, 7 * size) * degrees_per_radian, aspect, 1.0, 1000 * size);
+    gl_->glMatrixMode(GL_MODELVIEW);
 
     GLdouble modelview[16], projection[16];
     GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
+    gl_->glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    gl_->glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    gl_->glGetIntegerv(GL_VIEWPORT, viewport);
     double* o = projected_origin;
     double* x = projected_x_point;
-    gluProject(0, 0, 0, modelview, projection, viewport, &o[0], &o[1], &o[2]);
-    gluProject(100, 0, 0, modelview, projection, viewport, &x[0], &x[1], &x[2]);
+    gl_->gluProject(0, 0, 0, modelview, projection, viewport, &o[0], &o[1], &o[2]);
+    gl_->gluProject(100, 0, 0, modelview, projection, viewport, &x[0], &x[1], &x[2]);
     x_axis_screen_angle = atan2(x[1] - o[1], x[0] - o[0]) * degrees_per_radian;
 }

@@ -21,6 +21,7 @@
 #include "platform/controls.h"
 #include "platform/cursor.h"
 #include "platform/input_script.h"
+#include "platform/opengl_library.h"
 #include "platform/processes.h"
 #include "platform/gdi.h"
 #include "platform/render_png.h"
@@ -814,6 +815,29 @@ TEST_F(library_browser, place_adjacent_and_the_vertical_modes_show_their_picture
     app.vertical_mode = 0;
     EXPECT_EQ(control_picture(mode).at(12, 12), red);
     app.vertical_mode = 2;
+}
+
+TEST_F(library_browser, without_the_opengl_libraries_a_chosen_part_is_reported_and_place_stays_off) {
+    opengl_library_names missing;
+    missing.glu = "libQuimbNoGLU.so.1";
+    set_opengl_library_names(missing);
+    struct real_names_after {
+        ~real_names_after() { set_opengl_library_names(opengl_library_names()); }
+    } restore;
+    shown_windows().clear();
+    cl_skp_lib_select_dlg* dialog = open_browser();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(show_chairs(dialog));
+    EXPECT_EQ(global("sff_skp_scomponent"), "chair_oak");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog->m_hWnd, IDC_LIB_PLACE)));
+    EXPECT_EQ(get_quimbelorn_app().preview_image, nullptr);
+    bool told = false, reported = false;
+    for (const shown_window& shown : shown_windows())
+        told |= shown.text == "Can't Create A GL Rendering Context." && shown.title == "ERROR";
+    for (const error_report& report : testkit::error_reports())
+        reported |= report.message.Find("Could not make opengl bitmap") >= 0;
+    EXPECT_TRUE(told);
+    EXPECT_TRUE(reported);
 }
 
 }  // namespace

@@ -74,6 +74,23 @@ class TestMesh < Minitest::Test
     assert_raises(ArgumentError) { @q.dll_call_add_edge(1, 2, 3) }
   end
 
+  # The OpenGL libraries come with the first preview drawn, not with the library: a
+  # session that feeds no preview, or only feeds one, never loads them.
+  def test_loading_the_library_and_feeding_a_mesh_leave_the_opengl_libraries_unloaded
+    %w[Quimbelorn QuimbelornTest].each do |extension|
+      child = <<~RUBY
+        require 'sketchup'
+        require '#{extension}'
+        q = Quimbelorn.new
+        q.dll_call_start_new_face(0)
+        3.times { |i| q.dll_call_add_vertex_full(i, 1, 0, 0, 0, 1) }
+        q.dll_call_add_face(0)
+        print File.read('/proc/self/maps').scan(/lib(?:OSMesa|GLU|LLVM)[^\s]*/).uniq.inspect
+      RUBY
+      assert_equal '[]', output_of_new_process(child), extension
+    end
+  end
+
   def test_without_an_imager_nothing_is_added_and_the_calls_succeed
     QuimbelornTest.delete_preview_imager
     @q.dll_call_start_new_face(0)
