@@ -21,6 +21,14 @@ CString folder_of(const CString& path) {
 
 CString name_of(const CString& path) { return path.Mid(path.ReverseFind('/') + 1); }
 
+unsigned long syncs_made = 0;
+
+// Whether anything is at the path: a file, a link, anything that a rename would replace.
+bool something_at(const char* path) {
+    struct stat info {};
+    return lstat(path, &info) == 0;
+}
+
 // Eight letters or digits, different in every call and every process.
 CString random_suffix() {
     static std::mt19937_64 generator{std::random_device{}() ^ (uint64_t(getpid()) << 32)};
@@ -127,15 +135,24 @@ bool file_replacement::commit() {
         return fail("cannot write", temporary_.IsEmpty() ? target_ : temporary_);
     }
     const CString& written = temporary_.IsEmpty() ? target_ : temporary_;
-    if (fflush(stream_) != 0 || (!temporary_.IsEmpty() && fsync(fileno(stream_)) != 0))
-        return fail("cannot write", written);
+    // Looked at just before the rename, not at the start: a file that another process wrote
+    // there meanwhile is replaced with the syncs as well.
+    bool replacing = !temporary_.IsEmpty() && something_at(target_);
+    if (fflush(stream_) != 0) return fail("cannot write", written);
+    if (replacing) {
+        if (fsync(fileno(stream_)) != 0) return fail("cannot write", written);
+        ++syncs_made;
+    }
     FILE* stream = stream_;
     stream_ = nullptr;
     if (fclose(stream) != 0) return fail("cannot write", written);
     if (temporary_.IsEmpty()) return true;
     if (rename(temporary_, target_) != 0) return fail("cannot rename the new file over", target_);
     temporary_.Empty();
-    sync_folder_of(target_);
+    if (replacing) {
+        sync_folder_of(target_);
+        ++syncs_made;
+    }
     return true;
 }
 
@@ -146,12 +163,18 @@ void file_replacement::abandon() {
     temporary_.Empty();
 }
 
-bool replace_file_contents(const char* path, const std::string& content, CString* error) {
+unsigned long file_replacement_syncs() { return syncs_made; }
+
+bool replace_file_contents(const char* path, const void* content, size_t size, CString* error) {
     file_replacement replacement;
-    if (replacement.begin(path)) replacement.write(content.data(), content.size());
+    if (replacement.begin(path)) replacement.write(content, size);
     bool done = replacement.commit();
     if (!done && error) *error = replacement.error();
     return done;
+}
+
+bool replace_file_contents(const char* path, const std::string& content, CString* error) {
+    return replace_file_contents(path, content.data(), content.size(), error);
 }
 
 file_update_lock::~file_update_lock() {

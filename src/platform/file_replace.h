@@ -2,8 +2,12 @@
 // unique name beside it (created exclusively, so a link planted under that name is never
 // followed), every write and the close are checked, the file and its folder are synced,
 // and only then is it renamed over the old one. A failure anywhere removes the temporary
-// file and leaves the old file whole. Files that are read, changed and written back are
-// updated under a lock, so two processes never lose each other's changes.
+// file and leaves the old file whole. Where nothing was at the target's name, the new file
+// is written, checked and renamed into place the same way but not synced: there is no old
+// content to keep whole, and a sync of a large new file costs more than its writing (a
+// loss of power can then take the new file back, never an old one). Files that are read,
+// changed and written back are updated under a lock, so two processes never lose each
+// other's changes.
 #pragma once
 
 #include <cstdio>
@@ -28,8 +32,9 @@ public:
     // Writes through the stream; false when the bytes did not all go (commit then fails
     // with the reason of this first failure).
     bool write(const void* data, size_t size);
-    // Flushes, syncs and closes the temporary file and renames it over the target; false
-    // when any step failed (or a write to the stream did), and the target is then as it was.
+    // Flushes, syncs and closes the temporary file and renames it over the target (the
+    // syncs only when a file is there to replace); false when any step failed (or a write
+    // to the stream did), and the target is then as it was.
     bool commit();
     // Closes and removes the temporary file.
     void abandon();
@@ -45,8 +50,12 @@ private:
     int write_error_ = 0;
 };
 
+// How many file and folder syncs the replacements of this process have made.
+unsigned long file_replacement_syncs();
+
 // Replaces the file's content; on failure the old file is untouched and *error (when
 // given) says why.
+bool replace_file_contents(const char* path, const void* content, size_t size, CString* error = nullptr);
 bool replace_file_contents(const char* path, const std::string& content, CString* error = nullptr);
 
 // Creates a new file under exactly this name, for writing: fails when anything (a file, a

@@ -155,3 +155,49 @@ TEST(file_replace, a_missing_folder_is_reported_and_nothing_is_left) {
     EXPECT_NE(error.Find("No such file or directory"), -1) << error.c_str();
     EXPECT_TRUE(std::filesystem::is_empty(folder.path));
 }
+
+// What is at the target's name when the replacement begins, and what another process puts
+// there before it ends.
+enum class found { nothing, file, link };
+
+struct sync_case {
+    const char* situation;
+    found before;
+    bool written_meanwhile;  // a file appears at the name between begin and commit
+    unsigned long syncs;     // of the file and its folder
+};
+
+const sync_case sync_cases[] = {
+    {"a new file", found::nothing, false, 0},
+    {"a file replaced", found::file, false, 2},
+    {"a link replaced", found::link, false, 2},
+    {"a file that another process wrote meanwhile", found::nothing, true, 2},
+};
+
+TEST(file_replace, only_a_replacement_of_something_there_syncs_the_file_and_its_folder) {
+    for (const sync_case& c : sync_cases) {
+        SCOPED_TRACE(c.situation);
+        temp_folder folder;
+        std::string path = folder / "picture.bmp";
+        std::vector<std::string> left = {"picture.bmp"};
+        if (c.before == found::file) write_text(path, "old");
+        if (c.before == found::link) {
+            write_text(folder / "other", "other");
+            ASSERT_EQ(0, symlink((folder / "other").c_str(), path.c_str()));
+            left = {"other", "picture.bmp"};
+        }
+        unsigned long syncs_before = file_replacement_syncs();
+        file_replacement replacement;
+        ASSERT_TRUE(replacement.begin(path.c_str())) << replacement.error().c_str();
+        ASSERT_TRUE(replacement.write("new", 3));
+        if (c.written_meanwhile) write_text(path, "theirs");
+        ASSERT_TRUE(replacement.commit()) << replacement.error().c_str();
+        EXPECT_EQ(c.syncs, file_replacement_syncs() - syncs_before);
+        EXPECT_EQ(read_text(path), "new");
+        EXPECT_FALSE(std::filesystem::is_symlink(path));
+        EXPECT_EQ(folder_entries(folder.path), left) << "no temporary file is left";
+        if (c.before == found::link) {
+            EXPECT_EQ(read_text(folder / "other"), "other") << "the link is not followed";
+        }
+    }
+}
