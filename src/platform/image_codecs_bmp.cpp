@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/image_kit.h"
+#include "platform/large_memory.h"
 
 namespace {
 
@@ -244,7 +245,7 @@ bool encode_bmp(const kit_bitmap& image, std::vector<uint8_t>& out, CString& err
     size_t total = offset + stride * size_t(height);
     if (total > 0xffffffffu) return fail(error, "the image is too large for a bitmap file");
     out.clear();
-    out.reserve(total);
+    reserve_in_huge_pages(out, total);
     out.push_back('B');
     out.push_back('M');
     put_u32(out, uint32_t(total));

@@ -13,6 +13,8 @@ const size_t png_deflate_ratio = 1032;
 inline int png_paeth(int left, int up, int up_left) {
     int estimate = left + up - up_left;
     int to_left = std::abs(estimate - left), to_up = std::abs(estimate - up), to_up_left = std::abs(estimate - up_left);
-    if (to_left <= to_up && to_left <= to_up_left) return left;
-    return to_up <= to_up_left ? up : up_left;
+    // Both tests and both choices are taken every time, which compilers turn into moves
+    // without jumps: on photographs the nearest one is as good as random.
+    int up_or_up_left = to_up <= to_up_left ? up : up_left;
+    return (to_left <= to_up) & (to_left <= to_up_left) ? left : up_or_up_left;
 }

@@ -14,6 +14,7 @@
 
 #include "platform/image_codecs_png.h"
 #include "platform/image_kit.h"
+#include "platform/large_memory.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ bool encode_png(const kit_bitmap& image, std::vector<uint8_t>& out, CString& err
     filtered = std::vector<uint8_t>();
 
     out.clear();
-    out.reserve(stream.size() + 2048);
+    reserve_in_huge_pages(out, stream.size() + 2048);
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     out.insert(out.end(), signature, signature + 8);
     std::vector<uint8_t> header;

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "platform/file_replace.h"
+#include "platform/large_memory.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ bool read_whole_file(const char* path, std::vector<uint8_t>& bytes, CString& err
     bool failed = false;
     try {
         struct stat status {};
-        if (fstat(fileno(file), &status) == 0 && status.st_size > 0) bytes.reserve(size_t(status.st_size));
+        if (fstat(fileno(file), &status) == 0 && status.st_size > 0)
+            reserve_in_huge_pages(bytes, size_t(status.st_size));
         uint8_t buffer[65536];
         size_t count;
         while ((count = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + count);
@@ -80,6 +82,7 @@ kit_bitmap& kit_bitmap::operator=(const kit_bitmap& other) {
     size_t bytes = other.stride_ * size_t(other.reached_rows_);
     data_ = static_cast<uint8_t*>(malloc(bytes ? bytes : 1));
     if (!data_) throw std::bad_alloc();
+    advise_huge_pages(data_, bytes);
     memcpy(data_, other.data_, bytes);
     palette = other.palette;
     take_layout(other);
@@ -127,6 +130,7 @@ bool kit_bitmap::create(int width, int height, int bit_count, bool bottom_up) {
         clear();
         return false;
     }
+    advise_huge_pages(data_, size_t(height) * stride_);
     reached_rows_ = height;
     if (bottom_up) {
         pitch_ = -pitch_;
@@ -156,6 +160,7 @@ uint8_t* kit_bitmap::reach_row(int y) {
         wanted = std::min<int64_t>(wanted, height_);
         auto* grown = static_cast<uint8_t*>(realloc(data_, size_t(wanted) * stride_));
         if (!grown) return nullptr;
+        advise_huge_pages(grown, size_t(wanted) * stride_);
         memset(grown + size_t(reached_rows_) * stride_, 0, size_t(wanted - reached_rows_) * stride_);
         data_ = grown;
         reached_rows_ = int(wanted);
@@ -357,5 +362,5 @@ bool kit_save_file(const char* path, int type, const kit_bitmap& image, CString&
     std::vector<uint8_t> bytes;
     if (!kit_encode(image, type, bytes, error)) return false;
     // A failed save leaves an image that was there before as it was.
-    return replace_file_contents(path, std::string(bytes.begin(), bytes.end()), &error);
+    return replace_file_contents(path, bytes.data(), bytes.size(), &error);
 }
