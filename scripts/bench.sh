@@ -35,17 +35,20 @@ microseconds_of() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# One benchmark: section, name, our command, the peer's command.
+# One benchmark: section, name, our command, the peer's command, and the files the two
+# write, removed before every run of either (so each writes a new file), when given.
 compare() {
-  local section=$1 name=$2 ours=$3 peer=$4 i
+  local section=$1 name=$2 ours=$3 peer=$4 outputs=${5:-} i
   local ours_times=() peer_times=()
+  # shellcheck disable=SC2086
+  run() { [ -z "$outputs" ] || rm -f $outputs; microseconds_of "$1"; }
   for ((i = 0; i < runs; i++)); do
     if ((i % 2)); then
-      peer_times+=("$(microseconds_of "$peer")")
-      ours_times+=("$(microseconds_of "$ours")")
+      peer_times+=("$(run "$peer")")
+      ours_times+=("$(run "$ours")")
     else
-      ours_times+=("$(microseconds_of "$ours")")
-      peer_times+=("$(microseconds_of "$peer")")
+      ours_times+=("$(run "$ours")")
+      peer_times+=("$(run "$peer")")
     fi
   done
   local a b
@@ -58,7 +61,11 @@ compare() {
 # The image operations on a 12-megapixel photo-like picture (4000 x 3000) with a white
 # border, and on the same picture framed in the key colour for cutting out. ImageMagick
 # does the same work: PNG at zlib level 3 with adaptive filters (our level), JPEG at
-# quality 90 with 2 x 2 chroma sampling, TIFF with deflate, BMP at 24 bits.
+# quality 90 with 2 x 2 chroma sampling, standard Huffman tables and the exact integer DCT
+# (our settings: the two files are the same byte for byte; ImageMagick's own default
+# optimises the Huffman tables), TIFF with deflate, BMP at 24 bits. Every result is a new
+# file, except in the last row, where ours replaces the file of the run before (and so
+# syncs it first) while ImageMagick writes over it.
 section_images() {
   command -v convert >/dev/null || { echo "bench: ImageMagick is not installed" >&2; return 1; }
   build image_tool
@@ -66,16 +73,20 @@ section_images() {
   "$tool" photo "$in" 4000 3000
   "$tool" keyed "$keyed" 4000 3000
   compare images "get_image_size / identify" "$tool size $in" "identify -format %w,%h,%@ $in"
-  compare images "trim_image" "$tool trim $in $work/a.png" "convert $in -trim +repage -quality 35 $work/b.png"
+  local png="$work/a.png $work/b.png"
+  compare images "trim_image" "$tool trim $in $work/a.png" "convert $in -trim +repage -quality 35 $work/b.png" "$png"
   compare images "make_alpha (key colour)" "$tool alpha $in $work/a.png" \
-    "convert $in -transparent blue -quality 35 $work/b.png"
+    "convert $in -transparent blue -quality 35 $work/b.png" "$png"
   compare images "make_alpha with crop" "$tool alpha $keyed $work/a.png crop" \
-    "convert $keyed -transparent blue -trim +repage -quality 35 $work/b.png"
-  compare images "to PNG" "$tool convert $in $work/a.png" "convert $in -quality 35 $work/b.png"
+    "convert $keyed -transparent blue -trim +repage -quality 35 $work/b.png" "$png"
+  compare images "to PNG" "$tool convert $in $work/a.png" "convert $in -quality 35 $work/b.png" "$png"
   compare images "to JPEG" "$tool convert $in $work/a.jpg" \
-    "convert $in -quality 90 -sampling-factor 2x2,1x1,1x1 $work/b.jpg"
-  compare images "to TIFF" "$tool convert $in $work/a.tif" "convert $in -compress zip $work/b.tif"
-  compare images "to BMP" "$tool convert $in $work/a.bmp" "convert $in BMP3:$work/b.bmp"
+    "convert $in -quality 90 -sampling-factor 2x2,1x1,1x1 -define jpeg:optimize-coding=false \
+-define jpeg:dct-method=islow $work/b.jpg" "$work/a.jpg $work/b.jpg"
+  compare images "to TIFF" "$tool convert $in $work/a.tif" "convert $in -compress zip $work/b.tif" \
+    "$work/a.tif $work/b.tif"
+  compare images "to BMP" "$tool convert $in $work/a.bmp" "convert $in BMP3:$work/b.bmp" "$work/a.bmp $work/b.bmp"
+  compare images "to BMP over an old file" "$tool convert $in $work/a.bmp" "convert $in BMP3:$work/b.bmp"
 }
 
 for section in "${sections[@]}"; do

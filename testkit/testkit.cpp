@@ -25,6 +25,12 @@ std::vector<CString>& debug_lines() {
     return lines;
 }
 
+bool has_debug_line(const char* text) {
+    for (const CString& line : debug_lines())
+        if (line.Find(text) >= 0) return true;
+    return false;
+}
+
 std::vector<error_report>& error_reports() {
     static std::vector<error_report> reports;
     return reports;

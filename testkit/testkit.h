@@ -14,6 +14,8 @@ namespace testkit {
 // Starts capturing the debugger output and the error reports (idempotent).
 void install_capture();
 std::vector<CString>& debug_lines();
+// Whether a captured debugger line holds the text.
+bool has_debug_line(const char* text);
 std::vector<error_report>& error_reports();
 void clear_captures();
 // What the captured error display answers (true: shown).

@@ -37,6 +37,58 @@ struct content_box {
     int max_y = 0;
 };
 
+// The box around every pixel that passes the test, the same as testing every pixel but
+// found from the edges inwards: whole rows from the top and from the bottom up to the
+// first that holds such a pixel, then in each row between them only the columns outside
+// the box found so far, from either side. For a picture on a plain border that is the
+// border and little more.
+template <class Test>
+content_box find_content_box(int width, int height, Test passes) {
+    content_box box(width, height);
+    auto row_passes = [&](int y) {
+        for (int x = 0; x < width; ++x)
+            if (passes(x, y)) return true;
+        return false;
+    };
+    int top = 0;
+    while (top < height && !row_passes(top)) ++top;
+    if (top == height) return box;
+    int bottom = height - 1;
+    while (!row_passes(bottom)) --bottom;
+    int left = width;
+    int right = -1;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = 0; x < left; ++x)
+            if (passes(x, y)) {
+                left = x;
+                break;
+            }
+        for (int x = width - 1; x > right; --x)
+            if (passes(x, y)) {
+                right = x;
+                break;
+            }
+    }
+    box.add(left, top);
+    box.add(right, bottom);
+    return box;
+}
+
+// At 24 and 32 bits the pixels are read straight from the rows: white is 255 in each of
+// blue, green and red, whatever the alpha.
+content_box non_white_box(cl_fast_image& image) {
+    int width = image.GetWidth(), height = image.GetHeight();
+    if (image.GetBPP() < 24)
+        return find_content_box(width, height, [&](int x, int y) { return image.get_pixel(x, y) != white; });
+    const uint8_t* bits = image.GetBits();
+    const ptrdiff_t pitch = image.GetPitch();
+    const int bytes_per_pixel = image.GetBPP() / 8;
+    return find_content_box(width, height, [&](int x, int y) {
+        const uint8_t* p = bits + y * pitch + x * bytes_per_pixel;
+        return (p[0] & p[1] & p[2]) != 0xff;
+    });
+}
+
 // Loads an image for the alpha and levelling operations.
 bool load_source(cl_fast_image& image, const char* path) {
     if (image.load(path) >= 0 && image.GetWidth() > 0) return true;
@@ -181,10 +233,7 @@ bool get_image_size(const char* path, image_size_result& result) {
     if (!load_measured(image, path)) return false;
     int width = image.GetWidth();
     int height = image.GetHeight();
-    content_box box(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (image.get_pixel(x, y) != white) box.add(x, y);
+    content_box box = non_white_box(image);
     TRACE(TRACE_INFO, "SIZE: %d, %d MIN: %d, %d MAX: %d, %d", width, height, box.min_x, box.min_y, box.max_x, box.max_y);
     result = image_size_result{width, height, box.min_x, box.min_y, box.max_x, box.max_y};
     return true;
@@ -238,9 +287,8 @@ bool trim_alpha(const char* source_path, const char* destination) {
     if (!load_source(source, source_path)) return false;
     content_box box(source.GetWidth(), source.GetHeight());
     if (source.GetBPP() == 32)
-        for (int y = 0; y < source.GetHeight(); ++y)
-            for (int x = 0; x < source.GetWidth(); ++x)
-                if (source.get_alpha(x, y) == 0) box.add(x, y);
+        box = find_content_box(source.GetWidth(), source.GetHeight(),
+                               [&](int x, int y) { return source.get_alpha(x, y) == 0; });
     cl_fast_image output;
     create_alpha_image(output, box.width(), box.height());
     for (int y = box.min_y; y <= box.max_y; ++y)
@@ -254,17 +302,14 @@ bool make_alpha(const char* source_path, const char* destination, bool crop, COL
     if (!load_source(source, source_path)) return false;
     int width = source.GetWidth();
     int height = source.GetHeight();
-    content_box box(width, height);
     cl_fast_image output;
-    if (!crop) create_alpha_image(output, width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            COLORREF colour = source.get_pixel(x, y);
-            if (colour != key) box.add(x, y);
-            if (!crop) write_alpha_pixel(output, x, y, colour, key);
-        }
-    }
-    if (crop) {
+    if (!crop) {
+        create_alpha_image(output, width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) write_alpha_pixel(output, x, y, source.get_pixel(x, y), key);
+    } else {
+        content_box box =
+            find_content_box(width, height, [&](int x, int y) { return source.get_pixel(x, y) != key; });
         create_alpha_image(output, box.width(), box.height());
         for (int y = box.min_y; y <= box.max_y; ++y)
             for (int x = box.min_x; x <= box.max_x; ++x)
@@ -283,17 +328,15 @@ bool make_alpha2(const char* first_path, const char* second_path, const char* de
         TRACE(TRACE_ERROR, "Cannot create alpha image. Input images are not the same size");
         return false;
     }
-    content_box box(width, height);
     cl_fast_image output;
-    if (!crop) create_alpha_image(output, width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            COLORREF a = first.get_pixel(x, y);
-            if (a != key) box.add(x, y);
-            if (!crop) write_alpha2_pixel(output, x, y, a, second.get_pixel(x, y), key);
-        }
-    }
-    if (crop) {
+    if (!crop) {
+        create_alpha_image(output, width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                write_alpha2_pixel(output, x, y, first.get_pixel(x, y), second.get_pixel(x, y), key);
+    } else {
+        content_box box =
+            find_content_box(width, height, [&](int x, int y) { return first.get_pixel(x, y) != key; });
         create_alpha_image(output, box.width(), box.height());
         for (int y = box.min_y; y <= box.max_y; ++y)
             for (int x = box.min_x; x <= box.max_x; ++x)
@@ -364,10 +407,7 @@ bool make_tileable(const char* source_path, const char* destination, const char*
 bool trim_image(const char* source_path, const char* destination) {
     cl_fast_image source;
     if (!load_measured(source, source_path)) return false;
-    content_box box(source.GetWidth(), source.GetHeight());
-    for (int y = 0; y < source.GetHeight(); ++y)
-        for (int x = 0; x < source.GetWidth(); ++x)
-            if (source.get_pixel(x, y) != white) box.add(x, y);
+    content_box box = non_white_box(source);
     cl_fast_image output;
     output.create(box.width(), box.height(), source.GetBPP());
     for (int y = box.min_y; y <= box.max_y; ++y)

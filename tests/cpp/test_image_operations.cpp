@@ -85,6 +85,46 @@ TEST_F(ImageOperations, ImageSizeAndData) {
     expect_error("Could not load image: " + path("missing.png"));
 }
 
+// Pictures on white whose box sides come from different rows, or lie at the edges.
+struct content_case {
+    const char* name;
+    int width, height;
+    std::vector<std::pair<int, int>> marks;  // the pixels that are not white
+    int min_x, min_y, max_x, max_y;
+};
+
+const content_case content_cases[] = {
+    {"one pixel in the first corner", 6, 5, {{0, 0}}, 0, 0, 0, 0},
+    {"one pixel in the last corner", 6, 5, {{5, 4}}, 5, 4, 5, 4},
+    {"a middle row only", 6, 5, {{2, 2}, {3, 2}}, 2, 2, 3, 2},
+    {"leftmost and rightmost in rows between the top and bottom", 7, 6, {{3, 1}, {0, 3}, {6, 2}, {4, 4}}, 0, 1, 6, 4},
+    {"a later row reaching further out than the first", 8, 6, {{3, 1}, {4, 2}, {1, 3}, {7, 4}}, 1, 1, 7, 4},
+    {"a whole column", 5, 4, {{2, 0}, {2, 1}, {2, 2}, {2, 3}}, 2, 0, 2, 3},
+    {"a single non-white pixel picture", 1, 1, {{0, 0}}, 0, 0, 0, 0},
+};
+
+TEST_F(ImageOperations, ImageSizeFindsTheBoxAroundEveryNonWhitePixel) {
+    for (const content_case& c : content_cases) {
+        SCOPED_TRACE(c.name);
+        kit_bitmap picture = make_bitmap(c.width, c.height, [&c](int x, int y) {
+            for (auto [mark_x, mark_y] : c.marks)
+                if (mark_x == x && mark_y == y) return RGB(255, 255, 254);  // one step from white
+            return white;
+        });
+        image_size_result size;
+        ASSERT_TRUE(get_image_size(put("marks.png", picture).c_str(), size));
+        EXPECT_EQ(c.min_x, size.min_x);
+        EXPECT_EQ(c.min_y, size.min_y);
+        EXPECT_EQ(c.max_x, size.max_x);
+        EXPECT_EQ(c.max_y, size.max_y);
+        std::string out = path("marks_trimmed.png");
+        ASSERT_TRUE(trim_image(path("marks.png").c_str(), out.c_str()));
+        kit_bitmap trimmed = load_bitmap(out);
+        EXPECT_EQ(c.max_x - c.min_x + 1, trimmed.width());
+        EXPECT_EQ(c.max_y - c.min_y + 1, trimmed.height());
+    }
+}
+
 TEST_F(ImageOperations, TrimImageCutsTheWhiteBorder) {
     std::string out = path("trimmed.png");
     ASSERT_TRUE(trim_image(put("dots.png", two_dots()).c_str(), out.c_str()));

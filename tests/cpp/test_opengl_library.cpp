@@ -23,12 +23,6 @@ bool process_has_mapped(const char* library) {
     return false;
 }
 
-bool debug_line_contains(const char* text) {
-    for (const CString& line : testkit::debug_lines())
-        if (line.Find(text) >= 0) return true;
-    return false;
-}
-
 // The names back to the real libraries whatever a test set.
 class OpenglLibrary : public ::testing::Test {
 protected:
@@ -96,7 +90,7 @@ TEST_F(OpenglLibrary, without_the_libraries_the_imager_fails_with_its_context_me
     ASSERT_EQ(1u, shown_windows().size());
     EXPECT_STREQ("Can't Create A GL Rendering Context.", shown_windows()[0].text.c_str());
     EXPECT_STREQ("ERROR", shown_windows()[0].title.c_str());
-    EXPECT_TRUE(debug_line_contains("OpenGL is not available: cannot load libQuimbNoMesa.so.8"));
+    EXPECT_TRUE(testkit::has_debug_line("OpenGL is not available: cannot load libQuimbNoMesa.so.8"));
 
     // What the browser and the preview window do next neither draws nor crashes.
     const fpt corners[3] = {fpt(0, 0, 0), fpt(1, 0, 0), fpt(0, 1, 0)};
