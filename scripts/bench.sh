@@ -4,7 +4,8 @@
 # in paired runs (turn about which goes first) and prints one table of the median times
 # and their ratio (ours / peer; below 1 is faster).
 #   bash scripts/bench.sh [paired runs, default 5] [section ...]
-# Sections, one per area: images (the image operations against ImageMagick).
+# Sections, one per area: images (the image operations against ImageMagick), display
+# (the windows on an X server of its own, Xvfb: no peer, its own table of medians).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh >/dev/null
@@ -19,6 +20,8 @@ build() { cmake --build "$build_dir" -j"$(nproc)" --target "$@" >/dev/null; }
 work=$(mktemp -d /tmp/quimbelorn-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 rows=()
+# Tables of sections that have no peer, printed after the main one.
+tables=()
 
 # Microseconds one command takes as a whole process; the command's words are split.
 microseconds_of() {
@@ -89,13 +92,37 @@ section_images() {
   compare images "to BMP over an old file" "$tool convert $in $work/a.bmp" "convert $in BMP3:$work/b.bmp"
 }
 
+# The windows as a person sees them, on an X server started for the section: a click on
+# the demo's setup dialog until the screen shows it, and opening a dialog of 100 controls
+# until it is mapped and painted. No other program does the same, so there is no peer.
+section_display() {
+  build bench_display
+  local display_file="$work/display" xvfb
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.1
+  done
+  [ -s "$display_file" ] || { echo "bench: the X server did not start" >&2; kill "$xvfb"; return 1; }
+  tables+=("$(DISPLAY=":$(head -n1 "$display_file")" "$build_dir/bench_display" $((runs * 10 + 1)) examples)")
+  kill "$xvfb"
+}
+
 for section in "${sections[@]}"; do
   declare -F "section_$section" >/dev/null || { echo "bench: no section $section" >&2; exit 2; }
   "section_$section"
 done
 
 echo "$(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), \
-$(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo); medians of $runs paired runs"
-echo "| area     | benchmark                          |  ours (s) |  peer (s) | ratio |"
-echo "|----------|------------------------------------|-----------|-----------|-------|"
-printf '%s\n' "${rows[@]}"
+$(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo)"
+if [ ${#rows[@]} -gt 0 ]; then
+  echo "Medians of $runs paired runs:"
+  echo "| area     | benchmark                          |  ours (s) |  peer (s) | ratio |"
+  echo "|----------|------------------------------------|-----------|-----------|-------|"
+  printf '%s\n' "${rows[@]}"
+fi
+for table in "${tables[@]}"; do
+  echo
+  echo "$table"
+done

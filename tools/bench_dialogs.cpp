@@ -16,24 +16,9 @@
 #include "dialog/dcl_loader.h"
 #include "dialog/dialog_layout.h"
 #include "dialog/dynamic_dialog.h"
+#include "generated_dialog.h"
 
 namespace {
-
-// Rows of three controls: an edit box, a check box and a combo box, each bound to a variable.
-CString generated_definition(const CString& name, int controls) {
-    CString text = name + " : dialog {\n label = \"Generated\";\n column {\n";
-    for (int i = 0; i < controls; i += 3) {
-        text += " row {\n";
-        text += format_text("  edit_box { label = \"Edit %d\"; global = \"squimb_bench_%d\"; }\n", i, i);
-        if (i + 1 < controls)
-            text += format_text("  check_box { label = \"Check\"; global = \"bquimb_bench_%d\"; }\n", i);
-        if (i + 2 < controls)
-            text += format_text(
-                "  combo_box { global = \"iquimb_bench_%d\"; value_table \"a\" = 1; value_table \"b\" = 2; }\n", i);
-        text += " }\n";
-    }
-    return text + " }\n}\n";
-}
 
 // Adds the stage's time to the total.
 void timed(double& total_ms, const std::function<void()>& stage) {
