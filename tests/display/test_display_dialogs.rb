@@ -1,7 +1,8 @@
 # Dialogs a person sees and answers on the test run's X server: what the screen shows is
 # the renderer's pixels; a modeless dialog runs its procedures on a click while the
-# script sleeps and leaves the screen when closed; a modal dialog waits for the person,
-# whose typed letters (German ones too) and ticks reach the bound variables.
+# script sleeps and leaves the screen when closed; a combo box drops its list over the
+# dialog and a click there chooses; a modal dialog waits for the person, whose typed
+# letters (German ones too) and ticks reach the bound variables.
 if ENV['QUIMBELORN_TEST_DISPLAY']
   ENV['DISPLAY'] = ENV['QUIMBELORN_TEST_DISPLAY']
 else
@@ -34,6 +35,8 @@ class DisplayDialogsTest < Minitest::Test
   end
 
   def teardown
+    # Dialogs open at the same place: one left open would lie over the next test's.
+    %w[quimb_live quimb_demo_palette].each { |name| @q.dll_call_unload_dialog(name) } if @q
     @people&.each do |pid|
       Process.kill('TERM', pid)
       Process.wait(pid)
@@ -119,6 +122,44 @@ class DisplayDialogsTest < Minitest::Test
       assert wait_until { !@q.dll_call_is_dialog_up('quimb_live') }, "#{how} closes the palette"
       assert wait_until { visible_window('Live palette').nil? }, "closed by #{how}, the palette leaves the screen"
     end
+  end
+
+  # The top-level X windows, the topmost first, with their place on the screen.
+  def screen_windows
+    IO.popen(%w[xwininfo -root -children], err: File::NULL, &:read).lines.filter_map do |line|
+      next unless (m = line.match(/^\s+(0x\h+) .*?(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$/))
+
+      { id: m[1], width: m[2].to_i, height: m[3].to_i, x: m[4].to_i, y: m[5].to_i }
+    end
+  end
+
+  def shown_pop_up?(id)
+    facts = IO.popen(['xwininfo', '-id', id], err: File::NULL, &:read)
+    facts.include?('Map State: IsViewable') && facts.include?('Override Redirect State: yes')
+  end
+
+  def test_a_combo_boxs_drop_down_opens_over_the_dialog_and_a_click_chooses_an_entry
+    title = 'Quimbelorn Palette'
+    assert_equal 0, @q.dll_call_load_dialog('quimb_demo_palette')
+    palette = wait_until { visible_window(title) }
+    refute_nil palette, 'the palette is on the screen'
+    x, y = QuimbelornTest.control_screen_centre('quimb_demo_palette', 'layer')
+    person(title, ["xdotool mousemove --sync #{x} #{y} click 1"])
+    # The list of Walls, Doors and Windows, below the field and above the dialog.
+    list = wait_until do
+      screen_windows.find { |w| w[:y] > y && w[:x] <= x && x < w[:x] + w[:width] && shown_pop_up?(w[:id]) }
+    end
+    refute_nil list, 'the drop-down list is on the screen below the field'
+    order = screen_windows.map { |w| w[:id].hex }
+    assert_operator order.index(list[:id].hex), :<, order.index(palette.to_i), 'the list lies over the dialog'
+
+    # The entries are sorted: Doors comes first, a few pixels below the list's top.
+    assert system('xdotool', 'mousemove', '--sync', (list[:x] + list[:width] / 3).to_s, (list[:y] + 5).to_s,
+                  'click', '1'), 'xdotool clicks the first entry'
+    assert wait_until { QuimbelornTest.control_text('quimb_demo_palette', 'layer') == 'Doors' }, 'Doors is chosen'
+    assert wait_until { !shown_pop_up?(list[:id]) }, 'the list leaves the screen'
+    assert wait_until { QuimbScripts.calls.any? { |call| call.first == 'rb_demo_layer' } },
+           "the combo box's procedure ran"
   end
 
   def test_a_modal_dialog_waits_for_the_person_and_keeps_what_they_typed_and_ticked
