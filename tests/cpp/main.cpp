@@ -10,19 +10,10 @@
 #include "child_process.h"
 #include "platform/input_script.h"
 #include "ruby_test_support.h"
+#include "temp_folder.h"
 #include "testkit.h"
 
 namespace {
-
-// Tests run side by side as separate processes; each gets its own temporary folder so
-// that files written there by one test are never read or truncated by another.
-std::string private_temporary_parent() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/quimbelorn-test-XXXXXX";
-    if (!mkdtemp(pattern.data())) return {};
-    setenv("TMPDIR", pattern.c_str(), 1);
-    return pattern;
-}
 
 // An input step that found nothing to act on fails the test that queued it, also when the
 // code it ran under caught what the step threw.
@@ -41,7 +32,11 @@ int main(int argc, char** argv) {
     if (role_status >= 0) return role_status;
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new input_step_check);
-    const std::string temporary = private_temporary_parent();
+    const std::string temporary = use_private_test_folders();
+    if (temporary.empty()) {
+        perror("cpp_tests: the private folders of this run cannot be made");
+        return 1;
+    }
     RUBY_INIT_STACK;
     ruby_init();
     // Option processing loads the interpreter's prelude and its built-in Ruby methods.
@@ -62,6 +57,6 @@ int main(int argc, char** argv) {
     int result = RUN_ALL_TESTS();
     ruby_cleanup(0);
     std::error_code ignored;
-    if (!temporary.empty()) std::filesystem::remove_all(temporary, ignored);
+    std::filesystem::remove_all(temporary, ignored);
     return result;
 }

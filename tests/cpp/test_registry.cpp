@@ -146,14 +146,18 @@ TEST(registry, a_failed_write_leaves_the_old_file_and_value) {
     EXPECT_STREQ("gone", GetProfileString("Globals", "snew", "gone"));
 }
 
-TEST(registry, a_read_only_folder_keeps_the_old_file) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+// A database open for writing goes on taking changes whatever its folder's mode, so the
+// database itself is made read-only, and opened again.
+TEST(registry, a_read_only_database_refuses_writes_and_keeps_its_values) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only files";
     temp_registry registry;
     ASSERT_TRUE(WriteProfileInt("Globals", "ikeep", 1));
-    chmod(registry.folder.c_str(), 0500);
+    chmod(registry.user_file().c_str(), 0400);
+    registry.reload();
+    testkit::clear_captures();
     EXPECT_FALSE(WriteProfileInt("Globals", "ikeep", 2));
-    chmod(registry.folder.c_str(), 0700);
     EXPECT_EQ(1, GetProfileInt("Globals", "ikeep", 0));
+    EXPECT_TRUE(testkit::error_reports().empty());
 }
 
 TEST(registry, a_damaged_database_is_reported_once_and_never_replaced) {

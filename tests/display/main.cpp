@@ -2,7 +2,12 @@
 // display scripts/test.sh names in QUIMBELORN_TEST_DISPLAY. Without one they are skipped.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "temp_folder.h"
 
 namespace {
 
@@ -20,5 +25,13 @@ int main(int argc, char** argv) {
     if (const char* display = getenv("QUIMBELORN_TEST_DISPLAY")) setenv("DISPLAY", display, 1);
     unsetenv("QUIMBELORN_HEADLESS");
     ::testing::AddGlobalTestEnvironment(new x_server);
-    return RUN_ALL_TESTS();
+    const std::string temporary = use_private_test_folders();
+    if (temporary.empty()) {
+        perror("display_tests: the private folders of this run cannot be made");
+        return 1;
+    }
+    int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(temporary, ignored);
+    return result;
 }
