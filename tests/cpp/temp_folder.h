@@ -51,10 +51,11 @@ inline std::string read_text(const std::string& path) {
 
 // Tests run side by side as separate processes. Each gets a temporary folder of its own
 // (TMPDIR), so that files written there by one test are never read or truncated by
-// another, and inside it the user's home and, unless the run names one, the registry's
-// folder: nothing a test writes reaches this machine's user or its machine-wide hive,
-// and nothing they hold changes a result. Processes a test starts inherit them. Gives
-// the folder, to be removed at the end, or "" when it cannot be made.
+// another, and inside it the user's home with its caches (Mesa finds the home of the
+// account, not $HOME, unless XDG_CACHE_HOME is set) and, unless the run names one, the
+// registry's folder: nothing a test writes reaches this machine's user or its
+// machine-wide hive, and nothing they hold changes a result. Processes a test starts
+// inherit them. Gives the folder, to be removed at the end, or "" when it cannot be made.
 inline std::string use_private_test_folders() {
     const char* base = getenv("TMPDIR");
     std::string folder = std::string(base && *base ? base : "/tmp") + "/quimbelorn-test-XXXXXX";
@@ -63,6 +64,7 @@ inline std::string use_private_test_folders() {
     if (mkdir(home.c_str(), 0700) != 0) return {};
     setenv("TMPDIR", folder.c_str(), 1);
     use_as_home(home);
+    setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
     setenv("QUIMBELORN_REGISTRY_DIR", (folder + "/registry").c_str(), 0);
     return folder;
 }

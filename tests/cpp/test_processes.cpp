@@ -65,9 +65,8 @@ TEST(CommandLines, SplitWithWindowsQuotingRules) {
 }
 
 TEST_F(Processes, RunWaitsForTheProgram) {
-    char folder[] = "/tmp/quimbelorn-run-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    CString marker = CString(folder) + "/done";
+    temp_folder folder;
+    CString marker = (folder / "done").c_str();
     EXPECT_TRUE(run_process(format_text("sh -c \"echo ok > '%s'\"", marker.c_str()), "write marker", false, true, true));
     struct stat info {};
     EXPECT_EQ(stat(marker, &info), 0);
@@ -100,9 +99,11 @@ TEST_F(Processes, LaunchOpensExistingFilesOnly) {
     EXPECT_EQ(testkit::error_reports()[0].message, "Report does not exist: /no/such/file.txt");
     EXPECT_TRUE(opener.opened.empty());
 
-    std::ofstream("/tmp/quimbelorn-launch.txt") << "x";
-    EXPECT_TRUE(launch_file("/tmp/quimbelorn-launch.txt", "Report"));
-    EXPECT_EQ(opener.opened, std::vector<CString>{"/tmp/quimbelorn-launch.txt"});
+    temp_folder folder;
+    const CString report = (folder / "launch.txt").c_str();
+    write_text(report.str(), "x");
+    EXPECT_TRUE(launch_file(report, "Report"));
+    EXPECT_EQ(opener.opened, std::vector<CString>{report});
 }
 
 TEST_F(Processes, WebAddresses) {

@@ -7,6 +7,7 @@
 #include "core/error_report.h"
 #include "core/trace.h"
 #include "ruby_test_support.h"
+#include "temp_folder.h"
 #include "testkit.h"
 
 namespace {
@@ -169,8 +170,8 @@ TEST_F(Tracing, FatalErrorCarriesItsMessage) {
 }
 
 TEST_F(Tracing, LogFileHeaderAndLines) {
-    char folder[] = "/tmp/quimbelorn-log-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    temp_folder data_home;
+    const char* folder = data_home.path.c_str();
     setenv("XDG_DATA_HOME", folder, 1);
     ruby_eval("Sketchup.version = '8.0.2'; Sketchup.active_model = Sketchup::Model.new('/models/house.skp')");
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "bridge/ruby_protect.h"
@@ -200,8 +201,16 @@ void fuzz_registry_text(const uint8_t* data, size_t size) {
 void make_folders() {
     const char* base = getenv("TMPDIR");
     std::string folder = std::string(base && *base ? base : "/tmp") + "/quimbelorn-fuzz-XXXXXX";
-    if (!mkdtemp(folder.data())) folder = "/tmp";
+    const bool made = mkdtemp(folder.data()) != nullptr;
+    if (!made) folder = "/tmp";
     scratch_folder() = folder;
+    // Removed when the run ends (registered after the name is stored, so the name is
+    // still there); a crash leaves what the input made behind.
+    if (made)
+        atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(scratch_folder(), ignored);
+        });
     setenv("HOME", folder.c_str(), 1);
     setenv("TMPDIR", folder.c_str(), 1);
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"}) unsetenv(name);

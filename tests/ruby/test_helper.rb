@@ -5,14 +5,16 @@ require 'fileutils'
 require 'rbconfig'
 
 # Test files run side by side; each gets its own temporary folder, and inside it the
-# user's home and, unless the file or the run names one, the registry's folder: nothing
-# a test writes reaches this machine's user or its machine-wide hive, and nothing they
-# hold changes a result. Processes a test starts inherit them.
+# user's home with its caches (Mesa finds the home of the account, not $HOME, unless
+# XDG_CACHE_HOME is set) and, unless the file or the run names one, the registry's
+# folder: nothing a test writes reaches this machine's user or its machine-wide hive,
+# and nothing they hold changes a result. Processes a test starts inherit them.
 ENV['TMPDIR'] = Dir.mktmpdir('quimbelorn-test')
 temporary_parent = ENV['TMPDIR']
 ENV['HOME'] = File.join(temporary_parent, 'home')
 Dir.mkdir(ENV['HOME'], 0o700)
 %w[XDG_CONFIG_HOME XDG_DATA_HOME XDG_DOCUMENTS_DIR].each { |name| ENV.delete(name) }
+ENV['XDG_CACHE_HOME'] = File.join(ENV['HOME'], '.cache')
 ENV['QUIMBELORN_REGISTRY_DIR'] ||= File.join(temporary_parent, 'registry')
 Minitest.after_run { FileUtils.rm_rf(temporary_parent) }
 require 'sketchup'
