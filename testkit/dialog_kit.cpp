@@ -109,6 +109,16 @@ VALUE control_screen_centre(VALUE, VALUE name, VALUE sid) {
     return rb_ary_new_from_args(2, INT2NUM((r.left + r.right) / 2), INT2NUM((r.top + r.bottom) / 2));
 }
 
+// A control's rectangle in its dialog's client coordinates, as [left, top, right, bottom].
+VALUE control_client_rect(VALUE, VALUE name, VALUE sid) {
+    cl_dynamic_dialog* dialog = cl_dynamic_dialog::find_open(text_of(name));
+    cl_dialog_item* item = dialog ? dialog->get_control(text_of(sid)) : nullptr;
+    RECT r;
+    if (!item || !item->m_hWnd || !GetWindowRect(item->m_hWnd, &r)) return Qnil;
+    MapWindowPoints(nullptr, dialog->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+    return rb_ary_new_from_args(4, INT2NUM(r.left), INT2NUM(r.top), INT2NUM(r.right), INT2NUM(r.bottom));
+}
+
 }  // namespace
 
 namespace testkit {
@@ -125,6 +135,7 @@ void define_dialog_hooks(VALUE kit) {
     rb_define_module_function(kit, "dialog_handle", RUBY_METHOD_FUNC(dialog_handle), 1);
     rb_define_module_function(kit, "control_text", RUBY_METHOD_FUNC(control_text), 2);
     rb_define_module_function(kit, "control_screen_centre", RUBY_METHOD_FUNC(control_screen_centre), 2);
+    rb_define_module_function(kit, "control_client_rect", RUBY_METHOD_FUNC(control_client_rect), 2);
 }
 
 }  // namespace testkit

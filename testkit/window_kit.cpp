@@ -52,6 +52,44 @@ VALUE script_type_keys(VALUE, VALUE title, VALUE text) {
     return Qnil;
 }
 
+// A pointer sequence on the window: steps [:move, x, y], [:press, x, y], [:release, x, y]
+// and [:click, x, y] (a fourth :right or :middle names the button), at points of its client
+// area, and [:wait, milliseconds] on the clock.
+VALUE script_pointer(VALUE, VALUE title, VALUE list) {
+    Check_Type(list, T_ARRAY);
+    std::vector<pointer_step> steps;
+    for (long i = 0; i < RARRAY_LEN(list); ++i) {
+        VALUE entry = rb_ary_entry(list, i);
+        Check_Type(entry, T_ARRAY);
+        long length = RARRAY_LEN(entry);
+        if (length < 2) rb_raise(rb_eArgError, "a pointer step needs an action and its values");
+        CString action = text_of(rb_ary_entry(entry, 0));
+        pointer_step step;
+        if (action == "wait") {
+            step.what = pointer_step::act::wait;
+            step.milliseconds = NUM2UINT(rb_ary_entry(entry, 1));
+        } else {
+            static const std::pair<const char*, pointer_step::act> actions[] = {
+                {"move", pointer_step::act::move},
+                {"press", pointer_step::act::press},
+                {"release", pointer_step::act::release},
+                {"click", pointer_step::act::click}};
+            bool known = false;
+            for (const auto& a : actions)
+                if (action == a.first) step.what = a.second, known = true;
+            if (!known || length < 3) rb_raise(rb_eArgError, "unknown pointer step: %s", action.c_str());
+            step.at = POINT{NUM2INT(rb_ary_entry(entry, 1)), NUM2INT(rb_ary_entry(entry, 2))};
+            CString button = length > 3 ? text_of(rb_ary_entry(entry, 3)) : CString("left");
+            step.button = button == "right" ? pointer_button::right : button == "middle" ? pointer_button::middle
+                                                                                          : pointer_button::left;
+        }
+        steps.push_back(step);
+    }
+    add_input_step(text_of(title), [steps](HWND w) { user_pointer_sequence(w, steps); },
+                   format_text("a pointer sequence of %d steps", int(steps.size())));
+    return Qnil;
+}
+
 // What input steps could not find, since the last call (which empties the list).
 VALUE take_step_failures(VALUE) {
     VALUE list = rb_ary_new();
@@ -165,6 +203,7 @@ namespace testkit {
 
 void define_window_hooks(VALUE kit) {
     rb_define_module_function(kit, "script_click", RUBY_METHOD_FUNC(script_click), 2);
+    rb_define_module_function(kit, "script_pointer", RUBY_METHOD_FUNC(script_pointer), 2);
     rb_define_module_function(kit, "script_set_text", RUBY_METHOD_FUNC(script_set_text), 3);
     rb_define_module_function(kit, "script_press_key", RUBY_METHOD_FUNC(script_press_key), -1);
     rb_define_module_function(kit, "script_type_keys", RUBY_METHOD_FUNC(script_type_keys), 2);

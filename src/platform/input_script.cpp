@@ -8,6 +8,8 @@
 #include "platform/input_events.h"
 #include "platform/menus.h"
 #include "platform/modal_loop.h"
+#include "platform/system_clock.h"
+#include "platform/window_internal.h"
 #include "platform/utf8_text.h"
 
 namespace {
@@ -153,6 +155,34 @@ void user_drag(POINT from, POINT to, int steps) {
 POINT screen_point_of(HWND window, POINT client) {
     ClientToScreen(window, &client);
     return client;
+}
+
+void user_wait(DWORD milliseconds) {
+    while (milliseconds > 0) {
+        int next = milliseconds_to_next_timer();
+        DWORD slice = next > 0 && DWORD(next) < milliseconds ? DWORD(next) : milliseconds;
+        Sleep(slice);
+        milliseconds -= slice;
+        deliver_messages();
+    }
+}
+
+void user_pointer_sequence(HWND window, const std::vector<pointer_step>& steps) {
+    forget_last_press();
+    for (const pointer_step& step : steps) {
+        if (!IsWindow(window)) return;
+        POINT at = screen_point_of(window, step.at);
+        switch (step.what) {
+            case pointer_step::act::move: user_pointer_move(at); break;
+            case pointer_step::act::press: user_pointer_press(at, step.button); break;
+            case pointer_step::act::release: user_pointer_release(at, step.button); break;
+            case pointer_step::act::click:
+                user_pointer_press(at, step.button);
+                user_pointer_release(at, step.button);
+                break;
+            case pointer_step::act::wait: user_wait(step.milliseconds); break;
+        }
+    }
 }
 
 void user_set_text(HWND window, int id, const char* text) {

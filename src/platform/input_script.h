@@ -83,6 +83,19 @@ void user_click_at(POINT screen);
 void user_drag(POINT from, POINT to, int steps = 4);
 // A point of a window's client area on the screen.
 POINT screen_point_of(HWND window, POINT client);
+// Lets time go by on the clock (system_clock.h) in the steps its timers need, delivering
+// what falls due (a held button repeats meanwhile).
+void user_wait(DWORD milliseconds);
+
+// A sequence of pointer steps on a window: moves, presses and releases of a button at points
+// of its client area, and waits on the clock between them.
+struct pointer_step {
+    enum class act { move, press, release, click, wait } what = act::move;
+    POINT at{};  // in the window's client coordinates
+    pointer_button button = pointer_button::left;
+    DWORD milliseconds = 0;  // a wait's length
+};
+void user_pointer_sequence(HWND window, const std::vector<pointer_step>& steps);
 // Drags the column title shown at one display position of a list view (or header) to another.
 bool user_drag_header(HWND window, int id, int from_position, int to_position);
 

@@ -61,7 +61,7 @@ LRESULT parent_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
 // One thing the person does with the left button, at a point given relative to the
 // control: inside (its middle) or outside (beside it).
 enum class act { press, release, move };
-struct pointer_step {
+struct relative_step {
     act what;
     bool inside;
 };
@@ -98,9 +98,9 @@ protected:
         GetWindowRect(control, &r);
         return inside ? POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2} : POINT{r.right + 30, r.bottom + 30};
     }
-    static void run(HWND control, const std::vector<pointer_step>& steps) {
+    static void run(HWND control, const std::vector<relative_step>& steps) {
         forget_last_press();
-        for (const pointer_step& step : steps) {
+        for (const relative_step& step : steps) {
             POINT at = point_for(control, step.inside);
             if (step.what == act::press) user_pointer_press(at);
             if (step.what == act::release) user_pointer_release(at);
@@ -110,8 +110,8 @@ protected:
     HWND parent = nullptr;
 };
 
-const pointer_step press_in{act::press, true}, release_in{act::release, true}, release_out{act::release, false};
-const pointer_step move_in{act::move, true}, move_out{act::move, false};
+const relative_step press_in{act::press, true}, release_in{act::release, true}, release_out{act::release, false};
+const relative_step move_in{act::move, true}, move_out{act::move, false};
 
 }  // namespace
 
@@ -120,11 +120,11 @@ TEST_F(MouseControls, ButtonsClickWhenLetGoOverThemAndCountEveryClickOfADoubleCl
         const char* what;
         DWORD style;
         bool enabled;
-        std::vector<pointer_step> steps;
+        std::vector<relative_step> steps;
         std::vector<UINT> codes;
         int check;  // BM_GETCHECK afterwards
     };
-    const std::vector<pointer_step> double_click{press_in, release_in, press_in, release_in};
+    const std::vector<relative_step> double_click{press_in, release_in, press_in, release_in};
     const button_case cases[] = {
         {"push: a click", BS_PUSHBUTTON, true, {press_in, release_in}, {BN_CLICKED}, 0},
         {"push: let go beside it", BS_PUSHBUTTON, true, {press_in, move_out, release_out}, {}, 0},

@@ -117,6 +117,26 @@ class TestDialogs
     assert_equal false, @q.dll_call_unload_dialog('quimb_palette')
   end
 
+  def test_a_pointer_sequence_opens_a_combo_list_and_chooses_from_it
+    @q.dll_call_set_global_int('iquimb_pick', 2)
+    @q.dll_call_load_dialog('quimb_palette')
+    left, top, right, bottom = K.control_client_rect('quimb_palette', 'pick')
+    middle = (top + bottom) / 2
+    # Pressed on the field, dragged down onto the list's first entry and let go there.
+    K.script_pointer('Quimb Palette', [[:move, left + 10, middle], [:press, left + 10, middle], [:wait, 100],
+                                       [:move, left + 10, bottom + 5], [:release, left + 10, bottom + 5]])
+    K.pump_messages
+    assert_equal 1, @q.dll_call_get_global_int('iquimb_pick')
+    assert_includes QuimbScripts.calls, %w[rb_picked pick]
+    # A click on the arrow opens the list again; a click beside the dialog closes it, choosing nothing.
+    QuimbScripts.reset
+    K.script_pointer('Quimb Palette', [[:click, right - 6, middle], [:click, right + 200, bottom + 200]])
+    K.pump_messages
+    assert_equal 1, @q.dll_call_get_global_int('iquimb_pick')
+    assert_empty QuimbScripts.calls
+    assert_raises(ArgumentError) { K.script_pointer('Quimb Palette', [[:hop, 1, 2]]) }
+  end
+
   def test_a_dialog_of_a_class_closes_the_older_one
     @q.dll_call_load_dialog('quimb_palette')
     @q.dll_call_load_dialog('quimb_palette2')
