@@ -99,14 +99,17 @@ void select(HWND hwnd, int index) {
 
 int item_height(HWND hwnd) { return std::max(1, control_line_height(hwnd)); }
 
-// The entries the opened list shows at once: as many as its height allows, no more than
-// there are, at least one.
+// The entries the opened list shows at once: as many as its height allows, and never
+// fewer than the thirty that the common controls show of a longer list (or all of a
+// shorter one); at least one.
 int rows_shown(HWND hwnd) {
     const combobox_state& state = state_of(hwnd);
     RECT field;
     GetWindowRect(hwnd, &field);
     int room = state.dropped_height - (field.bottom - field.top) - 2;
-    return std::max(1, std::min(state.list.count(), room / item_height(hwnd)));
+    const int least_shown = 30;
+    int rows = std::max(room / item_height(hwnd), std::min(state.list.count(), least_shown));
+    return std::max(1, std::min(state.list.count(), rows));
 }
 
 void scroll_list_to(HWND hwnd, int top) {

@@ -379,7 +379,7 @@ POINT entry_in_list(HWND combo, int shown_row) {
 TEST_F(MouseControls, AComboBoxListOpensBelowItTracksThePointerAndChoosesOnRelease) {
     HWND combo = make("ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 40, RECT{20, 20, 150, 120});
     HWND other = make("Button", BS_PUSHBUTTON, 41, RECT{200, 20, 280, 44}, "Other");
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 40; ++i) {  // more than the thirty an opened list shows at least
         CString text;
         text.Format("entry %02d", i);
         SendMessage(combo, CB_ADDSTRING, 0, LPARAM(text.c_str()));
