@@ -25,7 +25,7 @@ bool combobox_entry_point(HWND, int, POINT*);
 
 void register_standard_controls() {
     // Double clicks reach the controls that tell of them or take them as a second click;
-    // scroll bars, headers, tabs, up-downs and trackbars take every press as one of its own.
+    // scroll bars, tabs, up-downs and trackbars take every press as one of its own.
     struct entry {
         const char* name;
         WNDPROC proc;
@@ -44,7 +44,7 @@ void register_standard_controls() {
         {"#32770", DefDlgProc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW},
         {TOOLTIPS_CLASS, tooltip_proc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW},
         {WC_LISTVIEW, listview_proc, CS_DBLCLKS, IDC_ARROW},
-        {WC_HEADER, header_proc, 0, IDC_ARROW},
+        {WC_HEADER, header_proc, CS_DBLCLKS, IDC_ARROW},
     };
     for (const entry& e : entries) {
         WNDCLASS window_class;

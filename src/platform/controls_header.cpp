@@ -1,6 +1,8 @@
 // Header controls: a row of column titles with widths, alignments, images and item
 // data, shown in their display order; a click on a title is told to the parent, and with
-// HDS_DRAGDROP the user drags a title to another place in the order.
+// HDS_DRAGDROP the user drags a title to another place in the order. The divider at a
+// title's right edge sizes its column when dragged (the pointer shows the sizing arrows
+// there), and a double click on it is told to the parent.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -8,8 +10,9 @@
 
 #include "platform/control_drawing.h"
 #include "platform/controls_listview.h"
-#include "platform/window_internal.h"
+#include "platform/cursor.h"
 #include "platform/input_script.h"
+#include "platform/window_internal.h"
 
 namespace {
 
@@ -24,8 +27,10 @@ struct header_item {
 
 // A press becomes a drag once the pointer has moved this far.
 constexpr int drag_distance = 4;
+// A divider takes the pointer this far on either side of a title's right edge.
+constexpr int divider_reach = 4;
 
-enum class drag_phase { none, refused, dragging };
+enum class drag_phase { none, refused, dragging, sizing };
 
 struct header_state : window_extra {
     std::vector<header_item> items;
@@ -34,6 +39,8 @@ struct header_state : window_extra {
     int pressed = -1;
     POINT press_point{0, 0};
     drag_phase drag = drag_phase::none;
+    int width_at_press = 0;  // the sized column's width when its divider was taken
+    int width_tracked = -1;  // the width the pointer last asked for
 };
 
 header_state& state_of(HWND hwnd) {
@@ -134,14 +141,52 @@ LRESULT set_item(HWND hwnd, header_state& state, int index, HDITEM* item) {
     return TRUE;
 }
 
-void press(header_state& state, int index, POINT point) {
-    state.pressed = index;
+// The item whose divider is at a point (the last of the items that end there), or -1.
+int divider_at(HWND hwnd, const header_state& state, POINT point) {
+    int found = -1;
+    for (int i : state.order) {
+        RECT r = item_rect(hwnd, state, i);
+        if (point.y >= r.top && point.y < r.bottom && std::abs(point.x - int(r.right)) <= divider_reach) found = i;
+    }
+    return found;
+}
+
+void press(HWND hwnd, header_state& state, POINT point) {
     state.press_point = point;
     state.drag = drag_phase::none;
+    int divider = divider_at(hwnd, state, point);
+    if (divider >= 0) {
+        HDITEM item;
+        item.mask = HDI_WIDTH;
+        item.cxy = state.items[size_t(divider)].width;
+        if (notify(hwnd, HDN_BEGINTRACK, divider, &item)) return;
+        state.pressed = divider;
+        state.drag = drag_phase::sizing;
+        state.width_at_press = item.cxy;
+        state.width_tracked = item.cxy;
+    } else {
+        state.pressed = item_at(hwnd, state, point);
+        if (state.pressed < 0) return;
+    }
+    SetCapture(hwnd);
+}
+
+// The sized column follows the pointer (HDN_TRACK); the parent hears of each new width and
+// may refuse it. HDN_ENDTRACK tells where the pointer let go.
+void size_column(HWND hwnd, header_state& state, POINT point, UINT code) {
+    HDITEM item;
+    item.mask = HDI_WIDTH;
+    item.cxy = std::max(0, state.width_at_press + int(point.x - state.press_point.x));
+    if (code == HDN_TRACK && item.cxy == state.width_tracked) return;
+    state.width_tracked = item.cxy;
+    notify(hwnd, code, state.pressed, &item);
+    if (code == HDN_TRACK && item.cxy != state.items[size_t(state.pressed)].width)
+        set_item(hwnd, state, state.pressed, &item);
 }
 
 // Moving a pressed item far enough asks the parent whether it may be dragged.
 void mouse_move(HWND hwnd, header_state& state, POINT point) {
+    if (state.pressed >= 0 && state.drag == drag_phase::sizing) size_column(hwnd, state, point, HDN_TRACK);
     if (state.pressed < 0 || state.drag != drag_phase::none) return;
     if (!(GetWindowLong(hwnd, GWL_STYLE) & HDS_DRAGDROP) || abs(point.x - state.press_point.x) < drag_distance) return;
     HDITEM item;
@@ -240,17 +285,46 @@ LRESULT header_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return old;
         }
         case HDM_GETIMAGELIST: return state.image_list;
-        case WM_LBUTTONDOWN: press(state, item_at(hwnd, state, point), point); return 0;
+        case WM_LBUTTONDOWN: press(hwnd, state, point); return 0;
+        case WM_LBUTTONDBLCLK: {
+            int divider = divider_at(hwnd, state, point);
+            if (divider >= 0) {
+                notify(hwnd, HDN_DIVIDERDBLCLICK, divider, nullptr);
+                return 0;
+            }
+            int item = item_at(hwnd, state, point);
+            if (item >= 0) notify(hwnd, HDN_ITEMDBLCLICK, item, nullptr);
+            if (IsWindow(hwnd)) press(hwnd, state, point);
+            return 0;
+        }
         case WM_MOUSEMOVE: mouse_move(hwnd, state, point); return 0;
         case WM_LBUTTONUP: {
             int pressed = state.pressed;
+            drag_phase phase = state.drag;
+            if (pressed >= 0 && phase == drag_phase::sizing) size_column(hwnd, state, point, HDN_ENDTRACK);
             state.pressed = -1;
-            if (pressed >= 0 && state.drag == drag_phase::dragging)
+            state.drag = drag_phase::none;
+            if (GetCapture() == hwnd) ReleaseCapture();
+            if (pressed >= 0 && phase == drag_phase::dragging)
                 drop(hwnd, state, pressed, point);
-            else if (pressed >= 0 && pressed == item_at(hwnd, state, point))
+            else if (pressed >= 0 && phase == drag_phase::none && pressed == item_at(hwnd, state, point))
                 notify(hwnd, HDN_ITEMCLICK, pressed, nullptr);
             return 0;
         }
+        case WM_CAPTURECHANGED:
+            if (HWND(lparam) != hwnd) state.pressed = -1, state.drag = drag_phase::none;
+            return 0;
+        case WM_SETCURSOR:
+            if (HWND(wparam) == hwnd && LOWORD(uintptr_t(lparam)) == HTCLIENT) {
+                POINT at;
+                GetCursorPos(&at);
+                ScreenToClient(hwnd, &at);
+                if (divider_at(hwnd, state, at) >= 0) {
+                    SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+                    return TRUE;
+                }
+            }
+            return DefWindowProc(hwnd, message, wparam, lparam);
         case WM_PAINT: paint(hwnd); return 0;
         default: return DefWindowProc(hwnd, message, wparam, lparam);
     }

@@ -75,11 +75,17 @@ struct HDITEM {
     int iOrder = 0;
 };
 // Header notifications (WM_NOTIFY). A non-zero answer to HDN_ITEMCHANGING refuses the change
-// of the item, to HDN_BEGINDRAG the drag, and to HDN_ENDDRAG the drop at the order in pitem.
+// of the item, to HDN_BEGINDRAG the drag, to HDN_ENDDRAG the drop at the order in pitem, and
+// to HDN_BEGINTRACK the sizing of a column by its divider.
 enum : UINT {
     HDN_ITEMCHANGING = UINT(-300),
     HDN_ITEMCHANGED = UINT(-301),
     HDN_ITEMCLICK = UINT(-302),
+    HDN_ITEMDBLCLICK = UINT(-303),
+    HDN_DIVIDERDBLCLICK = UINT(-305),
+    HDN_BEGINTRACK = UINT(-306),
+    HDN_ENDTRACK = UINT(-307),
+    HDN_TRACK = UINT(-308),
     HDN_BEGINDRAG = UINT(-310),
     HDN_ENDDRAG = UINT(-311),
 };

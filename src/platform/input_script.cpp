@@ -274,10 +274,14 @@ bool user_scroll(HWND window, int bar, int request, int position) {
 
 bool user_wheel(HWND window, int notches) {
     if (!window || !accepts_input(window)) return false;
-    RECT r;
-    GetWindowRect(window, &r);
-    LPARAM point = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    SendMessage(window, WM_MOUSEWHEEL, MAKEWPARAM(0, notches * WHEEL_DELTA), point);
+    // The wheel turns the focus window's content: the window gets the focus first, as the
+    // click a person gives it before scrolling would.
+    HWND focus = GetFocus();
+    if (focus != window && !IsChild(window, focus)) SetFocus(window);
+    POINT at = centre_of(window);
+    user_pointer_move(at);
+    input_pointer_wheel(notches * WHEEL_DELTA, at);
+    deliver_messages();
     return true;
 }
 

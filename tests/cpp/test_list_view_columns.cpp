@@ -3,9 +3,13 @@
 // the cells painted where their titles stand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "platform/afx_listctrl.h"
+#include "platform/cursor.h"
+#include "platform/input_events.h"
 #include "platform/input_script.h"
 #include "platform/render_png.h"
 
@@ -44,9 +48,9 @@ LRESULT parent_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         }
         return CDRF_DODEFAULT;
     }
-    if (header->code != HDN_BEGINDRAG && header->code != HDN_ENDDRAG && header->code != HDN_ITEMCHANGING &&
-        header->code != HDN_ITEMCLICK)
-        return 0;
+    const UINT recorded[] = {HDN_BEGINDRAG, HDN_ENDDRAG,   HDN_ITEMCHANGING,   HDN_ITEMCLICK,
+                             HDN_BEGINTRACK, HDN_ENDTRACK, HDN_DIVIDERDBLCLICK};
+    if (std::find(std::begin(recorded), std::end(recorded), header->code) == std::end(recorded)) return 0;
     const NMHEADER* notice = reinterpret_cast<const NMHEADER*>(lparam);
     bool ordered = notice->pitem && (notice->pitem->mask & HDI_ORDER);
     record().notices.push_back(header_notice{header->code, notice->iItem, ordered ? notice->pitem->iOrder : -1});
@@ -190,4 +194,54 @@ TEST_F(ListViewColumns, CellsArePaintedInTheDisplayOrderWhereTheirTitlesStand) {
     DeleteObject(render_window(parent));
     EXPECT_EQ(record().painted_columns, std::vector<int>({0, 3, 1, 2}));
     EXPECT_EQ(record().painted_lefts, std::vector<LONG>({0, 50, 130, 190}));
+}
+
+TEST_F(ListViewColumns, ADividerDraggedSizesItsColumnUnlessTheParentRefuses) {
+    // Columns of 50, 60, 70 and 80 pixels: the divider after column 1 is at x 110.
+    RECT title;
+    SendMessage(header, HDM_GETITEMRECT, 1, LPARAM(&title));
+    const int y = (title.top + title.bottom) / 2;
+    auto at = [&](int x) { return screen_point_of(header, POINT{x, y}); };
+    auto width = [&](int column) { return int(SendMessage(list, LVM_GETCOLUMNWIDTH, WPARAM(column))); };
+    struct size_case {
+        const char* what;
+        UINT refused;
+        int by;
+        int width;
+        std::vector<UINT> codes;
+    };
+    const size_case cases[] = {
+        {"wider", 0, 30, 90, {HDN_BEGINTRACK, HDN_ITEMCHANGING, HDN_ENDTRACK}},
+        {"narrower, never below nothing", 0, -200, 0, {HDN_BEGINTRACK, HDN_ITEMCHANGING, HDN_ENDTRACK}},
+        {"the parent refuses the sizing", HDN_BEGINTRACK, 30, 60, {HDN_BEGINTRACK}},
+        {"the parent refuses the width", HDN_ITEMCHANGING, 30, 60, {HDN_BEGINTRACK, HDN_ITEMCHANGING, HDN_ENDTRACK}},
+    };
+    for (const size_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SendMessage(list, LVM_SETCOLUMNWIDTH, 1, 60);
+        record().notices.clear();
+        record().refused_code = c.refused;
+        user_drag(at(110), at(110 + c.by), 1);
+        record().refused_code = 0;
+        EXPECT_EQ(width(1), c.width);
+        std::vector<UINT> codes;
+        for (const header_notice& n : record().notices)
+            if (n.item == 1) codes.push_back(n.code);
+        EXPECT_EQ(codes, c.codes);
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+    EXPECT_EQ(left_of(2), 110) << "the next column follows";
+    // Over a divider the pointer shows the sizing arrows; a double click there is told.
+    SendMessage(list, LVM_SETCOLUMNWIDTH, 1, 60);
+    input_pointer_move(at(111));
+    EXPECT_EQ(cursor_shape(GetCursor()), IDC_SIZEWE);
+    record().notices.clear();
+    forget_last_press();
+    for (int press = 0; press < 2; ++press) {
+        user_pointer_press(at(110));
+        user_pointer_release(at(110));
+    }
+    bool told = false;
+    for (const header_notice& n : record().notices) told = told || (n.code == HDN_DIVIDERDBLCLICK && n.item == 1);
+    EXPECT_TRUE(told);
 }
