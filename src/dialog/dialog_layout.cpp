@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -26,20 +27,50 @@ HWND& measuring_window() {
     return hwnd;
 }
 
-// The text in the dialog font on the host window's device context (the screen's when
-// there is no host window), in units of that font's average character width.
-int measure_on_host_window(const CString& text) {
+HFONT measuring_font() {
     static HFONT font =
         CreateFont(-int((8 * 96 + 36) / 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Shell Dlg");
-    HWND hwnd = IsWindow(measuring_window()) ? measuring_window() : nullptr;
-    HDC dc = GetDC(hwnd);
+    return font;
+}
+
+// The device context of the measuring window (the screen's when there is none) with the
+// dialog font selected.
+class measuring_context {
+public:
+    measuring_context() : hwnd_(IsWindow(measuring_window()) ? measuring_window() : nullptr), dc_(GetDC(hwnd_)) {
+        if (dc_) old_ = SelectObject(dc_, measuring_font());
+    }
+    measuring_context(const measuring_context&) = delete;
+    measuring_context& operator=(const measuring_context&) = delete;
+    ~measuring_context() {
+        if (!dc_) return;
+        SelectObject(dc_, old_);
+        ReleaseDC(hwnd_, dc_);
+    }
+    HDC dc() const { return dc_; }
+
+private:
+    HWND hwnd_;
+    HDC dc_;
+    HGDIOBJ old_ = nullptr;
+};
+
+// The context a running layout measures on, kept for all its texts.
+measuring_context*& layout_context() {
+    static measuring_context* context = nullptr;
+    return context;
+}
+
+// The text in the dialog font on the host window's device context, in units of that
+// font's average character width.
+int measure_on_host_window(const CString& text) {
+    std::unique_ptr<measuring_context> own;
+    if (!layout_context()) own = std::make_unique<measuring_context>();
+    HDC dc = layout_context() ? layout_context()->dc() : own->dc();
     if (!dc) return 0;
-    HGDIOBJ old = SelectObject(dc, font);
     SIZE size{0, 0};
     GetTextExtentPoint32(dc, text.c_str(), text.GetLength(), &size);
-    SelectObject(dc, old);
-    ReleaseDC(hwnd, dc);
-    int base = get_font_base_units(font).cx;
+    int base = get_font_base_units(measuring_font()).cx;
     return base > 0 ? size.cx * 4 / base : 0;
 }
 
@@ -731,6 +762,14 @@ void set_item_rectangles(cl_dcl_dialog& dialog, cl_dialog_item& item) {
 bool layout_dialog(cl_dcl_dialog& dialog) {
     CWnd* host = get_app_window();
     measuring_window() = host ? host->m_hWnd : nullptr;
+    // One device context measures every text of the layout.
+    measuring_context context;
+    measuring_context* outer = layout_context();
+    layout_context() = &context;
+    struct restore {
+        measuring_context* outer;
+        ~restore() { layout_context() = outer; }
+    } restored{outer};
     cl_dialog_item& node = *dialog.node;
     if (!resolve_includes(dialog)) {
         report_dcl_compile_errors();

@@ -315,18 +315,26 @@ BOOL GetTextExtentPoint32(HDC hdc, const char* text, int length, SIZE* size) {
 
 int text_width(gdi_font* font, const char* text, int length) {
     if (length <= 0) return 0;
+    std::string key(text, size_t(length));
+    auto known = font->text_widths.find(key);
+    if (known != font->text_widths.end()) return known->second;
+    int width = 0;
     CString line = layout_text(text, length);
     if (strike_draws(font, line)) {
-        int width = 0;
         for (int i = 0; i < line.GetLength(); i = utf8_next_index(line, i))
             width += strike_glyph(font->strike, utf8_character_at(line, i)).advance;
-        return width;
+    } else {
+        PangoLayout* layout = create_text_layout(font, text, length, -1);
+        PangoRectangle logical;
+        pango_layout_get_pixel_extents(layout, nullptr, &logical);
+        g_object_unref(layout);
+        width = logical.width;
     }
-    PangoLayout* layout = create_text_layout(font, text, length, -1);
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(layout, nullptr, &logical);
-    g_object_unref(layout);
-    return logical.width;
+    // The widths kept stay few enough for a long session of many texts.
+    const size_t most_kept = 8192;
+    if (font->text_widths.size() >= most_kept) font->text_widths.clear();
+    font->text_widths.emplace(std::move(key), width);
+    return width;
 }
 
 void draw_text_line(device_context* dc, const CString& text, int x, int y, int underline) {

@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 #include <pango/pango.h>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -41,6 +43,9 @@ struct gdi_font : gdi_object {
     bitmap_strike* strike = nullptr;
     TEXTMETRIC metrics;
     SIZE base_units{0, 0};  // measured once, at the first ask (dialog units)
+    // The widths of the texts measured in this font: layouts, lists and edit fields
+    // measure the same texts again and again.
+    std::unordered_map<std::string, int> text_widths;
 };
 
 struct gdi_bitmap : gdi_object {

@@ -167,6 +167,30 @@ TEST_F(TextDrawing, GlyphsAreThoseOfTheUtf8Text) {
     EXPECT_EQ(pango_warnings(), 0);
 }
 
+// A font keeps the widths it measured: asked again, each text of each font still gets
+// its own, whatever was measured in between.
+TEST_F(TextDrawing, WidthsAskedAgainAreThoseOfTheTextAndTheFont) {
+    HFONT larger = CreateFont(-22, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Shell Dlg");
+    const std::string texts[] = {"iiii", "WWWW", "Wi W", "\xc3\xa9t\xc3\xa9", "WWii"};
+    auto width = [&](HFONT in, const std::string& text, int length) {
+        SelectObject(hdc, in);
+        SIZE size{0, 0};
+        GetTextExtentPoint32(hdc, text.c_str(), length, &size);
+        return int(size.cx);
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text);
+            EXPECT_EQ(width(font, text, int(text.size())), reference.text_width(text));
+            EXPECT_EQ(width(font, text, 2), reference.text_width(text.substr(0, 2)));
+            EXPECT_GT(width(larger, text, int(text.size())), width(font, text, int(text.size())));
+        }
+    }
+    SelectObject(hdc, font);
+    DeleteObject(larger);
+}
+
 TEST_F(TextDrawing, MnemonicUnderlinesTheWholeCharacter) {
     const struct {
         const char* marked;
