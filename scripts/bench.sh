@@ -4,8 +4,10 @@
 # in paired runs (turn about which goes first) and prints one table of the median times
 # and their ratio (ours / peer; below 1 is faster).
 #   bash scripts/bench.sh [paired runs, default 5] [section ...]
-# Sections, one per area: images (the image operations against ImageMagick), display
-# (the windows on an X server of its own, Xvfb: no peer, its own table of medians).
+# Sections, one per area: images (the image operations against ImageMagick), scan (the
+# component scan and the component browser against find), dialogs (dialog creation,
+# against itself at a tenth of the size and against its time goal), display (the windows
+# on an X server of its own, Xvfb: no peer, its own table of medians).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh >/dev/null
@@ -36,22 +38,36 @@ microseconds_of() {
   echo $(((end - start) / 1000))
 }
 
+# Microseconds a command reports for itself: the seconds it prints last. For the work of
+# a call inside a host process (an interpreter's start is not ours to count).
+reported_microseconds_of() {
+  local out
+  # shellcheck disable=SC2086
+  if ! out=$($1 2>/dev/null); then
+    echo "bench: failed: $1" >&2
+    return 1
+  fi
+  awk -v s="$(echo "$out" | tail -n1)" 'BEGIN { printf "%d\n", s * 1e6 }'
+}
+
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# One benchmark: section, name, our command, the peer's command, and the files the two
-# write, removed before every run of either (so each writes a new file), when given.
+# One benchmark: section, name, our command, the peer's command, the files the two
+# write, removed before every run of either (so each writes a new file), when given, and
+# how each is timed (microseconds_of unless a timer is named).
 compare() {
   local section=$1 name=$2 ours=$3 peer=$4 outputs=${5:-} i
+  local ours_timer=${6:-microseconds_of} peer_timer=${7:-microseconds_of}
   local ours_times=() peer_times=()
   # shellcheck disable=SC2086
-  run() { [ -z "$outputs" ] || rm -f $outputs; microseconds_of "$1"; }
+  run() { [ -z "$outputs" ] || rm -f $outputs; "$1" "$2"; }
   for ((i = 0; i < runs; i++)); do
     if ((i % 2)); then
-      peer_times+=("$(run "$peer")")
-      ours_times+=("$(run "$ours")")
+      peer_times+=("$(run "$peer_timer" "$peer")")
+      ours_times+=("$(run "$ours_timer" "$ours")")
     else
-      ours_times+=("$(run "$ours")")
-      peer_times+=("$(run "$peer")")
+      ours_times+=("$(run "$ours_timer" "$ours")")
+      peer_times+=("$(run "$peer_timer" "$peer")")
     fi
   done
   local a b
@@ -107,6 +123,40 @@ section_display() {
   [ -s "$display_file" ] || { echo "bench: the X server did not start" >&2; kill "$xvfb"; return 1; }
   tables+=("$(DISPLAY=":$(head -n1 "$display_file")" "$build_dir/bench_display" $((runs * 10 + 1)) examples)")
   kill "$xvfb"
+}
+
+# The component scan of 100,000 component files in 2,000 folders beside find looking for
+# the same names in the same tree: the scan with the list file it writes, as a whole
+# process; and the whole road of dll_call_select_component (scan, list file, browser
+# opened on it), and the same call with the list file already there, timed inside Ruby.
+section_scan() {
+  build bench_components Quimbelorn
+  local tool="$build_dir/bench_components" tree="$work/components" home="$work/home"
+  local browse="ruby -I $build_dir/ext -I ruby tools/bench_select_component.rb $tree"
+  "$tool" tree "$tree"
+  mkdir -p "$home/documents" "$home/config" "$home/data"
+  export XDG_DOCUMENTS_DIR="$home/documents" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+  export QUIMBELORN_HEADLESS=1
+  # The name pattern stays a word for find.
+  set -f
+  compare scan "component scan / find -iname" "$tool scan $tree" "find $tree -iname *.skp"
+  compare scan "select_component, no list / find" "$browse fresh" "find $tree -iname *.skp" "" \
+    reported_microseconds_of
+  compare scan "select_component, list kept / find" "$browse kept" "find $tree -iname *.skp" "" \
+    reported_microseconds_of
+  set +f
+}
+
+# Dialogs of edit boxes, check boxes and combo boxes from load to shown, each the first
+# of its size in its process: 1,000 controls against the 50 ms goal, and 10,000 against
+# 1,000 (the goal: at most 12 times).
+section_dialogs() {
+  build bench_dialogs
+  local tool="$build_dir/bench_dialogs"
+  goal() { echo 50000; }
+  compare dialogs "1,000 controls / the 50 ms goal" "$tool --controls 1000 1" "-" "" reported_microseconds_of goal
+  compare dialogs "10,000 controls / 1,000 controls" "$tool --controls 10000 1" "$tool --controls 1000 1" "" \
+    reported_microseconds_of reported_microseconds_of
 }
 
 for section in "${sections[@]}"; do
