@@ -14,7 +14,7 @@ bash scripts/setup.sh >/dev/null
 runs=${1:-5}
 shift || true
 sections=("$@")
-[ ${#sections[@]} -gt 0 ] || sections=(images)
+[ ${#sections[@]} -gt 0 ] || sections=(images scan dialogs)
 build_dir=${BENCH_BUILD_DIR:-build-release}
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release >/dev/null
 # The programs a section runs.
