@@ -205,6 +205,25 @@ CRect child_rect(CWnd* parent, CWnd* child) {
     return r;
 }
 
+bool place_button_row(CWnd* dialog, std::initializer_list<int> buttons_leftwards, button_row& row) {
+    CWnd* ok = dialog->GetDlgItem(IDOK);
+    CWnd* cancel = dialog->GetDlgItem(IDCANCEL);
+    if (!dialog->m_hWnd || !ok || !cancel) return false;
+    CRect client;
+    dialog->GetClientRect(&client);
+    int height = child_rect(dialog, ok).Height();
+    row.top = client.Height() - height - 4;
+    row.left = client.Width() - 68 - 12;
+    cancel->MoveWindow(row.left, row.top, 68, height);
+    for (int id : buttons_leftwards) {
+        CWnd* button = dialog->GetDlgItem(id);
+        if (!button) continue;
+        row.left -= 72;
+        button->MoveWindow(row.left, row.top, 68, height);
+    }
+    return true;
+}
+
 void save_window_rect_values(CWnd* window, const char* key) {
     CRect r;
     window->GetWindowRect(&r);

@@ -2,6 +2,8 @@
 // dialog table's bracket, the clipboard, and small window utilities.
 #pragma once
 
+#include <initializer_list>
+
 #include "platform/afx_dialog.h"
 #include "platform/afx_gdi.h"
 #include "platform/cstring.h"
@@ -25,6 +27,14 @@ CString format_rect(const RECT& rect, const char* label);
 bool fit_rect_to_aspect(RECT& rect, const RECT& image, const char* alignment);
 // A child window's rectangle in its parent's client coordinates.
 CRect child_rect(CWnd* parent, CWnd* child);
+// The row of buttons at the bottom right of a resizable dialog: Cancel at the right, then
+// each of the other buttons (missing ones are passed over) to its left, 68 pixels wide and
+// as high as OK. False while the dialog, OK or Cancel is not there yet.
+struct button_row {
+    int top;   // of the row, in client coordinates
+    int left;  // of the leftmost place taken
+};
+bool place_button_row(CWnd* dialog, std::initializer_list<int> buttons_leftwards, button_row& row);
 // Resizable product dialogs keep their window rectangle as the DWORD values X, Y, W and H
 // under a key of the current user ("Software\\...\\", ending in a backslash); a window at
 // 0, 0 has not been placed yet and is not saved.

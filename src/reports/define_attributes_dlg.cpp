@@ -472,20 +472,14 @@ void cl_define_attributes_dlg::on_save() {
 }
 
 void cl_define_attributes_dlg::arrange_controls() {
-    CWnd* ok = GetDlgItem(IDOK);
-    CWnd* cancel = GetDlgItem(IDCANCEL);
-    if (!m_hWnd || !ok || !cancel) return;
+    button_row row;
+    if (!place_button_row(this, {IDOK}, row)) return;
     CRect client;
     GetClientRect(&client);
-    int w = client.Width(), h = client.Height();
-    int button_height = child_rect(this, ok).Height();
-    int y = h - button_height - 4;
-    int cancel_x = w - 68 - 12;
-    cancel->MoveWindow(cancel_x, y, 68, button_height);
-    ok->MoveWindow(cancel_x - 72, y, 68, button_height);
+    int w = client.Width(), y = row.top;
     if (CWnd* report = GetDlgItem(IDC_DEFINE_ATTRIBUTES_REPORT)) {
         CRect r = child_rect(this, report);
-        report->MoveWindow(cancel_x - 72 - 4 - r.Width(), y, r.Width(), r.Height());
+        report->MoveWindow(row.left - 4 - r.Width(), y, r.Width(), r.Height());
     }
     if (CWnd* hidden = GetDlgItem(IDC_DEFINE_ATTRIBUTES_HIDDEN)) hidden->ShowWindow(SW_HIDE);
     int x = 4;

@@ -240,17 +240,11 @@ void cl_kv_edit_attributes_dlg::restore_window_rect() {
 }
 
 void cl_kv_edit_attributes_dlg::arrange_controls() {
-    CWnd* ok = GetDlgItem(IDOK);
-    CWnd* cancel = GetDlgItem(IDCANCEL);
-    if (!m_hWnd || !ok || !cancel) return;
+    button_row row;
+    if (!place_button_row(this, {IDOK}, row)) return;
     CRect client;
     GetClientRect(&client);
-    int w = client.Width(), h = client.Height();
-    int button_height = child_rect(this, ok).Height();
-    int y = h - button_height - 4;
-    int cancel_x = w - 68 - 12;
-    cancel->MoveWindow(cancel_x, y, 68, child_rect(this, cancel).Height());
-    ok->MoveWindow(cancel_x - 72, y, 68, button_height);
+    int w = client.Width(), y = row.top;
     CWnd* vertical = GetDlgItem(IDC_EDIT_ATTRIBUTES_VSCROLL);
     CWnd* horizontal = GetDlgItem(IDC_EDIT_ATTRIBUTES_HSCROLL);
     int b = vertical ? child_rect(this, vertical).Width() : 0;

@@ -247,20 +247,11 @@ void cl_report_format_dlg::store_column(int column) {
 }
 
 void cl_report_format_dlg::arrange_controls() {
-    CWnd* ok = GetDlgItem(IDOK);
-    CWnd* cancel = GetDlgItem(IDCANCEL);
-    if (!m_hWnd || !ok || !cancel) return;
+    button_row row;
+    if (!place_button_row(this, {IDOK, IDC_REPORT_FORMAT_TEST2, IDC_REPORT_FORMAT_TEST1}, row)) return;
     CRect client;
     GetClientRect(&client);
-    int w = client.Width(), h = client.Height();
-    int button_height = child_rect(this, ok).Height();
-    int y = h - button_height - 4;
-    int x = w - 68 - 12;
-    cancel->MoveWindow(x, y, 68, button_height);
-    for (int id : {int(IDOK), int(IDC_REPORT_FORMAT_TEST2), int(IDC_REPORT_FORMAT_TEST1)}) {
-        x -= 72;
-        if (CWnd* button = GetDlgItem(id)) button->MoveWindow(x, y, 68, button_height);
-    }
+    int w = client.Width(), y = row.top;
     CWnd* hint = GetDlgItem(IDC_REPORT_FORMAT_HINT);
     int top = (hint ? child_rect(this, hint).bottom : 0) + 4;
     int bottom = y - 8;
