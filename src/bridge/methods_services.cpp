@@ -347,9 +347,12 @@ REGISTER_DLL_METHOD(dll_call_execute_command, dll_call_execute_command, "folder,
                     "lines over 1023 characters are refused.");
 REGISTER_DLL_METHOD(dll_call_check_file_for_write, dll_call_check_file_for_write, "path, ask, retry, show",
                     "`true` when the file can be written; `false` when the user declined or it cannot be",
-                    "Checks that a file can be created, REMOVING an existing one. With `ask` (anything but `false`) "
-                    "the user is asked before an existing file is removed; with `retry` a file that cannot be "
-                    "written is offered again until the user cancels; `show` `false` keeps the failure quiet.");
+                    "Checks that a file can be written without changing it: a test file is made beside it and "
+                    "removed again, so nothing of the user's is deleted; a folder of that name cannot be written. "
+                    "With `ask` (anything but `false`) the user is asked before an existing file would be "
+                    "overwritten (Cancel gives `false`); with `retry` a file that cannot be written is offered "
+                    "again until the user cancels (with nobody to answer, as headless, the first failure gives "
+                    "`false`); `show` `false` keeps the failure quiet.");
 REGISTER_DLL_METHOD(dll_call_get_keystate, dll_call_get_keystate, "key", "`true` or `false`",
                     "Whether the key is held: \"Shift\" or \"Ctrl\" (exactly); another name gives `false`.");
 REGISTER_DLL_METHOD(dll_call_to_csv, dll_call_to_csv, "text, separator", "String",

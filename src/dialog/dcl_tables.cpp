@@ -329,7 +329,8 @@ const attribute_row int_attributes[ia_count] = {
 };
 
 const attribute_row real_attributes[ra_count] = {
-    {"combo_height", "Combo box: height of the opened list in lines (4)."},
+    {"combo_height", "Combo box: height of the opened list in lines (4); whatever it says, the list shows "
+                     "thirty entries at least, or all of a shorter list."},
     {"aspect", unused},
     {"bmp_width", unused},
     {"characters", "Width of the control part in characters, beside a label to its left (8 for edit, value and "
