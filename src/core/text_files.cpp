@@ -10,6 +10,7 @@
 #include "core/folders.h"
 #include "core/trace.h"
 #include "globals/global_array.h"
+#include "platform/file_reading.h"
 #include "platform/utf8_text.h"
 
 namespace {
@@ -50,7 +51,7 @@ bool CStdioFile::open_stream(const CString& path, const char* mode, bool text_mo
     Close();
     path_ = find_path_any_case(path);
     text_mode_ = text_mode;
-    file_ = fopen(path_, mode);
+    file_ = strcmp(mode, "rb") == 0 ? open_file_to_read(path_) : fopen(path_, mode);
     return file_ != nullptr;
 }
 

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_reading.h"
+
 namespace {
 
 CString folder_of(const CString& path) {
@@ -88,9 +90,15 @@ FILE* file_replacement::begin(const char* path) {
         fail("cannot replace", target_);
         return nullptr;
     }
-    // A device or a pipe is written as it is: there is no file to keep.
+    // A device or a pipe is written as it is: there is no file to keep. A pipe that
+    // nobody reads is refused at once (ENXIO) instead of waited on for ever.
     if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
-        stream_ = fopen(target_, "wb");
+        int descriptor = open_without_waiting(target_, O_WRONLY);
+        if (descriptor >= 0 && !(stream_ = fdopen(descriptor, "wb"))) {
+            int saved = errno;
+            close(descriptor);
+            errno = saved;
+        }
         if (!stream_) fail("cannot write", target_);
         return stream_;
     }

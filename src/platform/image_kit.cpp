@@ -10,6 +10,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "platform/file_reading.h"
 #include "platform/file_replace.h"
 #include "platform/large_memory.h"
 
@@ -45,7 +46,7 @@ bool looks_like_tga(const uint8_t* data, size_t size) {
 }
 
 bool read_whole_file(const char* path, std::vector<uint8_t>& bytes, CString& error) {
-    FILE* file = fopen(path, "rb");
+    FILE* file = open_file_to_read(path);
     if (!file) {
         error = format_text("cannot open the file %s", path);
         return false;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "platform/file_reading.h"
 #include "platform/file_replace.h"
 #include "platform/known_folders.h"
 #include "platform/utf8_text.h"
@@ -43,7 +44,7 @@ CString find_file_any_case(const CString& path) {
 // The file's lines, read as the library reads every text file (UTF-8, else Windows-1252).
 std::vector<CString> read_lines(const CString& path) {
     std::vector<CString> lines;
-    FILE* file = fopen(path, "rb");
+    FILE* file = open_file_to_read(path);
     if (!file) return lines;
     CString text = read_file_text(file);
     fclose(file);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/app_services.h"
+#include "platform/file_reading.h"
 #include "platform/file_replace.h"
 #include "platform/known_folders.h"
 #include "platform/registry_text.h"
@@ -194,7 +195,7 @@ bool add_standard_keys(sqlite3* db, int index) {
 // reported and skipped.
 bool import_text_file(sqlite3* db, int index) {
     CString text_path = hive_text_path(index);
-    FILE* file = fopen(text_path, "rb");
+    FILE* file = open_file_to_read(text_path);
     if (!file) return true;
     std::string content;
     char buffer[65536];
