@@ -10,6 +10,7 @@
 
 #include "bridge/ruby_values.h"
 #include "core/trace.h"
+#include "platform/app_services.h"
 #include "platform/registry.h"
 #include "platform/utf8_text.h"
 
@@ -27,6 +28,20 @@ bool load_binary(const char* name, T& value) {
     if (!GetProfileBinary(globals_section, name, data) || data.size() != sizeof(T)) return false;
     memcpy(&value, data.data(), sizeof(T));
     return true;
+}
+
+// A registry variable that cannot be saved (a full disk, a damaged database) is reported
+// once, not once per variable; the next save that succeeds ends the failure. Before the
+// application has its registry key nothing is saved, and nothing is reported.
+void note_registry_save(const CString& name, bool saved) {
+    static bool failing = false;
+    if (saved || platform_profile_key().IsEmpty()) {
+        failing = failing && !saved;
+        return;
+    }
+    if (failing) return;
+    failing = true;
+    TRACE(TRACE_ERROR, "Cannot save the variable %s in the registry: the registry cannot be written.", name.c_str());
 }
 
 }  // namespace
@@ -89,7 +104,7 @@ void cl_variable_int::set_variable_value_String(const char* text) { value = text
 void cl_variable_int::set_variable_value_double(double v) { value = double_to_int_truncated(v); }
 
 void cl_variable_int::save_global() {
-    if (save_type == 2) WriteProfileInt(globals_section, name, value);
+    if (save_type == 2) note_registry_save(name, WriteProfileInt(globals_section, name, value));
 }
 
 void cl_variable_int::load_global() { value = GetProfileInt(globals_section, name, 0); }
@@ -105,7 +120,7 @@ void cl_variable_string::set_variable_value_int(int v) { value = format_text("%d
 void cl_variable_string::set_variable_value_double(double v) { value = double_text(v); }
 
 void cl_variable_string::save_global() {
-    if (save_type == 2) WriteProfileString(globals_section, name, value);
+    if (save_type == 2) note_registry_save(name, WriteProfileString(globals_section, name, value));
 }
 
 void cl_variable_string::load_global() { value = GetProfileString(globals_section, name, ""); }
@@ -120,7 +135,7 @@ CString cl_variable_double::get_variable_value_String() { return double_text(val
 void cl_variable_double::set_variable_value_String(const char* text) { value = atof(text ? text : ""); }
 
 void cl_variable_double::save_global() {
-    if (save_type == 2) WriteProfileBinary(globals_section, name, &value, sizeof value);
+    if (save_type == 2) note_registry_save(name, WriteProfileBinary(globals_section, name, &value, sizeof value));
 }
 
 void cl_variable_double::load_global() {
@@ -135,7 +150,7 @@ cl_variable_COLORREF::cl_variable_COLORREF(const char* name_, int save_type_, CO
 void cl_variable_COLORREF::set_variable_value_String(const char* text) { value = CString_to_COLORREF(text); }
 
 void cl_variable_COLORREF::save_global() {
-    if (save_type == 2) WriteProfileString(globals_section, name, COLORREF_to_CString(value));
+    if (save_type == 2) note_registry_save(name, WriteProfileString(globals_section, name, COLORREF_to_CString(value)));
 }
 
 void cl_variable_COLORREF::load_global() {
@@ -153,7 +168,7 @@ void cl_variable_fpt::set_variable_value_String(const char* text) { value = stri
 void cl_variable_fpt::save_global() {
     if (save_type != 2) return;
     double coordinates[3] = {value.x, value.y, value.z};
-    WriteProfileBinary(globals_section, name, coordinates, sizeof coordinates);
+    note_registry_save(name, WriteProfileBinary(globals_section, name, coordinates, sizeof coordinates));
 }
 
 void cl_variable_fpt::load_global() {

@@ -4,6 +4,7 @@
 
 #include "core/application_data.h"
 #include "core/trace.h"
+#include "file_size_limit.h"
 #include "globals/global_array.h"
 #include "platform/ini_files.h"
 #include "temp_folder.h"
@@ -147,6 +148,31 @@ TEST_F(global_array, save_globals_writes_changed_registry_variables_only) {
     EXPECT_EQ(12, GetProfileInt("Globals", "isave2", -1));
     EXPECT_EQ(-1, GetProfileInt("Globals", "iunchanged", -1));
     for (int type : {1, 3, 4, 5}) EXPECT_EQ(-1, GetProfileInt("Globals", format_text("isave%d", type), -1)) << type;
+}
+
+// As on a full disk: every registry variable of each type fails to be saved, and the
+// person hears of it once per run of failures, not once per variable.
+TEST_F(global_array, registry_variables_that_cannot_be_saved_are_reported_once_per_failure) {
+    const auto set_all = [&](int round) {
+        store.set_global_int(format_text("ilost%d", round), 1, 2);
+        store.set_global_String(format_text("slost%d", round), "text", 2);
+        store.set_global_double(format_text("rlost%d", round), 0.5, 2);
+        store.set_global_COLORREF(format_text("clost%d", round), RGB(1, 2, 3), 2);
+        store.set_global_fpt(format_text("plost%d", round), fpt(1, 2, 3), 2);
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        store.set_global_int("isaved", round, 2);  // a save that succeeds ends the failure
+        testkit::clear_captures();
+        {
+            file_size_limit limit(16);
+            set_all(round);
+        }
+        ASSERT_EQ(1u, testkit::error_reports().size());
+        EXPECT_NE(-1, testkit::error_reports()[0].message.Find(format_text("ilost%d", round)))
+            << testkit::error_reports()[0].message;
+        EXPECT_EQ(-1, GetProfileInt("Globals", format_text("ilost%d", round), -1));
+    }
 }
 
 TEST_F(global_array, registry_values_survive_a_new_store_and_a_reloaded_file) {
