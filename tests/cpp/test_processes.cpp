@@ -116,13 +116,13 @@ TEST_F(Processes, WebAddresses) {
 }
 
 TEST_F(Processes, CheckFileForWrite) {
-    const char* path = "/tmp/quimbelorn-check.txt";
-    std::ofstream(path) << "old";
+    temp_folder folder;
+    const std::string path = folder / "check.txt";
+    write_text(path, "old");
     // The overwrite question takes its default answer, OK; the old file stays until the
     // new one replaces it.
-    EXPECT_TRUE(check_file_for_write(path, "report", true, false, false));
+    EXPECT_TRUE(check_file_for_write(path.c_str(), "report", true, false, false));
     EXPECT_EQ(read_text(path), "old");
-    std::remove(path);
 
     EXPECT_FALSE(check_file_for_write("/no/such/folder/x.txt", "report", false, false, false));
     ASSERT_EQ(testkit::error_reports().size(), 1u);

@@ -72,10 +72,11 @@ class DisplayDialogsTest < Minitest::Test
   end
 
   # A person at the keyboard and mouse: the shell commands run once the window with the
-  # title is on the screen and has the keys.
+  # title is on the screen and has the keys. xdotool reads the text it types in the
+  # locale's encoding, so it runs in a UTF-8 one whatever the run's locale is.
   def person(title, commands)
     script = "xdotool search --sync --onlyvisible --name '^#{title}$' windowfocus --sync && #{commands.join(' && ')}"
-    @people << Process.spawn('sh', '-c', script, out: File::NULL)
+    @people << Process.spawn({ 'LC_ALL' => 'C.UTF-8' }, 'sh', '-c', script, out: File::NULL)
   end
 
   # The keyboard of a German desktop, so that xdotool types its letters with the keys

@@ -43,7 +43,9 @@ class TestExamples < Minitest::Test
   end
 
   def test_the_minimal_report_of_the_documentation_makes_its_pdf
-    example = File.read(File.join(SOURCE, 'docs/reports.md'))[/## A minimal report.*?```ruby\n(.*?)```/m, 1]
+    # The documentation is UTF-8 whatever the locale says.
+    docs = File.read(File.join(SOURCE, 'docs/reports.md'), encoding: Encoding::UTF_8)
+    example = docs[/## A minimal report.*?```ruby\n(.*?)```/m, 1]
     refute_nil example, 'docs/reports.md has no minimal report'
     Dir.mktmpdir('quimb-report-') do |scratch|
       output, status = run_ruby(scratch, '-e', example)
