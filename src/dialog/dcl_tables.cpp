@@ -280,7 +280,8 @@ const attribute_row int_attributes[ia_count] = {
     {"status_dialog", "Dialog: shown modeless at a fixed place in its parent (unless `main_dialog` is set)."},
     {"sizeable_dialog", unused},
     {"max_height", unused},
-    {"multi_line", "Edit box: several lines (with `nowrap`, scrolling sideways instead of wrapping)."},
+    {"multi_line", "Edit box: several lines, broken only where the text has line ends (long lines are not "
+                   "wrapped); with `nowrap` it scrolls sideways to show them."},
     {"multiple_select", unused},
     {"no_commas", "Numbers are shown without thousands separators."},
     {"nozero", "Value box or bound number: 0 is not accepted; it becomes `min_value`."},
@@ -296,7 +297,7 @@ const attribute_row int_attributes[ia_count] = {
     {"nosizex", "Keep the item's own width: a column does not widen it to its own width."},
     {"nosizey", "Keep the item's own height: a row does not make it as high as itself."},
     {"nosort", "List box or combo box: keep the entries in their written order (they are sorted otherwise)."},
-    {"nowrap", "Multi-line edit box: scroll sideways instead of wrapping lines."},
+    {"nowrap", "Multi-line edit box: scroll sideways to show long lines."},
     {"numval", unused},
     {"orgx", "Dialog: horizontal offset of a fixed-location or sub-dialog from its place (dialog units)."},
     {"orgy", "Dialog: vertical offset, as `orgx`."},
