@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "core/trace.h"
 #include "core/windows.h"
@@ -215,15 +216,18 @@ void cl_report_format_dlg::OnOK() {
 
 // Copies one attribute column back into the definition it shows.
 void cl_report_format_dlg::store_column(int column) {
-    HDITEM item;
-    char title[256] = {};
-    item.mask = HDI_TEXT | HDI_ORDER;
-    item.pszText = title;
-    item.cchTextMax = sizeof title;
-    grid.get_header()->GetItem(column, &item);
-    CString name = trimmed(title);
-    if (name.IsEmpty()) return;
     cl_report_data& list = get_quimbelorn_app().attribute_list();
+    // The header holds the attribute's name: room for the longest, so that no name is cut.
+    size_t longest = 0;
+    for (const cl_report_field& field : list.fields) longest = std::max(longest, size_t(field.sname.GetLength()));
+    std::vector<char> title(longest + 2, '\0');
+    HDITEM item;
+    item.mask = HDI_TEXT | HDI_ORDER;
+    item.pszText = title.data();
+    item.cchTextMax = int(title.size());
+    grid.get_header()->GetItem(column, &item);
+    CString name = trimmed(title.data());
+    if (name.IsEmpty()) return;
     auto field = std::find_if(list.fields.begin(), list.fields.end(),
                               [&](const cl_report_field& f) { return f.sname == name; });
     if (field == list.fields.end()) return;

@@ -197,6 +197,32 @@ TEST_F(ReportFormatDialog, OkStoresTheEditedCellsInTheModel) {
     EXPECT_EQ(finish.stitle, "Finish");
 }
 
+// A name longer than the dialog's ordinary header buffers, in characters of three bytes.
+TEST_F(ReportFormatDialog, OkStoresTheCellsOfAnAttributeWithALongName) {
+    std::string long_name;
+    for (int i = 0; i < 120; ++i) long_name += "\xE4\xB8\xAD";  // 中
+    cl_quimbelorn_app& app = get_quimbelorn_app();
+    cl_report_data stored_list = app.attribute_list();
+    stored_list.fields.push_back(reported(long_name.c_str(), "Long", 2));
+    stored_list.fields.back().ipos = 4;
+    app.save_report_fields_in_sketchup(stored_list);
+    app.rebuild_attribute_list();
+
+    cl_report_format_dlg dialog(nullptr);
+    CXListCtrl& grid = dialog.grid;
+    add_input_step("Report Format", [&](HWND) {
+        int column = grid.get_column_count() - 1;
+        while (column > 0 && grid.get_item_text(ROW_TITLE, column) != "Long") --column;
+        ASSERT_GT(column, 0);
+        press_cell(grid, ROW_TITLE, column, false);
+        user_type(grid.m_hWnd, "Edited");
+        press_cell(grid, ROW_WIDTH, column, false);
+    });
+    add_input_step("Report Format", [&](HWND window) { user_click(window, IDOK); });
+    EXPECT_EQ(do_modal_dialog(dialog, "Report Format"), IDOK);
+    EXPECT_EQ(stored(long_name.c_str()).stitle, "Edited");
+}
+
 TEST_F(ReportFormatDialog, DraggedColumnsGiveTheReportOrder) {
     cl_report_format_dlg dialog(nullptr);
     std::vector<int> before;
