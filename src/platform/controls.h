@@ -31,6 +31,9 @@ enum : UINT {
 };
 enum : int { BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2, BST_PUSHED = 4, BST_FOCUS = 8 };
 enum : UINT { BN_CLICKED = 0, BN_DOUBLECLICKED = 5, BN_SETFOCUS = 6, BN_KILLFOCUS = 7 };
+// Whether a push button shows the default frame only because it has the focus: the
+// dialog's default button lends its frame to the focused push button.
+bool has_lent_default_look(HWND button);
 
 // Static controls ("STATIC").
 enum : DWORD {

@@ -13,6 +13,7 @@ struct button_state : window_extra {
     int check = BST_UNCHECKED;
     bool pushed = false;
     bool focused = false;
+    bool lent_default = false;  // framed as the default only while it has the focus
 };
 
 button_state& state_of(HWND hwnd) {
@@ -58,13 +59,22 @@ void focus_came(HWND button) {
     HWND dialog = dialog_of(button);
     if (!dialog || !is_push(button)) return;
     HWND default_button = default_button_of(dialog);
-    if (default_button != button) show_as_default(default_button, false);
+    if (default_button != button) {
+        show_as_default(default_button, false);
+        state_of(button).lent_default = kind_of(button) != BS_DEFPUSHBUTTON;
+    }
     show_as_default(button, true);
 }
 
+// The lent frame goes before the default button is looked up, so that the button that only
+// borrowed it is never taken for the default.
 void focus_went(HWND button, HWND new_focus) {
     HWND dialog = dialog_of(button);
     if (!dialog || !is_push(button)) return;
+    if (state_of(button).lent_default) {
+        state_of(button).lent_default = false;
+        show_as_default(button, false);
+    }
     HWND default_button = default_button_of(dialog);
     if (button != default_button) show_as_default(button, false);
     if (!(is_push(new_focus) && dialog_of(new_focus) == dialog)) show_as_default(default_button, true);
@@ -245,6 +255,10 @@ void paint(HWND hwnd) {
 }
 
 }  // namespace
+
+bool has_lent_default_look(HWND button) {
+    return is_push(button) && find_window(button)->extra && state_of(button).lent_default;
+}
 
 LRESULT button_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     button_state& state = state_of(hwnd);

@@ -93,8 +93,8 @@ HWND push_button_with_id(HWND dialog, int id) {
     return kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON ? button : nullptr;
 }
 
-// The default button: the one DM_SETDEFID named, else the first with the default style
-// (found once and kept, so that the focus lending the look to another button never moves it).
+// The default button: the one DM_SETDEFID named, else the first with the default style of
+// its own, not lent by the focus (found once and kept).
 int default_button_id(HWND dialog) {
     dialog_info* info = info_of(dialog);
     if (info && info->default_id) return info->default_id;
@@ -102,7 +102,7 @@ int default_button_id(HWND dialog) {
     if (window_record* record = find_window(dialog))
         for (HWND child : record->children)
             if (get_class_name(child).CompareNoCase("Button") == 0 &&
-                (GetWindowLong(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+                (GetWindowLong(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON && !has_lent_default_look(child)) {
                 found = GetDlgCtrlID(child);
                 break;
             }

@@ -209,6 +209,33 @@ TEST_F(DialogKeys, TheDefaultFrameGoesWithTheFocusedPushButtonAndComesBack) {
     EXPECT_FALSE(is_default(IDCANCEL));
 }
 
+// In a dialog whose buttons are all plain (as definition-file dialogs are), a push button
+// that had the focus gives the frame back when the focus moves on, and Enter still means OK.
+TEST(DialogKeysWithoutDefault, APushButtonKeepsTheFrameOnlyWhileFocusedAndEnterStillMeansOk) {
+    commands().clear();
+    dialog_template t(WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 200, 60, "Plain", 8, "MS Shell Dlg");
+    const DWORD tab = WS_VISIBLE | WS_TABSTOP;
+    t.add_item(tab | WS_BORDER | ES_AUTOHSCROLL, 0, 5, 5, 100, 12, ID_NAME, "Edit", "");
+    t.add_item(tab | BS_PUSHBUTTON, 0, 5, 20, 50, 14, ID_APPLY, "Button", "&Apply");
+    t.add_item(tab | WS_BORDER | ES_AUTOHSCROLL, 0, 5, 40, 100, 12, ID_NOTES, "Edit", "");
+    HWND dialog = CreateDialogIndirectParam(nullptr, t.data(), nullptr, recording_proc, 0);
+    ASSERT_TRUE(dialog);
+    auto framed = [&] {
+        return (GetWindowLong(GetDlgItem(dialog, ID_APPLY), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    };
+    SetFocus(GetDlgItem(dialog, ID_NAME));
+    user_press_key(dialog, VK_TAB);
+    EXPECT_TRUE(framed()) << "the focused push button wears the frame";
+    user_press_key(dialog, VK_TAB);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, ID_NOTES));
+    EXPECT_FALSE(framed()) << "and gives it back";
+    EXPECT_EQ(LOWORD(uintptr_t(SendMessage(dialog, DM_GETDEFID))), IDOK);
+    user_press_key(dialog, VK_RETURN);
+    EXPECT_EQ(commands(), (std::vector<command>{{dialog, IDOK}}));
+    DestroyWindow(dialog);
+    pump_messages();
+}
+
 TEST_F(DialogKeys, OneDefaultFrameAtATimeInTheRender) {
     // A push button wears the default frame when the left edge of its rectangle is black.
     auto framed = [&](HBITMAP picture, int id) {
