@@ -130,7 +130,10 @@ bool cl_value_box::create_value_box(cl_dynamic_dialog* dialog, const CRect& unit
     cl_dcl_data& a = attributes;
     CRect rect = units;
     dialog->MapDialogRect(&rect);
-    if (!CreateEx(defaults->extended_style, class_name, text, style, rect, dialog, UINT(id))) return false;
+    // A control parent: the dialog keyboard passes over the frame to the number field and the
+    // slider inside it, which take the focus as the person tabs through the dialog.
+    if (!CreateEx(defaults->extended_style | WS_EX_CONTROLPARENT, class_name, text, style, rect, dialog, UINT(id)))
+        return false;
     set_default_increments();
     updowns[0].step = a.at(ra_increment);
     updowns[1].step = a.at(ra_increment2);
@@ -170,7 +173,8 @@ bool cl_value_box::create_value_box(cl_dynamic_dialog* dialog, const CRect& unit
         int first = sliders == 1 ? 0 : sliders == 2 ? 1 : sliders == 3 ? 2 : -1;
         for (int n = read_only ? -1 : first; n >= 0; --n) {
             CRect place(E - (n + 1) * w - 2, 2, E - n * w - 2, updown_height + 2);
-            created = updowns[n].Create(0x5001012B, place, this, UINT(id + 4 - n));
+            // No tab stop: the arrows are the pointer's; the keyboard types into the number field.
+            created = updowns[n].Create(0x5000012B, place, this, UINT(id + 4 - n));
             if (!created) return false;
             updowns[n].SetRange32(-3000000, 3000000);
             updowns[n].SetPos32(0);

@@ -98,6 +98,8 @@ TEST_F(IncludedControls, BuiltAsWhenWrittenInPlace) {
         dialog->do_getvals(DO_DIALOG_ONLY);
         EXPECT_DOUBLE_EQ(globals.get_global_double("rquimb_t_size"), 3.0);
     }
+    // The focus (the selected number field of the dialog opened last) is no part of the build.
+    SetFocus(nullptr);
     EXPECT_EQ(differing_share(rendered(in_place, "tmp_parts_in_place"), rendered(included, "tmp_parts_included"), 0),
               0.0);
 }

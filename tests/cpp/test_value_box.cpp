@@ -298,3 +298,34 @@ TEST_F(ValueBox, LabelsStandReadableLeftOfSlidersAndValueBoxes) {
         dialog_ = nullptr;
     }
 }
+
+TEST_F(ValueBox, TabReachesTheNumberFieldsAndTheSliderBarAndTypedDigitsLandThere) {
+    cl_global_variable_array& globals = get_global_variables();
+    globals.set_global_double("rquimb_t_first", 1, 1);
+    globals.set_global_double("rquimb_t_slid", 10, 1);
+    cl_value_box* box = open(R"(value_box { sid = "v"; format = "F"; global = "rquimb_t_first"; }
+        slider { sid = "s"; global = "rquimb_t_slid"; min_value = 0; max_value = 100; })");
+    ASSERT_NE(box, nullptr);
+    auto* slider = dynamic_cast<cl_value_box*>(dialog_->get_control("s"));
+    ASSERT_NE(slider, nullptr);
+    HWND window = dialog_->m_hWnd;
+    // The tab stops in order, each a window the person sees and types into.
+    const HWND stops[] = {slider->edit.m_hWnd, slider->slider.m_hWnd, dialog_->get_control("IDOK")->m_hWnd,
+                          dialog_->get_control("IDCANCEL")->m_hWnd, box->edit.m_hWnd};
+    SetFocus(box->edit.m_hWnd);
+    for (HWND expected : stops) {
+        user_press_key(window, VK_TAB);
+        EXPECT_EQ(GetFocus(), expected);
+    }
+    user_press_key(window, VK_TAB, key_shift);
+    EXPECT_EQ(GetFocus(), dialog_->get_control("IDCANCEL")->m_hWnd);
+    user_press_key(window, VK_TAB);
+    user_type_keys(window, "42");
+    user_press_key(window, VK_TAB);
+    user_type_keys(window, "7");
+    user_press_key(window, VK_TAB);
+    user_press_key(window, VK_RIGHT);
+    save();
+    EXPECT_DOUBLE_EQ(globals.get_global_double("rquimb_t_first"), 42);
+    EXPECT_DOUBLE_EQ(globals.get_global_double("rquimb_t_slid"), 8) << "typed 7, then one step right on the bar";
+}
