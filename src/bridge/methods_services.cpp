@@ -324,8 +324,9 @@ VALUE dll_call_get_install_target_dir(VALUE, VALUE company, VALUE product) {
 
 }  // namespace
 
-REGISTER_DLL_METHOD(dll_call_get_module_version, dll_call_get_module_version, "module", "String, empty when unknown",
-                    "The version text of a module file (short form).");
+REGISTER_DLL_METHOD(dll_call_get_module_version, dll_call_get_module_version, "module", "String",
+                    "Would give the version text of a module file; modules here carry no version block, so it is "
+                    "always \"Cannot get version information for: \" followed by `module`.");
 REGISTER_DLL_METHOD(dll_call_get_application_string, dll_call_get_application_string, "key", "String",
                     "\"version_version\" gives the library's version number, \"application_build\" its build text; "
                     "another key gives the previous answer again (empty before the first).");
