@@ -7,6 +7,7 @@
 #include "globals/global_array.h"
 #include "platform/dialog.h"
 #include "platform/message_box_window.h"
+#include "platform/utf8_text.h"
 
 namespace {
 
@@ -175,19 +176,20 @@ void cl_text_box::find_text() {
     }
     CString wanted = search_text;
     wanted.MakeLower();
-    CString haystack = text;
-    haystack.MakeLower();
     int start = 0, end = 0;
     text_field.GetSel(start, end);
-    int found = haystack.Find(wanted, end);
-    if (found < 0) found = haystack.Find(wanted, 0);
+    // Found by characters, letter case aside, at its place in the text itself: a lower-cased
+    // copy can be longer or shorter than the text ("İ", "ẞ") and would misplace the match.
+    int length = 0;
+    int found = utf8_find_no_case(text, search_text, end, &length);
+    if (found < 0) found = utf8_find_no_case(text, search_text, 0, &length);
     if (found < 0) {
         CString message;
         message.Format("Text: '%s' not found in List", wanted.c_str());
         do_message_box(message, "Find Text", MB_OK, m_hWnd);
         return;
     }
-    text_field.SetSel(found, found + wanted.GetLength());
+    text_field.SetSel(found, found + length);
     text_field.SendMessage(EM_SCROLLCARET);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <glib.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -308,4 +309,38 @@ bool utf8_starts_with_no_case(const CString& text, const CString& prefix) {
     CString folded_text = taken(g_utf8_casefold(valid_utf8(text).c_str(), -1));
     CString folded_prefix = taken(g_utf8_casefold(valid_utf8(prefix).c_str(), -1));
     return folded_text.Left(folded_prefix.GetLength()) == folded_prefix;
+}
+
+int utf8_find_no_case(const CString& text, const CString& wanted, int from, int* length) {
+    // The text folded character by character, with where each character begins in the
+    // folded text and in the text itself, so that a match maps back to whole characters.
+    std::string folded;
+    std::vector<size_t> folded_starts;
+    std::vector<int> starts;
+    for (int at = 0; at < text.GetLength();) {
+        int next = utf8_next_index(text, at);
+        folded_starts.push_back(folded.size());
+        starts.push_back(at);
+        unsigned char byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80)
+            folded += char(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
+        else
+            folded += taken(g_utf8_casefold(valid_utf8(text.Mid(at, next - at)).c_str(), -1)).str();
+        at = next;
+    }
+    folded_starts.push_back(folded.size());
+    starts.push_back(text.GetLength());
+    std::string pattern = taken(g_utf8_casefold(valid_utf8(wanted).c_str(), -1)).str();
+    if (pattern.empty()) return -1;
+    size_t first = size_t(std::lower_bound(starts.begin(), starts.end(), std::max(from, 0)) - starts.begin());
+    for (size_t pos = folded.find(pattern, folded_starts[first]); pos != std::string::npos;
+         pos = folded.find(pattern, pos + 1)) {
+        auto begin = std::lower_bound(folded_starts.begin(), folded_starts.end(), pos);
+        auto end = std::lower_bound(begin, folded_starts.end(), pos + pattern.size());
+        if (*begin != pos || end == folded_starts.end() || *end != pos + pattern.size()) continue;
+        int start = starts[size_t(begin - folded_starts.begin())];
+        if (length) *length = starts[size_t(end - folded_starts.begin())] - start;
+        return start;
+    }
+    return -1;
 }

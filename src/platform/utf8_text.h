@@ -69,3 +69,7 @@ CString utf8_upper_first(const CString& text);
 int utf8_compare_no_case(const char* a, const char* b);
 // True when text begins with prefix, letter case aside.
 bool utf8_starts_with_no_case(const CString& text, const CString& prefix);
+// The byte index in text of the first match of wanted at or after the byte index from,
+// letter case aside (Unicode case folding: "STRASSE" matches "Straße"), or -1; *length
+// (when given) is the match's length in bytes of text. Matches hold whole characters.
+int utf8_find_no_case(const CString& text, const CString& wanted, int from, int* length = nullptr);

@@ -112,6 +112,36 @@ TEST_F(TextBox, FindsWrapsCopiesAndReturnsTheEditedText) {
                                                      "Copy Statistics: Entire list copied to the clipboard."}));
 }
 
+// Letter case aside by Unicode rules, and the match selected where it stands, also after
+// characters whose lower case is longer or shorter than they are.
+TEST_F(TextBox, FindsTextsInEveryLanguageAndSelectsWhatWasFound) {
+    struct find_case {
+        const char* text;
+        const char* search;
+        const char* selected;
+    };
+    const find_case cases[] = {
+        {"Bolt M8 and NEEDLE", "needle", "NEEDLE"},
+        {"\xC4\xB0zmir caf\xC3\xA9", "CAF\xC3\x89", "caf\xC3\xA9"},                       // İzmir café
+        {"\xE2\x84\xA6 and \xE2\x84\xAA: Gr\xC3\xB6\xC3\x9F" "e", "GR\xC3\x96SSE", "Gr\xC3\xB6\xC3\x9F" "e"},  // Ω and K: Größe
+        {"\xE1\xBA\x9E 2 Stra\xC3\x9F" "e", "strasse", "Stra\xC3\x9F" "e"},                   // ẞ 2 Straße
+        {"\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x99\x82 x", "\xF0\x9F\x99\x82", "\xF0\x9F\x99\x82"},          // 中文 🙂
+    };
+    for (const find_case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CString found;
+        add_input_step("Find", [&](HWND box) {
+            user_set_text(box, IDC_TEXT_BOX_SEARCH, c.search);
+            user_click(box, IDC_TEXT_BOX_FIND);
+            found = selection_of(box).first;
+            user_click(box, IDOK);
+        });
+        cl_text_box box(nullptr, c.text, "Find");
+        EXPECT_EQ(found, c.selected);
+    }
+    EXPECT_TRUE(message_boxes().empty());
+}
+
 TEST_F(TextBox, FirstOpeningIsPlacedOnTheScreenAndTheNextReturnsThere) {
     CRect first;
     add_input_step("Sizes", [&](HWND box) {
