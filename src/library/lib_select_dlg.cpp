@@ -73,7 +73,7 @@ std::vector<BYTE> lib_select_template() {
     for (const state_button& button : state_button_rows)
         t.add_item(child | BS_OWNERDRAW, 0, 512, 10, 14, 14, WORD(button.id), "Button", "");
     t.add_item(child | BS_PUSHBUTTON, 0, 260, 148, 40, 14, IDC_LIB_DISPLAY_TOGGLE, "Button", "&Display");
-    t.add_item(child | BS_OWNERDRAW, 0, 326, 148, 70, 14, IDC_LIB_PLACE_ADJACENT, "Button", "Place Adjacent");
+    t.add_item(child | BS_OWNERDRAW, 0, 316, 148, 80, 14, IDC_LIB_PLACE_ADJACENT, "Button", "Place Adjacent");
     t.add_item(child | BS_OWNERDRAW, 0, 384, 148, 14, 14, IDC_LIB_SPRAY, "Button", "Spray");
     t.add_item(child | BS_DEFPUSHBUTTON, 0, 400, 148, 50, 14, IDC_LIB_PLACE, "Button", "&Place");
     t.add_item(child | BS_PUSHBUTTON, 0, 470, 148, 50, 14, IDCANCEL, "Button", "&Close");

@@ -794,6 +794,19 @@ TEST_F(library_browser, place_adjacent_and_the_vertical_modes_show_their_picture
     HWND adjacent = GetDlgItem(dialog->m_hWnd, IDC_LIB_PLACE_ADJACENT);
     HWND mode = GetDlgItem(dialog->m_hWnd, IDC_LIB_VERTICAL_FIRST + 2);
     ASSERT_TRUE(adjacent && mode);
+    // At the size the open wizard gives it, the caption ends before the picture begins.
+    dialog->wizard = true;
+    dialog->position_buttons();
+    RECT laid_out;
+    GetClientRect(adjacent, &laid_out);
+    const RECT picture{laid_out.right - 4 - laid_out.bottom, 0, laid_out.right - 4, laid_out.bottom};
+    {
+        control_picture face(adjacent);
+        EXPECT_EQ(face.at((picture.left + picture.right) / 2, laid_out.bottom / 2), blue);
+        EXPECT_EQ(face.count(picture, GetSysColor(COLOR_BTNTEXT)), 0) << "the caption runs into the picture";
+    }
+    dialog->wizard = false;
+    dialog->position_buttons();
     MoveWindow(adjacent, 0, 0, 130, 24, FALSE);
     MoveWindow(mode, 0, 30, 24, 24, FALSE);
     ShowWindow(adjacent, SW_SHOW);
