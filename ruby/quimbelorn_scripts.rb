@@ -26,16 +26,24 @@ module QuimbScripts
       raise
     end
 
+    # The procedures the library runs by a name of their own, beside the rb_ and quimb_ ones.
+    NAMED = %w[check_selection_set set_place_adjacent_observers clear_place_adjacent_observers
+               show_attributes_for_model].freeze
+
     # Procedures not defined here are recorded with their arguments.
     def method_missing(name, *args)
-      return super unless name.to_s.start_with?('rb_') || name.to_s.start_with?('quimb_')
+      return super unless procedure?(name)
 
       @calls << [name.to_s, *args]
       nil
     end
 
     def respond_to_missing?(name, include_private = false)
-      name.to_s.start_with?('rb_', 'quimb_') || super
+      procedure?(name) || super
+    end
+
+    private def procedure?(name)
+      name.to_s.start_with?('rb_', 'quimb_') || NAMED.include?(name.to_s)
     end
   end
 end

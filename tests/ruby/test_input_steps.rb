@@ -96,6 +96,22 @@ class TestInputSteps < Minitest::Test
     end
   end
 
+  # The Place Adjacent wizard and the model-attribute view run procedures of the scripts
+  # named without a prefix; the scripts' stand-in records them as it records the rb_ ones,
+  # with no failure said on the terminal.
+  def test_the_scripts_stand_in_takes_the_procedures_named_without_a_prefix
+    named = %w[check_selection_set set_place_adjacent_observers clear_place_adjacent_observers
+               show_attributes_for_model]
+    QuimbScripts.reset
+    assert_output(nil, '') do
+      named.each { |name| assert_nil QuimbScripts.rb_eval("#{QuimbScripts::PREFIX}#{name}") }
+    end
+    assert_equal named, QuimbScripts.calls.map(&:first)
+    assert_output(nil, /no_such_procedure failed: NoMethodError/) do
+      assert_raises(NoMethodError) { QuimbScripts.rb_eval("#{QuimbScripts::PREFIX}no_such_procedure") }
+    end
+  end
+
   def test_a_step_that_finds_nothing_fails_naming_the_window_and_the_control
     [[:script_click_sid, 'nmae'], [:script_choose_text_sid, 'kind', 'Roof'], [:script_spin_sid, 'count', 1, 3],
      [:script_set_text_sid, 'level', '3']].each { |hook, *arguments| K.send(hook, 'Quimb Controls', *arguments) }
