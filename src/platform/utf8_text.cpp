@@ -128,19 +128,43 @@ int windows_1252_byte(uint32_t character) {
     return found == upper.end() ? -1 : int(0x80 + (found - upper.begin()));
 }
 
+namespace {
+
+// True when the bytes are UTF-8 but for NUL bytes: a NUL byte is a character of a file
+// like any other, and only the pieces between them decide.
+bool is_utf8_with_nuls(const char* bytes, int length) {
+    for (int piece = 0; piece < length;) {
+        const void* nul = memchr(bytes + piece, '\0', size_t(length - piece));
+        int end = nul ? int(static_cast<const char*>(nul) - bytes) : length;
+        if (!is_valid_utf8(bytes + piece, end - piece)) return false;
+        piece = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
 CString text_from_file_bytes(std::string bytes) {
     static const char mark[] = "\xEF\xBB\xBF";
     if (bytes.compare(0, 3, mark) == 0) bytes.erase(0, 3);
-    CString text(std::move(bytes));
-    // A NUL byte is a character of the file like any other; only the pieces between
-    // them decide whether the file is UTF-8.
-    for (int piece = 0; piece < text.GetLength();) {
-        int nul = text.Find('\0', piece);
-        int end = nul < 0 ? text.GetLength() : nul;
-        if (!is_valid_utf8(text.c_str() + piece, end - piece)) return utf8_from_windows_1252(text);
-        piece = end + 1;
+    if (is_utf8_with_nuls(bytes.data(), int(bytes.size()))) return CString(std::move(bytes));
+    // Line by line: a file of the Windows predecessor is Windows-1252 throughout, but a
+    // line added to a UTF-8 file in another program (or a file name of another system
+    // written into a list) must not turn the file's other lines into other characters.
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 8);
+    for (size_t start = 0; start < bytes.size();) {
+        size_t end = bytes.find('\n', start);
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        const char* line = bytes.data() + start;
+        int length = int(end - start);
+        if (is_utf8_with_nuls(line, length))
+            text.append(line, size_t(length));
+        else
+            text += utf8_from_windows_1252(CString(line, length)).str();
+        start = end;
     }
-    return text;
+    return CString(std::move(text));
 }
 
 CString read_file_text(FILE* file) {

@@ -25,8 +25,8 @@ CString utf8_from_windows_1252(const CString& bytes);
 // The Windows-1252 byte of a character, or -1 when the code page has none.
 int windows_1252_byte(uint32_t character);
 
-// The text of a file's bytes: a leading UTF-8 byte-order mark is skipped; bytes that
-// are not valid UTF-8 are taken as Windows-1252.
+// The text of a file's bytes: a leading UTF-8 byte-order mark is skipped; each line
+// that is not valid UTF-8 is taken as Windows-1252.
 CString text_from_file_bytes(std::string bytes);
 // The rest of an open file, read to its end, as text_from_file_bytes gives it.
 CString read_file_text(FILE* file);

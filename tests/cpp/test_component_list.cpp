@@ -348,3 +348,18 @@ TEST_F(component_list, a_list_written_by_the_predecessor_reads_as_windows_1252) 
     EXPECT_EQ(tree.items[0].parts[0].description, "\xc3\x89" "clair \xe2\x82\xac");
     EXPECT_EQ(tree.items[0].parts[0].file_name, "\xc3\xa9" "clair.skp");
 }
+
+// A file named on another system (a Windows-1252 byte, no UTF-8) among UTF-8 names: the
+// list holds its name as the folder gives it, and the other names read back unchanged.
+TEST_F(component_list, a_file_name_that_is_no_utf8_leaves_the_other_names_whole) {
+    touch("Odd/\xc3\xa9" "clair.skp");
+    touch("Odd/caf\xe9.skp");
+    set_globals(root + "/Odd", false);
+    get_skp_files(true);
+    cl_component_libtree_data& tree = data().tree_data;
+    EXPECT_TRUE(fill_libtree_data_array(tree));
+    std::vector<std::string> file_names;
+    for (const cl_component_libtree_item& item : tree.items)
+        for (const cl_component_libtree_part& part : item.parts) file_names.push_back(part.file_name.str());
+    EXPECT_EQ(file_names, (std::vector<std::string>{"caf\xc3\xa9.skp", "\xc3\xa9" "clair.skp"}));
+}

@@ -17,6 +17,9 @@ TEST(Utf8Text, FileBytesBecomeText) {
         {"cut sequence", "ab\xe4\xb8", "ab\xc3\xa4\xc2\xb8"},
         {"only a mark", "\xef\xbb\xbf", ""},
         {"UTF-8 with a NUL byte", std::string("Caf\xc3\xa9\0x", 7), std::string("Caf\xc3\xa9\0x", 7)},
+        {"a Windows-1252 line among UTF-8 lines", "Caf\xc3\xa9\r\ncaf\xe9\r\n\xe4\xb8\xad\n",
+         "Caf\xc3\xa9\r\ncaf\xc3\xa9\r\n\xe4\xb8\xad\n"},
+        {"Windows-1252 lines after a mark", "\xef\xbb\xbf\xc6r\xf8\nGr\xf6\xdf" "e", "\xc3\x86r\xc3\xb8\nGr\xc3\xb6\xc3\x9f" "e"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
