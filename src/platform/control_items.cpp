@@ -16,9 +16,11 @@ int list_entries::insert(int index, const char* text) {
 
 int list_entries::add(const char* text, bool sorted) {
     if (!sorted) return insert(-1, text);
-    int index = 0;
-    while (index < count() && utf8_compare_no_case(entries[size_t(index)].text, text) <= 0) ++index;
-    return insert(index, text);
+    // The entries of a sorted list are in order: the place is found by halving.
+    auto place = std::upper_bound(entries.begin(), entries.end(), text, [](const char* wanted, const list_entry& entry) {
+        return utf8_compare_no_case(wanted, entry.text) < 0;
+    });
+    return insert(int(place - entries.begin()), text);
 }
 
 int list_entries::find(int start, const char* text, bool exact) const {
