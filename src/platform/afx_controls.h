@@ -29,7 +29,10 @@ class CEdit : public CWnd {
 public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void GetSel(int& start, int& end) const;
-    void SetSel(int start, int end, BOOL no_scroll = FALSE) { SendMessage(EM_SETSEL, WPARAM(start), LPARAM(end)); }
+    void SetSel(int start, int end, BOOL no_scroll = FALSE) {
+        SendMessage(EM_SETSEL, WPARAM(start), LPARAM(end));
+        if (!no_scroll) SendMessage(EM_SCROLLCARET);
+    }
     void ReplaceSel(LPCSTR text, BOOL can_undo = FALSE) { SendMessage(EM_REPLACESEL, WPARAM(can_undo), LPARAM(text)); }
     void LimitText(int limit = 0) { SendMessage(EM_LIMITTEXT, WPARAM(limit)); }
     UINT GetLimitText() const { return UINT(SendMessage(EM_GETLIMITTEXT)); }

@@ -234,6 +234,21 @@ void select(HWND hwnd, int anchor, int caret) {
     selection_changed(hwnd);
 }
 
+// EM_SETSEL: a single line follows its caret; several lines keep their view, as the caret
+// is brought in only by EM_SCROLLCARET (so a long text shown selected starts at its top).
+void select_by_message(HWND hwnd, int anchor, int caret) {
+    if (!multi_line(hwnd)) {
+        select(hwnd, anchor, caret);
+        return;
+    }
+    const CString& text = text_of(hwnd);
+    edit_state& state = state_of(hwnd);
+    state.selection.anchor = field_position(text, anchor);
+    state.selection.caret = field_position(text, caret);
+    show_caret(hwnd);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
 bool read_only(HWND hwnd) { return style_of(hwnd) & ES_READONLY; }
 
 field_rules rules_of(HWND hwnd) {
@@ -406,11 +421,11 @@ LRESULT edit_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case EM_SETSEL: {
             int start = int(wparam), end = int(lparam), length = text.GetLength();
             if (start < 0) {
-                select(hwnd, state.selection.caret, state.selection.caret);
+                select_by_message(hwnd, state.selection.caret, state.selection.caret);
                 return 0;
             }
             if (end < 0 || end > length) end = length;
-            select(hwnd, std::min(start, length), end);
+            select_by_message(hwnd, std::min(start, length), end);
             return 0;
         }
         case EM_REPLACESEL: {

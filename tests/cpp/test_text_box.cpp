@@ -112,6 +112,32 @@ TEST_F(TextBox, FindsWrapsCopiesAndReturnsTheEditedText) {
                                                      "Copy Statistics: Entire list copied to the clipboard."}));
 }
 
+// A long text opens selected whole and seen from its top; Find brings a match far down into
+// view, and Copy leaves the view where the person had it.
+TEST_F(TextBox, ALongTextOpensAtItsTopAndFindBringsTheMatchIntoView) {
+    CString text = long_text(200);
+    add_input_step("Statistics", [&](HWND box) {
+        CEdit* field = text_field_of(box);
+        auto first_line = [&] { return int(field->SendMessage(EM_GETFIRSTVISIBLELINE)); };
+        EXPECT_EQ(GetFocus(), field->m_hWnd);
+        EXPECT_EQ(selection_of(box).first.GetLength(), field->GetWindowTextLength()) << "the whole text selected";
+        EXPECT_EQ(first_line(), 0);
+        user_set_text(box, IDC_TEXT_BOX_SEARCH, "needle");
+        user_click(box, IDC_TEXT_BOX_FIND);
+        user_click(box, IDC_TEXT_BOX_FIND);
+        int match_line = int(field->SendMessage(EM_LINEFROMCHAR, WPARAM(selection_of(box).second)));
+        EXPECT_EQ(match_line, 180);
+        EXPECT_LE(first_line(), match_line);
+        EXPECT_GT(first_line(), 100) << "the second match, far down, is in view";
+        const int seen = first_line();
+        SendMessage(field->m_hWnd, EM_SETSEL, 0, 0);
+        EXPECT_EQ(first_line(), seen) << "a selection set by message keeps the view";
+        user_click(box, IDOK);
+    });
+    cl_text_box box(nullptr, text, "");
+    EXPECT_EQ(box.modal_result, IDOK);
+}
+
 // Letter case aside by Unicode rules, and the match selected where it stands, also after
 // characters whose lower case is longer or shorter than they are.
 TEST_F(TextBox, FindsTextsInEveryLanguageAndSelectsWhatWasFound) {
