@@ -258,10 +258,12 @@ void create_database(int index) {
 sqlite3* hive_database(int index) {
     hive_store& store = stores[index];
     if (store.tried) return store.damaged ? nullptr : store.db;
-    store.tried = true;
     CString path = hive_path(index);
     if (access(path, F_OK) != 0) create_database(index);
-    if (access(path, F_OK) != 0) return nullptr;  // a hive nobody may create (the machine's, say) is empty
+    // A hive nobody may create (the machine's, say) is empty; one that could not be made
+    // (a full disk) is tried again at its next use.
+    if (access(path, F_OK) != 0) return nullptr;
+    store.tried = true;
     sqlite3* db = nullptr;
     int code = sqlite3_open_v2(path, &db, SQLITE_OPEN_READWRITE, nullptr);
     if (code == SQLITE_OK) {

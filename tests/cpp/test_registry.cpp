@@ -146,6 +146,18 @@ TEST(registry, a_failed_write_leaves_the_old_file_and_value) {
     EXPECT_STREQ("gone", GetProfileString("Globals", "snew", "gone"));
 }
 
+// As on a disk that was full when the registry was first used and has room again.
+TEST(registry, a_hive_that_could_not_be_made_is_made_at_its_next_use) {
+    temp_registry registry;
+    {
+        file_size_limit limit(16);
+        EXPECT_FALSE(WriteProfileInt("Globals", "ilater", 1));
+    }
+    EXPECT_TRUE(WriteProfileInt("Globals", "ilater", 2));
+    registry.reload();
+    EXPECT_EQ(2, GetProfileInt("Globals", "ilater", 0));
+}
+
 // A database open for writing goes on taking changes whatever its folder's mode, so the
 // database itself is made read-only, and opened again.
 TEST(registry, a_read_only_database_refuses_writes_and_keeps_its_values) {
