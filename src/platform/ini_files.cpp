@@ -111,6 +111,14 @@ bool write_lines(const CString& path, const std::vector<CString>& lines, CString
 
 bool has_line_break(const char* text) { return text && strpbrk(text, "\r\n"); }
 
+// A key that a line would not give back: "=" ends the key there, and a line that begins
+// with "[" is a section's.
+bool key_changes_the_line(const char* key) {
+    if (!key) return false;
+    CString name = key;
+    return name.Find('=') >= 0 || name.TrimLeft().Left(1) == "[";
+}
+
 }  // namespace
 
 CString get_windows_folder() {
@@ -146,14 +154,18 @@ CString read_private_profile_string(const char* section, const char* key, const 
 bool write_private_profile_string(const char* section, const char* key, const char* value, const char* file_name,
                                   CString* error) {
     CString path = get_private_profile_path(file_name);
-    auto refuse = [&](const char* why) {
-        if (error) *error = format_text("%s of %s holds a line break", why, path.c_str());
+    auto refuse = [&](const char* why, const char* what) {
+        if (error) *error = format_text("%s of %s holds %s", why, path.c_str(), what);
         return false;
     };
-    // A line break would end the entry and start lines of its own.
-    if (has_line_break(section)) return refuse("The section name");
-    if (has_line_break(key)) return refuse("The key");
-    if (has_line_break(value)) return refuse("The value");
+    // A line break would end the entry and start lines of its own; "]" would end a
+    // section's name early, and a key that makes another line would start a section or
+    // never be found again.
+    if (has_line_break(section)) return refuse("The section name", "a line break");
+    if (has_line_break(key)) return refuse("The key", "a line break");
+    if (has_line_break(value)) return refuse("The value", "a line break");
+    if (section && strchr(section, ']')) return refuse("The section name", "\"]\"");
+    if (key_changes_the_line(key)) return refuse("The key", "\"=\" or begins with \"[\"");
     if (!make_parent_folders(path)) {
         if (error) *error = format_text("The folder of %s cannot be created", path.c_str());
         return false;

@@ -77,7 +77,7 @@ TEST_F(ini_files_test, bare_names_live_in_the_windows_folder) {
     EXPECT_EQ(get_private_profile_path("quim_tool"), folder + "/windows/Quim_Tool");
 }
 
-TEST_F(ini_files_test, a_line_break_in_a_name_or_value_is_refused_with_an_error) {
+TEST_F(ini_files_test, names_and_values_that_would_change_the_lines_are_refused_with_an_error) {
     std::string file = folder + "/tool.ini";
     write(file, "[S]\nk=old\n");
     struct refused {
@@ -90,6 +90,10 @@ TEST_F(ini_files_test, a_line_break_in_a_name_or_value_is_refused_with_an_error)
         {"S", "k", "v\nz=1", "value"},
         {"S", "k\rz", "1", "key"},
         {"S]\n[Evil", "z", "1", "section"},
+        {"S", "[Evil]", "1", "key"},
+        {"S", " [Evil] z", "1", "key"},
+        {"S", "z=1\tk", "v", "key"},
+        {"Evil]x", "z", "1", "section"},
     };
     for (const refused& c : cases) {
         SCOPED_TRACE(c.named);
