@@ -232,6 +232,8 @@ void paint(HWND hwnd) {
     listbox_state& state = state_of(hwnd);
     int height = item_height(hwnd);
     bool many = multiple(hwnd);
+    // The focus frame stands on the caret's entry, the first while there is none.
+    int caret = state.current >= 0 ? state.current : 0;
     for (int i = state.top, y = 0; i < state.list.count() && y < r.bottom; ++i, y += height) {
         const list_entry& entry = state.list.entries[size_t(i)];
         RECT row{r.left, y, r.right, y + height};
@@ -242,7 +244,7 @@ void paint(HWND hwnd) {
                                      : GetSysColor(COLOR_WINDOWTEXT));
         RECT text{row.left + 2, row.top, row.right - 2, row.bottom};
         DrawText(hdc, entry.text, entry.text.GetLength(), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-        if (state.focused && i == state.current) DrawFocusRect(hdc, &row);
+        if (state.focused && i == caret) DrawFocusRect(hdc, &row);
     }
     EndPaint(hwnd, &paint_info);
 }

@@ -289,6 +289,22 @@ bool dotted_frame_at(HWND dialog, HWND control, const RECT& client_part) {
     return dark >= 2 && dark <= 4;
 }
 
+// A list box that has the focus with nothing selected frames the entry its caret is on, the
+// first, so the person sees where the focus went.
+TEST_F(ControlKeys, AFocusedListBoxWithNothingSelectedFramesItsFirstEntry) {
+    HWND list = item(ID_LIST);
+    SendMessage(list, LB_SETCURSEL, WPARAM(-1), 0);
+    RECT first;
+    GetClientRect(list, &first);
+    first.bottom = first.top + LONG(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+    SetFocus(item(IDCANCEL));
+    EXPECT_FALSE(dotted_frame_at(dialog, list, first));
+    user_press_key(dialog, VK_TAB);
+    ASSERT_EQ(GetFocus(), list);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR) << "the focus selects nothing";
+    EXPECT_TRUE(dotted_frame_at(dialog, list, first));
+}
+
 TEST_F(ControlKeys, TreesAndTrackbarsShowTheirFocusInTheRender) {
     HWND track = item(ID_TRACK);
     RECT client;
