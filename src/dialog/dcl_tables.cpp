@@ -343,8 +343,8 @@ const attribute_row real_attributes[ra_count] = {
     {"increment2", "Value box: the step of the middle arrows."},
     {"increment3", "Value box: the step of the left arrows."},
     {"max_value", "Largest value a value box, slider, progress bar or bound number takes; larger ones become it. "
-                  "Lengths in inches."},
-    {"min_value", "Smallest value, as `max_value`."},
+                  "Lengths in inches. Sliders and progress bars without one end at 100."},
+    {"min_value", "Smallest value, as `max_value`; sliders and progress bars without one start at 0."},
     {"width", "Width in characters of 4 dialog units (the whole item, its label included)."},
     {"slider_bar_width", "Slider: width of the slider bar in characters (10)."},
     {"slider_bar_split_value", "Slider: the value at `slider_bar_split_pos`."},
