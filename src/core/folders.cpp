@@ -306,8 +306,11 @@ CString make_file_name_safe_no_commas(const char* text) {
     return safe;
 }
 
-bool list_folder(const char* folder, std::vector<folder_entry>& entries) {
-    entries.clear();
+bool folder_listing::read(const char* folder) {
+    names_.clear();
+    lowers_.clear();
+    entries_.clear();
+    order_.clear();
     DIR* dir = opendir(folder);
     if (!dir) return false;
     int descriptor = dirfd(dir);
@@ -319,31 +322,56 @@ bool list_folder(const char* folder, std::vector<folder_entry>& entries) {
             struct stat info {};
             is_folder = fstatat(descriptor, name, &info, 0) == 0 && S_ISDIR(info.st_mode);
         }
-        entries.push_back({name, is_folder});
+        entry added{names_.size(), strlen(name), 0, 0, false, is_folder};
+        names_.append(name, added.name_length + 1);
+        entries_.push_back(added);
     }
     closedir(dir);
-    // By name letter case aside, then by bytes. Two ASCII names compare as their lower-case
-    // forms do, which are made once per name.
-    std::string lowered;
-    std::vector<std::pair<size_t, bool>> forms;  // where the lower-case form begins; ASCII or not
-    forms.reserve(entries.size());
-    for (const folder_entry& entry : entries) {
-        forms.push_back({lowered.size(), is_ascii(entry.name)});
-        append_utf8_lower(lowered, entry.name.str());
-        lowered += '\0';
+    for (entry& item : entries_) {
+        const std::string_view name(names_.data() + item.name, item.name_length);
+        item.ascii = ::is_ascii(name);
+        item.lower = lowers_.size();
+        append_utf8_lower(lowers_, name);
+        item.lower_length = lowers_.size() - item.lower;
+        lowers_ += '\0';
     }
-    std::vector<size_t> order(entries.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        int by_case = forms[a].second && forms[b].second
-                          ? strcmp(lowered.c_str() + forms[a].first, lowered.c_str() + forms[b].first)
-                          : entries[a].name.CompareNoCase(entries[b].name);
-        return by_case != 0 ? by_case < 0 : entries[a].name.Compare(entries[b].name) < 0;
+    // By name letter case aside, then by bytes. Two ASCII names compare as their lower-case
+    // forms do.
+    auto text = [](const std::string& block, size_t at, size_t length) {
+        return std::string_view(block.data() + at, length);
+    };
+    order_.resize(entries_.size());
+    for (size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
+        const entry& left = entries_[a];
+        const entry& right = entries_[b];
+        int by_case = left.ascii && right.ascii
+                          ? text(lowers_, left.lower, left.lower_length)
+                                .compare(text(lowers_, right.lower, right.lower_length))
+                          : utf8_compare_no_case(names_.c_str() + left.name, names_.c_str() + right.name);
+        return by_case != 0 ? by_case < 0
+                            : text(names_, left.name, left.name_length) < text(names_, right.name, right.name_length);
     });
-    std::vector<folder_entry> sorted;
-    sorted.reserve(entries.size());
-    for (size_t i : order) sorted.push_back(std::move(entries[i]));
-    entries = std::move(sorted);
+    return true;
+}
+
+std::string_view folder_listing::name(size_t position) const {
+    const entry& item = entry_at(position);
+    return std::string_view(names_.data() + item.name, item.name_length);
+}
+
+std::string_view folder_listing::lower_name(size_t position) const {
+    const entry& item = entry_at(position);
+    return std::string_view(lowers_.data() + item.lower, item.lower_length);
+}
+
+bool list_folder(const char* folder, std::vector<folder_entry>& entries) {
+    entries.clear();
+    folder_listing listing;
+    if (!listing.read(folder)) return false;
+    entries.reserve(listing.size());
+    for (size_t i = 0; i < listing.size(); ++i)
+        entries.push_back({CString(listing.name(i).data(), int(listing.name(i).size())), listing.is_folder(i)});
     return true;
 }
 

@@ -2,6 +2,8 @@
 // accept "\" as well.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -43,14 +45,41 @@ CString get_file_extension(const char* path);
 CString make_file_name_safe(const char* text);
 CString make_file_name_safe_no_commas(const char* text);
 
+// The entries of one folder ("." and ".." left out), read at once, in the order cl_dir
+// lists them: by name without regard to letter case, then by bytes. Kinds come from the
+// listing itself; only links and entries of unknown kind are looked up. The names lie end
+// to end in one block, so a walk over many folders allocates per folder, not per entry.
+class folder_listing {
+public:
+    // False when the folder cannot be read; the listing is then empty.
+    bool read(const char* folder);
+    size_t size() const { return order_.size(); }
+    // The entry at a position of the order. Each text is followed by a NUL.
+    std::string_view name(size_t position) const;
+    // The name lower-cased, as utf8_lower gives it.
+    std::string_view lower_name(size_t position) const;
+    bool is_ascii(size_t position) const { return entry_at(position).ascii; }
+    bool is_folder(size_t position) const { return entry_at(position).is_folder; }  // or a link to one
+
+private:
+    struct entry {
+        size_t name, name_length, lower, lower_length;  // where the texts lie in names_ and lowers_
+        bool ascii;
+        bool is_folder;
+    };
+    const entry& entry_at(size_t position) const { return entries_[order_[position]]; }
+    std::string names_;   // the names, each followed by a NUL
+    std::string lowers_;  // their lower-case forms, likewise
+    std::vector<entry> entries_;  // as the folder gave them
+    std::vector<size_t> order_;
+};
+
 // One entry of a folder.
 struct folder_entry {
     CString name;
     bool is_folder;  // a folder or a link to one
 };
-// The entries of a folder ("." and ".." left out) in the order cl_dir lists them: by name
-// without regard to letter case, then by bytes. Kinds come from the listing itself; only
-// links and entries of unknown kind are looked up. False when the folder cannot be read.
+// The entries of a folder as folder_listing orders them. False when the folder cannot be read.
 bool list_folder(const char* folder, std::vector<folder_entry>& entries);
 
 // The directory iterator: lists the entries of one folder ("." and ".." left out),

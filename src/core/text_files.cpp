@@ -21,27 +21,38 @@ const char* const create_failed_format =
 
 }  // namespace
 
-void append_csv_field(std::string& out, const char* text, char separator) {
-    text = text ? text : "";
-    // Most fields go as they are.
-    const char specials[] = {'"', '\r', '\n', separator, '\0'};
-    size_t length = strlen(text);
-    if (strcspn(text, specials) == length && (length == 0 || (text[0] != ' ' && text[length - 1] != ' '))) {
-        out.append(text, length);
+bool is_plain_csv_field(std::string_view text, char separator) {
+    if (!text.empty() && (text.front() == ' ' || text.back() == ' ')) return false;
+    // The quote and the line breaks come before every printable character but the blank
+    // and "!": most bytes are past them at the first test.
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) <= '"' && (c == '"' || c == '\r' || c == '\n')) || c == separator)
+            return false;
+    return true;
+}
+
+void append_csv_field(std::string& out, std::string_view text, char separator) {
+    if (is_plain_csv_field(text, separator)) {
+        out += text;
         return;
     }
-    CString field = text;
-    bool quote = field.Find(separator) >= 0 || field.FindOneOf("\r\n") >= 0 ||
-                 (!field.IsEmpty() && (field[0] == ' ' || field.Right(1) == " "));
-    if (field.Replace("\"", "\"\"") > 0) quote = true;
-    field.Replace("\r", "\"r");
-    field.Replace("\n", "\"n");
-    out += quote ? "\"" + field.str() + "\"" : field.str();
+    out += '"';
+    size_t plain = 0;  // where the text not yet appended begins
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '"' && c != '\r' && c != '\n') continue;
+        out.append(text.data() + plain, i - plain);
+        out += '"';
+        out += c == '"' ? '"' : c == '\r' ? 'r' : 'n';
+        plain = i + 1;
+    }
+    out.append(text.data() + plain, text.size() - plain);
+    out += '"';
 }
 
 CString csv_field_text(const char* text, char separator) {
     std::string field;
-    append_csv_field(field, text, separator);
+    append_csv_field(field, text ? text : "", separator);
     return CString(std::move(field));
 }
 
@@ -128,7 +139,7 @@ bool cl_input_file::ReadString(CString& line) {
     int end = text_.Find('\n', position_);
     if (end < 0) end = text_.GetLength();
     int line_end = end > position_ && text_[end - 1] == '\r' ? end - 1 : end;
-    line = text_.Mid(position_, line_end - position_);
+    line.SetString(text_.c_str() + position_, line_end - position_);
     position_ = end + 1;
     return true;
 }
@@ -148,7 +159,9 @@ CString cl_input_file::read_field_csv(CString& line, char separator) {
 CString cl_input_file::read_field_csv_at(const CString& line, int& position, char separator) {
     const std::string& bytes = line.str();
     const size_t start = size_t(std::clamp(position, 0, line.GetLength()));
-    auto blank = [](char c) { return isspace(static_cast<unsigned char>(c)) != 0; };
+    // White space as the C locale has it, whatever the host's locale: no byte of a UTF-8
+    // character is taken for a blank.
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     // Most fields hold no escapes: plain text up to the separator, or text in quotes
     // without a quote or a line break inside. They are cut out as they stand.
     // The first of the stopping characters from a place on, or the end of the line; a

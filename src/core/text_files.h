@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/cstring.h"
 #include "platform/file_replace.h"
@@ -104,8 +105,10 @@ private:
 // or starts or ends with a blank; quotes doubled; line breaks written as the reader's
 // escapes, so the field stays on its line and reads back as it was.
 CString csv_field_text(const char* text, char separator = ',');
+// True when the field goes as it is (csv_field_text would not quote it).
+bool is_plain_csv_field(std::string_view text, char separator = ',');
 // Appends the field as csv_field_text gives it.
-void append_csv_field(std::string& out, const char* text, char separator = ',');
+void append_csv_field(std::string& out, std::string_view text, char separator = ',');
 // Writes one field followed by the separator.
 bool write_csv_field(CStdioFile& file, const char* text, char separator = ',');
 

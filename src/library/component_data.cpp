@@ -3,34 +3,6 @@
 #include <cstring>
 #include <utility>
 
-namespace {
-
-// Quicksort around the middle element: advance from the left while the key sorts
-// before the pivot's, from the right while it sorts after, swap and step both.
-void quick_sort(std::vector<size_t>& order, const std::vector<const char*>& keys, int low, int high,
-                bool ascending) {
-    auto before = [ascending](const char* a, const char* b) {
-        return ascending ? strcmp(a, b) < 0 : strcmp(a, b) > 0;
-    };
-    auto key = [&](int position) { return keys[order[size_t(position)]]; };
-    int left = low;
-    int right = high;
-    const char* pivot = key((low + high) / 2);
-    while (left <= right) {
-        while (before(key(left), pivot)) ++left;
-        while (before(pivot, key(right))) --right;
-        if (left <= right) {
-            if (left != right) std::swap(order[size_t(left)], order[size_t(right)]);
-            ++left;
-            --right;
-        }
-    }
-    if (low < right) quick_sort(order, keys, low, right, ascending);
-    if (left < high) quick_sort(order, keys, left, high, ascending);
-}
-
-}  // namespace
-
 void cl_component_libtree_data::reset() {
     items.clear();
     search_results.clear();
@@ -62,10 +34,7 @@ void cl_skp_component_data::fill_parts_data(const cl_component_libtree_item& cat
 }
 
 std::vector<size_t> sort_order_by_key(const std::vector<const char*>& keys, bool ascending) {
-    std::vector<size_t> order(keys.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    if (keys.size() >= 2) quick_sort(order, keys, 0, int(keys.size()) - 1, ascending);
-    return order;
+    return sort_order(keys.size(), ascending, [&keys](size_t a, size_t b) { return strcmp(keys[a], keys[b]); });
 }
 
 bool sort_skp_files(std::vector<cl_skp_file>& files, bool ascending) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -129,3 +130,35 @@ struct cl_skp_file {
 bool sort_skp_files(std::vector<cl_skp_file>& files, bool ascending);
 // The same sort on any keyed items: the positions of the keys in the order of the keys.
 std::vector<size_t> sort_order_by_key(const std::vector<const char*>& keys, bool ascending);
+
+// The sort itself, on items whose keys compare(a, b) compares as strcmp compares texts:
+// a quicksort around the middle element that advances from the left while the key sorts
+// before the pivot's, from the right while it sorts after, swaps and steps both. Items
+// of equal keys end in the places this gives them, so it stays the one sort.
+template <class compare_type>
+void quick_sort(std::vector<size_t>& order, int low, int high, bool ascending, compare_type& compare) {
+    auto before = [&](size_t a, size_t b) { return ascending ? compare(a, b) < 0 : compare(a, b) > 0; };
+    int left = low;
+    int right = high;
+    const size_t pivot = order[size_t((low + high) / 2)];
+    while (left <= right) {
+        while (before(order[size_t(left)], pivot)) ++left;
+        while (before(pivot, order[size_t(right)])) --right;
+        if (left <= right) {
+            if (left != right) std::swap(order[size_t(left)], order[size_t(right)]);
+            ++left;
+            --right;
+        }
+    }
+    if (low < right) quick_sort(order, low, right, ascending, compare);
+    if (left < high) quick_sort(order, left, high, ascending, compare);
+}
+
+// The positions 0 to count - 1 in the order of that sort.
+template <class compare_type>
+std::vector<size_t> sort_order(size_t count, bool ascending, compare_type compare) {
+    std::vector<size_t> order(count);
+    for (size_t i = 0; i < count; ++i) order[i] = i;
+    if (count >= 2) quick_sort(order, 0, int(count) - 1, ascending, compare);
+    return order;
+}

@@ -19,6 +19,8 @@ public:
     int GetLength() const { return int(text_.size()); }
     bool IsEmpty() const { return text_.empty(); }
     void Empty() { text_.clear(); }
+    // The text becomes the length bytes there (the room the text had is kept).
+    void SetString(const char* text, int length) { text_.assign(text, size_t(length)); }
     char GetAt(int index) const { return text_.at(size_t(index)); }
     void SetAt(int index, char c) { text_.at(size_t(index)) = c; }
     char operator[](int index) const { return GetAt(index); }

@@ -90,7 +90,7 @@ int sequence_size(const CString& text, int index) {
 
 }  // namespace
 
-bool is_ascii(const CString& text) { return ascii_bytes(text.c_str(), size_t(text.GetLength())); }
+bool is_ascii(std::string_view text) { return ascii_bytes(text.data(), text.size()); }
 
 bool is_valid_utf8(const char* bytes, int length) {
     // Runs of ASCII without a NUL, eight bytes at a time, need no decoding.
@@ -284,14 +284,14 @@ CString utf8_lower(const CString& text) {
     return CString(std::move(lower));
 }
 
-void append_utf8_lower(std::string& out, const std::string& text) {
+void append_utf8_lower(std::string& out, std::string_view text) {
     if (ascii_bytes(text.data(), text.size()) || !is_valid_utf8(text.data(), int(text.size()))) {
         size_t start = out.size();
         out += text;
         change_ascii_case(&out[start], text.size(), false);
         return;
     }
-    gchar* lower = g_utf8_strdown(text.c_str(), gssize(text.size()));
+    gchar* lower = g_utf8_strdown(text.data(), gssize(text.size()));
     out += lower ? lower : "";
     g_free(lower);
 }

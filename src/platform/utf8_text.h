@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/cstring.h"
 
 // True when every byte of the text is ASCII.
-bool is_ascii(const CString& text);
+bool is_ascii(std::string_view text);
+inline bool is_ascii(const CString& text) { return is_ascii(std::string_view(text.str())); }
 // True when the bytes are well-formed UTF-8 without a NUL byte.
 bool is_valid_utf8(const char* bytes, int length);
 inline bool is_valid_utf8(const CString& text) { return is_valid_utf8(text.c_str(), text.GetLength()); }
@@ -62,7 +64,7 @@ CString utf8_of_utf16(const std::u16string& text);
 CString utf8_upper(const CString& text);
 CString utf8_lower(const CString& text);
 // Appends the text lower-cased, as utf8_lower gives it.
-void append_utf8_lower(std::string& out, const std::string& text);
+void append_utf8_lower(std::string& out, std::string_view text);
 // The text with its first character upper-cased.
 CString utf8_upper_first(const CString& text);
 // Compares by Unicode case folding: negative, 0 or positive like strcmp.

@@ -153,6 +153,78 @@ TEST_F(component_list, a_category_row_starts_every_deeper_level_afresh) {
                                                                    "2:B[B-1003;]"}));
 }
 
+// Rows come in the order of the files' sort keys, the lower-case folder and display
+// path, compared whole: a sub-folder named like a category of its parent files between
+// that category's parts, and names that differ only in letter case, in one folder or in
+// two, keep the places the sort gives them.
+TEST_F(component_list, rows_follow_the_whole_sort_keys_and_equal_keys_keep_their_places) {
+    struct case_ {
+        std::vector<std::string> files;  // below Lib
+        std::string list;                // with @ for the Lib folder
+    };
+    const std::string three_levels = "Lev_1,Lev_2,Lev_3,P/N,Desc,Folder,Name,\r\n";
+    const case_ cases[] = {
+        {{"Chair_a.skp", "chair_a.SKP", "CHAIR_A.skp", "chair_x.skp", "Sub/x.skp", "sub/x.skp", "Chair/a.skp",
+          "Chair/chair_b.skp", "plain.skp"},
+         three_levels +
+         "Lib,\r\n"
+         "\"   \",\"   \",\"   \",P-1001,Plain,@,plain.skp,\r\n"
+         "\"   \",Chair,\r\n"
+         "\"   \",\"   \",\"   \",A-1002,A,@/Chair,a.skp,\r\n"
+         "\"   \",\"   \",\"   \",C-1003,Chair a,@,chair_a.SKP,\r\n"
+         "\"   \",\"   \",\"   \",C-1004,Chair a,@,Chair_a.skp,\r\n"
+         "\"   \",CHAIR,\r\n"
+         "\"   \",\"   \",\"   \",C-1005,CHAIR A,@,CHAIR_A.skp,\r\n"
+         "\"   \",Chair,\r\n"
+         "\"   \",\"   \",Chair,\r\n"
+         "\"   \",\"   \",\"   \",C-1006,Chair b,@/Chair,chair_b.skp,\r\n"
+         "\"   \",\"   \",\"   \",C-1007,Chair x,@,chair_x.skp,\r\n"
+         "\"   \",Sub,\r\n"
+         "\"   \",\"   \",\"   \",X-1008,X,@/sub,x.skp,\r\n"
+         "\"   \",\"   \",\"   \",X-1009,X,@/Sub,x.skp,\r\n"},
+        // Names and folders beyond ASCII among ASCII ones.
+        {{"\xc3\xa9_b.skp", "e_a.skp", "f.skp", "\xc3\x84pfel/a.skp", "\xc3\x84pfel/\xc3\x89_c.skp", "\xc3\x84pfel/e_d.skp",
+          "e/x.skp", "E_Z.skp"},
+         three_levels +
+         "Lib,\r\n"
+         "\"   \",\"   \",\"   \",F-1001,F,@,f.skp,\r\n"
+         "\"   \",E,\r\n"
+         "\"   \",\"   \",\"   \",X-1002,X,@/e,x.skp,\r\n"
+         "\"   \",\"   \",\"   \",E-1003,E a,@,e_a.skp,\r\n"
+         "\"   \",\"   \",\"   \",E-1004,E Z,@,E_Z.skp,\r\n"
+         "\"   \",\xc3\x84pfel,\r\n"
+         "\"   \",\"   \",\"   \",A-1005,A,@/\xc3\x84pfel,a.skp,\r\n"
+         "\"   \",\"   \",E,\r\n"
+         "\"   \",\"   \",\"   \",E-1006,E d,@/\xc3\x84pfel,e_d.skp,\r\n"
+         "\"   \",\"   \",\xc3\x89,\r\n"
+         "\"   \",\"   \",\"   \",\xc3\x89-1007,\xc3\x89 c,@/\xc3\x84pfel,\xc3\x89_c.skp,\r\n"
+         "\"   \",\xc3\x89,\r\n"
+         "\"   \",\"   \",\"   \",\xc3\x89-1008,\xc3\x89 b,@,\xc3\xa9_b.skp,\r\n"},
+        // Equal keys in an order that neither a stable sort nor another pivot gives.
+        {{"CHAIR_a.skp", "chair_A.SKP", "plain.SKP", "zed.SKP", "desk_a.skp", "CHAIR_A.skp"},
+         "Lev_1,Lev_2,P/N,Desc,Folder,Name,\r\n"
+         "Lib,\r\n"
+         "\"   \",\"   \",P-1001,Plain,@,plain.SKP,\r\n"
+         "\"   \",\"   \",Z-1002,Zed,@,zed.SKP,\r\n"
+         "\"   \",Chair,\r\n"
+         "\"   \",\"   \",C-1003,Chair A,@,chair_A.SKP,\r\n"
+         "\"   \",CHAIR,\r\n"
+         "\"   \",\"   \",C-1004,CHAIR A,@,CHAIR_A.skp,\r\n"
+         "\"   \",\"   \",C-1005,CHAIR a,@,CHAIR_a.skp,\r\n"
+         "\"   \",Desk,\r\n"
+         "\"   \",\"   \",D-1006,Desk a,@,desk_a.skp,\r\n"},
+    };
+    for (const case_& c : cases) {
+        std::filesystem::remove_all(root + "/Lib");
+        for (const std::string& file : c.files) touch("Lib/" + file);
+        set_globals(root + "/Lib", false);
+        get_skp_files(true);
+        std::string list = c.list;
+        for (size_t at; (at = list.find('@')) != std::string::npos;) list.replace(at, 1, root + "/Lib");
+        EXPECT_EQ(read_text(list_file()), list) << c.files[0];
+    }
+}
+
 TEST_F(component_list, selection_folder_is_found_in_the_project_then_in_the_component_folder) {
     touch("Project/Lib/a.skp");
     touch("Components/Lib/b.skp");

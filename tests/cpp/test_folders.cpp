@@ -243,6 +243,22 @@ TEST_F(folders, folder_listing_orders_names_without_case_and_knows_folders_and_l
                                                "sub/", "to_b", "to_sub/", "Z", "\xc3\x89t\xc3\xa9", "\xff"}));
     EXPECT_FALSE(list_folder((home / "nowhere").c_str(), entries));
     EXPECT_TRUE(entries.empty());
+
+    // The listing itself also gives each name lower-cased and whether it is ASCII.
+    folder_listing listing;
+    ASSERT_TRUE(listing.read(folder.c_str()));
+    std::vector<std::string> lower;
+    std::vector<bool> ascii;
+    for (size_t i = 0; i < listing.size(); ++i) {
+        EXPECT_EQ(listing.name(i), names[i].substr(0, listing.name(i).size()));
+        lower.emplace_back(listing.lower_name(i));
+        ascii.push_back(listing.is_ascii(i));
+    }
+    EXPECT_EQ(lower, (std::vector<std::string>{"a.txt", "b", "b", "dangling", "e", "stra\xc3\x9f" "e", "strasse", "sub",
+                                               "to_b", "to_sub", "z", "\xc3\xa9t\xc3\xa9", "\xff"}));
+    EXPECT_EQ(ascii, (std::vector<bool>{true, true, true, true, true, false, true, true, true, true, true, false, false}));
+    EXPECT_FALSE(listing.read((home / "nowhere").c_str()));
+    EXPECT_EQ(listing.size(), 0u);
 }
 
 }  // namespace

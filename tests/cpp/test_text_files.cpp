@@ -1,6 +1,7 @@
 // Text files: CSV fields in both directions, path resolution, open and write failures.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "bridge/skp_dll_app.h"
@@ -137,6 +138,39 @@ TEST_F(text_files, awkward_fields_survive_a_write_and_a_read) {
         std::vector<CString> expected = fields;
         expected.insert(expected.end(), fields.begin(), fields.end());
         EXPECT_EQ(read_all_fields(path, separator), expected) << "separator " << separator;
+    }
+}
+
+TEST(csv_fields, a_field_is_quoted_only_for_a_separator_a_quote_a_line_break_or_a_blank_at_an_end) {
+    struct case_ {
+        const char* text;
+        char separator;
+        const char* written;
+    };
+    const case_ cases[] = {
+        {"plain", ',', "plain"},
+        {"", ',', ""},
+        {"inner blank", ',', "inner blank"},
+        {"!#tab\tend", ',', "!#tab\tend"},
+        {" lead", ',', "\" lead\""},
+        {"trail ", ',', "\"trail \""},
+        {" ", ',', "\" \""},
+        {"a,b", ',', "\"a,b\""},
+        {"semi;colon", ',', "semi;colon"},
+        {"semi;colon", ';', "\"semi;colon\""},
+        {"say \"hi\"", ',', "\"say \"\"hi\"\"\""},
+        {"\"", ',', "\"\"\"\""},
+        {"l1\nl2", ',', "\"l1\"nl2\""},
+        {"cr\r\nlf", ',', "\"cr\"r\"nlf\""},
+        {"\n", ',', "\"\"n\""},
+        {"\xc3\xa9t\xc3\xa9, \xe2\x82\xac", ',', "\"\xc3\xa9t\xc3\xa9, \xe2\x82\xac\""},
+    };
+    for (const case_& c : cases) {
+        EXPECT_EQ(csv_field_text(c.text, c.separator), c.written) << c.text;
+        EXPECT_EQ(is_plain_csv_field(c.text, c.separator), strcmp(c.text, c.written) == 0) << c.text;
+        std::string appended = "x";
+        append_csv_field(appended, c.text, c.separator);
+        EXPECT_EQ(appended, std::string("x") + c.written) << c.text;
     }
 }
 
