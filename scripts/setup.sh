@@ -7,6 +7,9 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libtiff-dev zlib1g-dev libdeflate-dev libopenjp2-7-dev
   libgif-dev libosmesa6-dev libglu1-mesa-dev libcairo2-dev libpango1.0-dev
   fonts-wine uuid-dev libreoffice-writer-nogui poppler-utils fonts-noto-cjk libsqlite3-dev imagemagick
+  # the face of every family the machine has no face of, as the tests' pictures were drawn
+  # (fontconfig takes any of several font packages in its place)
+  fonts-dejavu-core
   # the fuzz targets: clang with libFuzzer and the sanitizers
   clang libclang-rt-14-dev
   # the display driver (XCB with RandR and XKB, Cairo's XCB surface, xkbcommon and the

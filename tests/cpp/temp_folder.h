@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "source_path.h"
+
 // Makes folder the user's home, with no XDG overrides.
 inline void use_as_home(const std::string& folder) {
     setenv("HOME", folder.c_str(), 1);
@@ -54,8 +56,10 @@ inline std::string read_text(const std::string& path) {
 // another, and inside it the user's home with its caches (Mesa finds the home of the
 // account, not $HOME, unless XDG_CACHE_HOME is set) and, unless the run names one, the
 // registry's folder: nothing a test writes reaches this machine's user or its
-// machine-wide hive, and nothing they hold changes a result. Processes a test starts
-// inherit them. Gives the folder, to be removed at the end, or "" when it cannot be made.
+// machine-wide hive, and nothing they hold changes a result. Fonts come from the tests'
+// own font configuration, so fonts this machine holds beyond the set-up's draw no
+// picture. Processes a test starts inherit them. Gives the folder, to be removed at the
+// end, or "" when it cannot be made.
 inline std::string use_private_test_folders() {
     const char* base = getenv("TMPDIR");
     std::string folder = std::string(base && *base ? base : "/tmp") + "/quimbelorn-test-XXXXXX";
@@ -66,5 +70,6 @@ inline std::string use_private_test_folders() {
     use_as_home(home);
     setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
     setenv("QUIMBELORN_REGISTRY_DIR", (folder + "/registry").c_str(), 0);
+    setenv("FONTCONFIG_FILE", source_path("tests/fixtures/fonts.conf").c_str(), 1);
     return folder;
 }

@@ -8,7 +8,9 @@ require 'rbconfig'
 # user's home with its caches (Mesa finds the home of the account, not $HOME, unless
 # XDG_CACHE_HOME is set) and, unless the file or the run names one, the registry's
 # folder: nothing a test writes reaches this machine's user or its machine-wide hive,
-# and nothing they hold changes a result. Processes a test starts inherit them.
+# and nothing they hold changes a result. Fonts come from the tests' own font
+# configuration, so fonts this machine holds beyond the set-up's draw no picture.
+# Processes a test starts inherit them.
 ENV['TMPDIR'] = Dir.mktmpdir('quimbelorn-test')
 temporary_parent = ENV['TMPDIR']
 ENV['HOME'] = File.join(temporary_parent, 'home')
@@ -16,6 +18,7 @@ Dir.mkdir(ENV['HOME'], 0o700)
 %w[XDG_CONFIG_HOME XDG_DATA_HOME XDG_DOCUMENTS_DIR].each { |name| ENV.delete(name) }
 ENV['XDG_CACHE_HOME'] = File.join(ENV['HOME'], '.cache')
 ENV['QUIMBELORN_REGISTRY_DIR'] ||= File.join(temporary_parent, 'registry')
+ENV['FONTCONFIG_FILE'] = File.expand_path('../fixtures/fonts.conf', __dir__)
 Minitest.after_run { FileUtils.rm_rf(temporary_parent) }
 require 'sketchup'
 require 'quimbelorn_scripts'
