@@ -164,9 +164,14 @@ TEST_F(Dialogs, NestedModalRunsDisableTheirOwnersAndComeBack) {
         user_set_text(w, ID_NAME, "inner");
         user_press_key(w, VK_RETURN);
     });
-    add_input_step("Outer", [](HWND w) { user_press_key(w, VK_RETURN); });
+    bool focus_back = false;
+    add_input_step("Outer", [&](HWND w) {
+        focus_back = GetFocus() == GetDlgItem(w, ID_MORE);
+        user_click(w, IDOK);
+    });
     EXPECT_EQ(outer.DoModal(), IDOK);
     EXPECT_FALSE(outer_enabled_inside);
+    EXPECT_TRUE(focus_back) << "the keys go again to the button that opened the inner dialog";
     EXPECT_EQ(outer.nested_result, IDOK);
     EXPECT_EQ(outer.flag, 1);
 }
