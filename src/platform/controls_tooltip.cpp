@@ -228,6 +228,8 @@ void paint(HWND hwnd) {
     RECT r;
     GetClientRect(hwnd, &r);
     fill_solid(hdc, r, GetSysColor(COLOR_INFOBK));
+    // A thin frame in the text's colour sets the tip off from whatever lies under it.
+    FrameRect(hdc, &r, GetSysColorBrush(COLOR_INFOTEXT));
     SetTextColor(hdc, GetSysColor(COLOR_INFOTEXT));
     const CString& tip = state_of(hwnd).tip;
     RECT text{r.left + 3, r.top + 1, r.right - 3, r.bottom - 1};

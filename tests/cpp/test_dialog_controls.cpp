@@ -409,6 +409,21 @@ TEST_F(DialogControls, HoveringOverAControlWithATipShowsItAfterTheDelayAndItGoes
     GetWindowRect(tip, &shown);
     EXPECT_GT(shown.top, button.top);
     EXPECT_GT(shown.right - shown.left, 40);
+    {
+        // Framed in the text's colour, filled with the tip's own.
+        HBITMAP face = render_window(tip);
+        BITMAP_PIXELS pixels;
+        ASSERT_TRUE(get_bitmap_pixels(face, &pixels));
+        auto at = [&](int x, int y) {
+            const BYTE* p = pixels.bits + ptrdiff_t(y) * pixels.stride + 4 * x;
+            return RGB(p[2], p[1], p[0]);
+        };
+        const int w = shown.right - shown.left, h = shown.bottom - shown.top;
+        for (POINT edge : {POINT{0, h / 2}, POINT{w - 1, h / 2}, POINT{w / 2, 0}, POINT{w / 2, h - 1}})
+            EXPECT_EQ(at(edge.x, edge.y), GetSysColor(COLOR_INFOTEXT)) << edge.x << "," << edge.y;
+        EXPECT_EQ(at(1, 1), GetSysColor(COLOR_INFOBK));
+        DeleteObject(face);
+    }
     const std::string rendered = std::string(get_temporary_directory().c_str()) + "tooltip.png";
     const std::string reference = source_path("tests/fixtures/controls/tooltip.png");
     ASSERT_TRUE(render_window_to_png(tip, rendered.c_str()));
