@@ -137,9 +137,11 @@ section_scan() {
   mkdir -p "$home/documents" "$home/config" "$home/data"
   export XDG_DOCUMENTS_DIR="$home/documents" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
   export QUIMBELORN_HEADLESS=1
-  # The name pattern stays a word for find.
+  # The name pattern stays a word for find. The list file of the run before goes before
+  # each run, outside its time: find has nothing to remove either.
   set -f
-  compare scan "component scan / find -iname" "$tool scan $tree" "find $tree -iname *.skp"
+  compare scan "component scan / find -iname" "$tool scan $tree" "find $tree -iname *.skp" \
+    "$home/documents/QuimbelornBench/KVR_components.csv"
   compare scan "select_component, no list / find" "$browse fresh" "find $tree -iname *.skp" "" \
     reported_microseconds_of
   compare scan "select_component, list kept / find" "$browse kept" "find $tree -iname *.skp" "" \
