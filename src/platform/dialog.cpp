@@ -307,14 +307,9 @@ HWND CreateDialogIndirectParam(HINSTANCE instance, const void* dialog_template, 
 
 INT_PTR DialogBoxIndirectParam(HINSTANCE instance, const void* dialog_template, HWND owner, DLGPROC proc,
                                LPARAM param) {
-    HWND focus_before = GetFocus();
     HWND dialog = create_dialog(dialog_template, owner, proc, param, true);
     if (!dialog) return -1;
-    INT_PTR result = run_modal_dialog(dialog, owner);
-    // The focus went with the dialog: the keys go again where they went before it opened.
-    if (!GetFocus() && IsWindow(focus_before) && IsWindowVisible(focus_before) && IsWindowEnabled(focus_before))
-        SetFocus(focus_before);
-    return result;
+    return run_modal_dialog(dialog, owner);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {

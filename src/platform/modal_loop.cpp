@@ -69,6 +69,8 @@ INT_PTR run_modal_dialog(HWND dialog, HWND owner) {
             if (enable && IsWindow(owner)) EnableWindow(owner, TRUE);
             if (IsWindow(owner)) SetActiveWindow(owner);
             if (IsWindow(dialog)) DestroyWindow(dialog);
+            // The focus went with the dialog: the keys go again where they went before.
+            if (IsWindow(owner)) give_back_focus(owner);
         }
     } restore{dialog, owner_root, disabled_owner};
     if (disabled_owner) EnableWindow(owner_root, FALSE);

@@ -730,6 +730,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     SendMessage(hwnd, WM_ENABLE, WPARAM(enable ? 1 : 0));
     InvalidateRect(hwnd, nullptr, TRUE);
     if (display_driver* display = display_for(record)) display->window_enabled(hwnd, enable != FALSE);
+    if (enable && !(record->style & WS_CHILD)) give_back_focus(hwnd);
     return was_disabled;
 }
 
@@ -905,6 +906,8 @@ HWND SetFocus(HWND hwnd) {
     if (hwnd && !IsWindow(hwnd)) return nullptr;
     if (hwnd == old) return old;
     s.focus = hwnd;
+    if (hwnd)
+        if (window_record* root = find_window(GetAncestor(hwnd, GA_ROOT))) root->last_focus = hwnd;
     if (old) SendMessage(old, WM_KILLFOCUS, WPARAM(hwnd));
     if (hwnd && s.focus == hwnd) {
         HWND root = GetAncestor(hwnd, GA_ROOT);
@@ -915,6 +918,18 @@ HWND SetFocus(HWND hwnd) {
 }
 
 HWND GetFocus() { return IsWindow(system().focus) ? system().focus : nullptr; }
+
+void give_back_focus(HWND root) {
+    window_record* record = find_window(root);
+    if (!record || GetFocus()) return;
+    HWND control = record->last_focus;
+    if (!IsWindow(control) || !in_subtree(root, control)) return;
+    for (HWND h = control; h; h = GetParent(h)) {
+        if (!IsWindowVisible(h) || !IsWindowEnabled(h)) return;
+        if (h == root) break;
+    }
+    SetFocus(control);
+}
 
 HWND SetActiveWindow(HWND hwnd) {
     window_system& s = system();

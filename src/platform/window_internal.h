@@ -39,12 +39,18 @@ struct window_record {
     std::unique_ptr<window_extra> extra;
     bool destroying = false;
     int invalidations = 0;
+    HWND last_focus = nullptr;  // of a top-level window: its control that last had the focus
 
     int width() const { return rect.right - rect.left; }
     int height() const { return rect.bottom - rect.top; }
 };
 
 window_record* find_window(HWND hwnd);
+
+// Gives the focus back to the control of a top-level window that last had it, when no
+// window has the focus (a modal window that took it has closed) and that control can take
+// it again: as a dialog gets its focus back when it is active again.
+void give_back_focus(HWND root);
 
 // The extra state of a window as the class that created it, or nullptr.
 template <class Extra>

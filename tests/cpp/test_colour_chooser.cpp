@@ -155,13 +155,16 @@ TEST_F(ColourBoxes, ChosenColourIsShownAndStoredBeforeTheBoxCommandsRun) {
         user_set_text(w, COLOR_BLUE, "50");
         user_click(w, IDOK);
     });
+    bool focus_on_box = false;
     add_input_step("Colours", [&](HWND w) {
         auto* dialog = dynamic_cast<cl_dynamic_dialog*>(CWnd::FromHandlePermanent(w));
         shown_in_box = dialog->get_control("face")->attributes.colour;
+        focus_on_box = GetFocus() == dialog->get_control("face")->m_hWnd;
     });
     click("IDOK");
     EXPECT_EQ(dlg_load_dialog("tmp_colours", "", 0, true), DIALOG_LOAD_OK);
     EXPECT_EQ(pending_input_steps(), 0);
+    EXPECT_TRUE(focus_on_box) << "the keys go again to the box once the chooser has closed";
     EXPECT_EQ(offered, "10,20,30");
     EXPECT_EQ(shown_in_box, RGB(200, 100, 50));
     EXPECT_EQ(colour_at_command, RGB(200, 100, 50));
