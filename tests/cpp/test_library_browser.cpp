@@ -17,11 +17,11 @@
 #include "library/component_list_file.h"
 #include "library/lib_select_dlg.h"
 #include "library/opengl_imager.h"
-#include "image_test_support.h"
 #include "platform/controls.h"
 #include "platform/cursor.h"
 #include "platform/input_script.h"
 #include "platform/opengl_library.h"
+#include "platform/registry.h"
 #include "platform/processes.h"
 #include "platform/gdi.h"
 #include "platform/render_png.h"
@@ -57,6 +57,8 @@ protected:
         testkit::install_capture();
         testkit::clear_captures();
         home.use_as_home();
+        // Each test meets the browser as a new user does: list view, no remembered place.
+        RegDeleteKey(HKEY_CURRENT_USER, "Software\\Korvath Systems\\SkpLibSelectDlg");
         root = std::filesystem::canonical(home.path).string();
         for (const char* file : {"Lib/table.skp", "Lib/chair_oak.skp", "Lib/chair_pine.skp"}) {
             std::filesystem::create_directories(std::filesystem::path(root + "/" + file).parent_path());
