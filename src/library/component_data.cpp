@@ -33,17 +33,14 @@ void cl_skp_component_data::fill_parts_data(const cl_component_libtree_item& cat
     }
 }
 
-std::vector<size_t> sort_order_by_key(const std::vector<const char*>& keys, bool ascending) {
-    return sort_order(keys.size(), ascending, [&keys](size_t a, size_t b) { return strcmp(keys[a], keys[b]); });
-}
-
 bool sort_skp_files(std::vector<cl_skp_file>& files, bool ascending) {
     if (files.size() < 2) return false;
-    std::vector<const char*> keys;
-    for (const cl_skp_file& file : files) keys.push_back(file.sort_key.c_str());
+    const std::vector<size_t> order = sort_order(files.size(), ascending, [&files](size_t a, size_t b) {
+        return strcmp(files[a].sort_key.c_str(), files[b].sort_key.c_str());
+    });
     std::vector<cl_skp_file> sorted;
     sorted.reserve(files.size());
-    for (size_t i : sort_order_by_key(keys, ascending)) sorted.push_back(std::move(files[i]));
+    for (size_t i : order) sorted.push_back(std::move(files[i]));
     files = std::move(sorted);
     return true;
 }

@@ -128,8 +128,6 @@ struct cl_skp_file {
 // Sorts the files in place by sort key (case-sensitive; equal keys in no set order).
 // False, with nothing sorted, for fewer than two files.
 bool sort_skp_files(std::vector<cl_skp_file>& files, bool ascending);
-// The same sort on any keyed items: the positions of the keys in the order of the keys.
-std::vector<size_t> sort_order_by_key(const std::vector<const char*>& keys, bool ascending);
 
 // The sort itself, on items whose keys compare(a, b) compares as strcmp compares texts:
 // a quicksort around the middle element that advances from the left while the key sorts

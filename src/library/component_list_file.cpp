@@ -298,11 +298,11 @@ private:
     std::set<std::pair<dev_t, ino_t>> visited_;
 };
 
-CString level_fields(int count) {
+std::string level_fields(int count) {
     static const std::string field = csv_field_text(level_blank).str() + ",";
     std::string fields;
     for (int i = 0; i < count; ++i) fields += field;
-    return CString(std::move(fields));
+    return fields;
 }
 
 // The folders the scan starts from, and the folder the Folder fields are relative to.
@@ -424,7 +424,7 @@ public:
             // written again under it.
             names_.resize(level + 1);
             names_[level] = name;
-            rows += level_fields(int(level)).str();
+            rows += level_fields(int(level));
             append_csv_field(rows, name.str());
             rows += ",\r\n";
         }
@@ -446,7 +446,7 @@ void write_list_file(file_replacement& out, const scan_result& found, const std:
     for (const char* heading : part_headings) header.AppendFormat("%s,", heading);
     std::string text = header.str() + "\r\n";
 
-    const std::string levels = level_fields(found.depth).str();
+    const std::string levels = level_fields(found.depth);
     std::vector<CString> root_names;
     for (const CString& root : found.roots) root_names.push_back(last_component(root));
     // The files of a folder share their Folder field.
