@@ -17,6 +17,7 @@
 #include "bridge/method_table.h"
 #include "dialog/builtin_commands.h"
 #include "dialog/dcl_tables.h"
+#include "platform/file_replace.h"
 
 namespace {
 
@@ -237,13 +238,6 @@ bool read_file(const std::string& path, std::string& text) {
     return true;
 }
 
-bool write_file(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    out.close();
-    return bool(out);
-}
-
 int usage() {
     fprintf(stderr, "usage: make_reference [--check] folder\n");
     return 2;
@@ -274,8 +268,8 @@ int main(int argc, char** argv) {
                         path.c_str(), folder.c_str());
                 result = 1;
             }
-        } else if (!write_file(path, file.second)) {
-            fprintf(stderr, "make_reference: cannot write %s\n", path.c_str());
+        } else if (CString error; !replace_file_contents(path.c_str(), file.second, &error)) {
+            fprintf(stderr, "make_reference: cannot write %s: %s\n", path.c_str(), error.c_str());
             result = 1;
         }
     }
