@@ -340,8 +340,6 @@ RECT arrow_rect(HWND hwnd) {
     return RECT{r.right - 2 - GetSystemMetrics(SM_CXVSCROLL), r.top, r.right, r.bottom};
 }
 
-bool inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 // The entry of the opened list at a point of the screen; -1 outside its entries.
 int entry_at(HWND hwnd, POINT screen) {
     combobox_state& state = state_of(hwnd);

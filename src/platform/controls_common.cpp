@@ -95,6 +95,10 @@ void fill_solid(HDC hdc, const RECT& rect, COLORREF color) {
     DeleteObject(brush);
 }
 
+bool inside(const RECT& rect, POINT point) {
+    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+}
+
 bool leaves_layout(UINT message) {
     switch (message) {
         case WM_PAINT:

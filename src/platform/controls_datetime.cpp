@@ -309,8 +309,6 @@ void take_calendar_day(HWND hwnd, picker_state& state, const SYSTEMTIME& day) {
     change_to(hwnd, state, time);
 }
 
-bool inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 bool valid_time(const SYSTEMTIME& t) {
     return t.wYear >= first_calendar_year && t.wYear <= last_calendar_year && t.wMonth >= 1 && t.wMonth <= 12 &&
            t.wDay >= 1 && t.wDay <= days_in_month(t.wYear, t.wMonth) && t.wHour < 24 && t.wMinute < 60 &&

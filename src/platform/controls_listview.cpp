@@ -265,9 +265,7 @@ LVHITTESTINFO hit_test(HWND hwnd, const listview_state& state, POINT point) {
     info.flags = LVHT_NOWHERE;
     if (icon_view(hwnd)) {
         for (int row = 0; row < int(state.rows.size()); ++row) {
-            RECT r = row_rect(hwnd, state, row);
-            if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom)
-                info.iItem = row, info.flags = LVHT_ONITEM;
+            if (inside(row_rect(hwnd, state, row), point)) info.iItem = row, info.flags = LVHT_ONITEM;
         }
         return info;
     }

@@ -72,8 +72,6 @@ RECT cell_rect(const calendar_layout& l, int index) {
     return RECT{x, y, x + l.cell_width, y + l.cell_height};
 }
 
-bool inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 void show_month_of(HWND hwnd, calendar_state& state, const SYSTEMTIME& day) {
     state.shown_year = day.wYear;
     state.shown_month = day.wMonth;

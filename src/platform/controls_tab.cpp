@@ -174,10 +174,8 @@ LRESULT tab_control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
             SetFocus(hwnd);
             POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
             std::vector<RECT> rects = tab_rects(hwnd);
-            for (size_t i = 0; i < rects.size(); ++i) {
-                const RECT& r = rects[i];
-                if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom) pick(hwnd, int(i));
-            }
+            for (size_t i = 0; i < rects.size(); ++i)
+                if (inside(rects[i], point)) pick(hwnd, int(i));
             return 0;
         }
         case WM_PAINT: paint(hwnd); return 0;

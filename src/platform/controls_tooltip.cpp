@@ -93,8 +93,6 @@ bool tool_screen_rect(const tooltip_tool& tool, RECT* rect) {
     return true;
 }
 
-bool inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 // The tool the pointer is on at a screen point, when the message came from within its window.
 int tool_at(const tooltip_state& state, HWND from, POINT screen) {
     for (size_t i = 0; i < state.tools.size(); ++i) {

@@ -85,41 +85,6 @@ void stop(held_bar& h) {
     redraw(h.ref);
 }
 
-void draw_arrow(HDC hdc, RECT button, bool vertical, bool toward_start, bool enabled, bool pressed) {
-    fill_solid(hdc, button, GetSysColor(COLOR_BTNFACE));
-    RECT edge = button;
-    if (pressed)
-        FrameRect(hdc, &edge, GetSysColorBrush(COLOR_BTNSHADOW));
-    else
-        DrawEdge(hdc, &edge, EDGE_RAISED, BF_RECT);
-    int shift = pressed ? 1 : 0;
-    int cx = (button.left + button.right) / 2 + shift, cy = (button.top + button.bottom) / 2 + shift;
-    int size = std::max(1, std::min(int(button.right - button.left), int(button.bottom - button.top)) / 4);
-    // A triangle of lines, narrowing towards the end it points to.
-    auto glyph = [&](int dx, int dy, COLORREF colour) {
-        HPEN pen = CreatePen(PS_SOLID, 1, colour);
-        HGDIOBJ old = SelectObject(hdc, pen);
-        for (int row = 0; row < size; ++row) {
-            int tip = toward_start ? -size / 2 + row : size / 2 - row;
-            if (vertical) {
-                MoveToEx(hdc, cx + dx - row, cy + dy + tip, nullptr);
-                LineTo(hdc, cx + dx + row + 1, cy + dy + tip);
-            } else {
-                MoveToEx(hdc, cx + dx + tip, cy + dy - row, nullptr);
-                LineTo(hdc, cx + dx + tip, cy + dy + row + 1);
-            }
-        }
-        SelectObject(hdc, old);
-        DeleteObject(pen);
-    };
-    if (enabled) {
-        glyph(0, 0, GetSysColor(COLOR_BTNTEXT));
-    } else {
-        glyph(1, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-        glyph(0, 0, GetSysColor(COLOR_GRAYTEXT));
-    }
-}
-
 }  // namespace
 
 RECT scroll_layout::piece(int along, int size) const {
@@ -152,8 +117,7 @@ scroll_layout layout_scroll_bar(const RECT& bar, bool vertical, const SCROLLINFO
 }
 
 scroll_part scroll_part_at(const scroll_layout& layout, POINT point) {
-    const RECT& r = layout.bar;
-    if (point.x < r.left || point.x >= r.right || point.y < r.top || point.y >= r.bottom) return scroll_part::none;
+    if (!inside(layout.bar, point)) return scroll_part::none;
     int at = layout.along(point);
     if (at < layout.arrow) return scroll_part::line_up;
     if (at >= layout.length() - layout.arrow) return scroll_part::line_down;
@@ -180,9 +144,10 @@ void draw_scroll_bar(HDC hdc, const RECT& r, bool vertical, const SCROLLINFO& in
     SetBkMode(hdc, TRANSPARENT);
     scroll_layout layout = layout_scroll_bar(r, vertical, info);
     bool scrolls = enabled && layout.thumb_length > 0;
-    draw_arrow(hdc, layout.piece(0, layout.arrow), vertical, true, scrolls, look.pressed == scroll_part::line_up);
-    draw_arrow(hdc, layout.piece(layout.length() - layout.arrow, layout.arrow), vertical, false, scrolls,
-               look.pressed == scroll_part::line_down);
+    draw_arrow_button(hdc, layout.piece(0, layout.arrow), vertical, true, scrolls,
+                      look.pressed == scroll_part::line_up);
+    draw_arrow_button(hdc, layout.piece(layout.length() - layout.arrow, layout.arrow), vertical, false, scrolls,
+                      look.pressed == scroll_part::line_down);
     if (!scrolls) return;
     if (look.pressed == scroll_part::page_up)
         fill_solid(hdc, layout.piece(layout.arrow, layout.thumb_start - layout.arrow), GetSysColor(COLOR_3DDKSHADOW));
@@ -271,8 +236,8 @@ void scroll_cancelled() {
 bool scroll_held(const scroll_bar_ref& ref) { return held().active && same(held().ref, ref); }
 
 void held_bar_look(const scroll_bar_ref& ref, SCROLLINFO* info, scroll_look* look) {
+    if (!scroll_held(ref)) return;
     const held_bar& h = held();
-    if (!h.active || !same(h.ref, ref)) return;
     if (h.part == scroll_part::thumb) {
         info->nPos = h.track;
         look->pressed = scroll_part::thumb;
@@ -282,10 +247,40 @@ void held_bar_look(const scroll_bar_ref& ref, SCROLLINFO* info, scroll_look* loo
 }
 
 int held_track_position(const scroll_bar_ref& ref, int otherwise) {
-    const held_bar& h = held();
-    return h.active && same(h.ref, ref) && h.part == scroll_part::thumb ? h.track : otherwise;
+    return scroll_held(ref) && held().part == scroll_part::thumb ? held().track : otherwise;
 }
 
 void draw_arrow_button(HDC hdc, const RECT& button, bool vertical, bool toward_start, bool enabled, bool pressed) {
-    draw_arrow(hdc, button, vertical, toward_start, enabled, pressed);
+    fill_solid(hdc, button, GetSysColor(COLOR_BTNFACE));
+    RECT edge = button;
+    if (pressed)
+        FrameRect(hdc, &edge, GetSysColorBrush(COLOR_BTNSHADOW));
+    else
+        DrawEdge(hdc, &edge, EDGE_RAISED, BF_RECT);
+    int shift = pressed ? 1 : 0;
+    int cx = (button.left + button.right) / 2 + shift, cy = (button.top + button.bottom) / 2 + shift;
+    int size = std::max(1, std::min(int(button.right - button.left), int(button.bottom - button.top)) / 4);
+    // A triangle of lines, narrowing towards the end it points to.
+    auto glyph = [&](int dx, int dy, COLORREF colour) {
+        HPEN pen = CreatePen(PS_SOLID, 1, colour);
+        HGDIOBJ old = SelectObject(hdc, pen);
+        for (int row = 0; row < size; ++row) {
+            int tip = toward_start ? -size / 2 + row : size / 2 - row;
+            if (vertical) {
+                MoveToEx(hdc, cx + dx - row, cy + dy + tip, nullptr);
+                LineTo(hdc, cx + dx + row + 1, cy + dy + tip);
+            } else {
+                MoveToEx(hdc, cx + dx + tip, cy + dy - row, nullptr);
+                LineTo(hdc, cx + dx + tip, cy + dy + row + 1);
+            }
+        }
+        SelectObject(hdc, old);
+        DeleteObject(pen);
+    };
+    if (enabled) {
+        glyph(0, 0, GetSysColor(COLOR_BTNTEXT));
+    } else {
+        glyph(1, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+        glyph(0, 0, GetSysColor(COLOR_GRAYTEXT));
+    }
 }
