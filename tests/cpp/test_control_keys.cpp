@@ -16,7 +16,11 @@
 #include "platform/render_png.h"
 #include "platform/tree_view.h"
 
+#include "key_acts.h"
+
 namespace {
+
+using key_acts::act, key_acts::key, key_acts::type, key_acts::perform_acts;
 
 enum { ID_LIST = 300, ID_COMBO, ID_FIELD_COMBO, ID_LIST_VIEW, ID_TRACK, ID_TREE, ID_EDIT, ID_TABS };
 
@@ -56,14 +60,6 @@ INT_PTR recording_proc(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
         default: return FALSE;
     }
 }
-
-struct act {
-    int key = 0;
-    UINT modifiers = 0;
-    const char* typed = nullptr;
-};
-act key(int virtual_key, UINT modifiers = 0) { return act{virtual_key, modifiers, nullptr}; }
-act type(const char* text) { return act{0, 0, text}; }
 
 const char* const fruits[] = {"apple", "banana", "cherry", "date", "elder", "fig", "grape", "guava"};
 
@@ -126,14 +122,6 @@ protected:
         pump_messages();
     }
     HWND item(int id) const { return GetDlgItem(dialog, id); }
-    void perform(const std::vector<act>& acts) {
-        for (const act& a : acts) {
-            if (a.typed)
-                user_type_keys(dialog, a.typed);
-            else
-                user_press_key(dialog, a.key, a.modifiers);
-        }
-    }
     // What a control shows as chosen: a list's current entry, a view's selected rows, a
     // trackbar's position, a tree's selected item.
     CString chosen(int id) const {
@@ -257,7 +245,7 @@ TEST_F(ControlKeys, EachControlTakesItsKeysAndTheDialogTheRest) {
         SCOPED_TRACE(r.what);
         SetFocus(item(r.control));
         notices().clear();
-        perform(r.acts);
+        perform_acts(dialog, r.acts);
         EXPECT_EQ(chosen(r.control == ID_EDIT ? ID_FIELD_COMBO : r.control), r.chosen_after);
         EXPECT_EQ(GetFocus(), item(r.focus_after));
         EXPECT_EQ(notices(), r.heard);

@@ -14,7 +14,11 @@
 #include "platform/gdi.h"
 #include "platform/render_png.h"
 
+#include "key_acts.h"
+
 namespace {
+
+using key_acts::act, key_acts::key, key_acts::type, key_acts::perform_acts;
 
 enum {
     ID_LABEL = 100, ID_NAME, ID_CHECK, ID_RED, ID_GREEN, ID_BLUE, ID_NOTES, ID_OPTIONS, ID_FAST, ID_APPLY,
@@ -69,15 +73,6 @@ dialog_template page_template() {
     return t;
 }
 
-// One thing the person does: a key with modifiers, or a text typed key by key.
-struct act {
-    int key = 0;
-    UINT modifiers = 0;
-    const char* typed = nullptr;
-};
-act key(int virtual_key, UINT modifiers = 0) { return act{virtual_key, modifiers, nullptr}; }
-act type(const char* text) { return act{0, 0, text}; }
-
 class DialogKeys : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -96,14 +91,6 @@ protected:
     }
     HWND item(int id) const { return id >= ID_PAGE_NAME ? GetDlgItem(page, id) : GetDlgItem(dialog, id); }
     int focus_id() const { return GetDlgCtrlID(GetFocus()); }
-    void perform(const std::vector<act>& acts) {
-        for (const act& a : acts) {
-            if (a.typed)
-                user_type_keys(dialog, a.typed);
-            else
-                user_press_key(dialog, a.key, a.modifiers);
-        }
-    }
     bool checked(int id) const { return SendMessage(item(id), BM_GETCHECK) == BST_CHECKED; }
     HWND dialog = nullptr, page = nullptr;
 };
@@ -172,7 +159,7 @@ TEST_F(DialogKeys, KeysMoveTheFocusPressButtonsAndCheckAsOnTheStandardDialog) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         SetFocus(item(r.focus));
-        perform(r.acts);
+        perform_acts(dialog, r.acts);
         EXPECT_EQ(GetFocus(), item(r.focus_after));
         std::vector<command> expected;
         for (int id : r.pressed) expected.push_back(command{id == ID_PAGE_BUTTON ? page : dialog, id});

@@ -14,18 +14,12 @@
 #include "platform/render_png.h"
 #include "platform/system_clock.h"
 #include "platform/text_field.h"
+#include "key_acts.h"
 #include "testkit.h"
 
 namespace {
 
-// One thing the person does: a key with modifiers, or a text typed key by key.
-struct act {
-    int key = 0;
-    UINT modifiers = 0;
-    const char* typed = nullptr;
-};
-act key(int virtual_key, UINT modifiers = 0) { return act{virtual_key, modifiers, nullptr}; }
-act type(const char* text) { return act{0, 0, text}; }
+using key_acts::act, key_acts::key, key_acts::type, key_acts::perform_acts;
 
 const UINT shift = key_shift, ctrl = key_control;
 
@@ -54,14 +48,6 @@ protected:
         SetWindowText(edit, text);
         SetFocus(edit);
         return edit;
-    }
-    void perform(const std::vector<act>& acts) {
-        for (const act& a : acts) {
-            if (a.typed)
-                user_type_keys(parent, a.typed);
-            else
-                user_press_key(parent, a.key, a.modifiers);
-        }
     }
     static std::pair<int, int> selection_of(HWND edit) {
         DWORD start = 0, end = 0;
@@ -152,7 +138,7 @@ TEST_F(EditKeys, KeysLeaveTheTextTheSelectionAndTheClipboardAPersonExpects) {
         SCOPED_TRACE(r.what);
         put_clipboard_text(parent, r.clipboard_before);
         HWND edit = make_edit(r.style, r.text);
-        perform(r.acts);
+        perform_acts(parent, r.acts);
         EXPECT_EQ(get_window_text(edit), r.text_after);
         EXPECT_EQ(selection_of(edit), std::make_pair(r.start, r.end));
         EXPECT_EQ(clipboard(), r.clipboard_after);
@@ -180,7 +166,7 @@ TEST_F(EditKeys, AnEditBoxWhereTheCaretMovesAndBackspaceDeletesByCharacter) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.text);
         HWND edit = make_edit(0, r.text);
-        perform(r.acts);
+        perform_acts(parent, r.acts);
         EXPECT_EQ(get_window_text(edit), r.text_after);
         EXPECT_EQ(selection_of(edit), std::make_pair(r.caret, r.caret));
         DestroyWindow(edit);
