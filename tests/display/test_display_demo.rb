@@ -4,8 +4,11 @@ require 'io/wait'
 require 'minitest/autorun'
 require 'rbconfig'
 require 'tmpdir'
+require 'desktop_helper'
 
 class DisplayDemoTest < Minitest::Test
+  include DesktopHelper
+
   SOURCE = ENV.fetch('QUIMBELORN_SOURCE_DIR', File.expand_path('../..', __dir__))
   # Longer than any step takes on a busy machine; only a fault waits this long.
   DEADLINE = 60
@@ -13,22 +16,6 @@ class DisplayDemoTest < Minitest::Test
   def setup
     skip 'no X server for the display tests' unless ENV['QUIMBELORN_TEST_DISPLAY']
     ENV['DISPLAY'] = ENV['QUIMBELORN_TEST_DISPLAY']  # for xdotool and the demo
-  end
-
-  def visible_window(title)
-    id = IO.popen(['xdotool', 'search', '--onlyvisible', '--name', "^#{title}$"], err: File::NULL, &:read)
-    id.split.first
-  end
-
-  def wait_until(seconds = DEADLINE)
-    deadline = Process.clock_gettime(Process::CLOCK_MONOTONIC) + seconds
-    loop do
-      value = yield
-      return value if value
-      return nil if Process.clock_gettime(Process::CLOCK_MONOTONIC) > deadline
-
-      sleep 0.02
-    end
   end
 
   # The next line the demo prints that matches, or nil when it ended or the deadline came.

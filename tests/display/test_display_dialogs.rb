@@ -13,9 +13,11 @@ require 'test_helper'
 require 'fileutils'
 require 'shellwords'
 require 'timeout'
+require 'desktop_helper'
 
 class DisplayDialogsTest < Minitest::Test
   include QuimbelornTestCase
+  include DesktopHelper
 
   SOURCE = ENV.fetch('QUIMBELORN_SOURCE_DIR', File.expand_path('../..', __dir__))
   # Longer than any answer takes on a busy machine; only a fault waits this long.
@@ -44,23 +46,6 @@ class DisplayDialogsTest < Minitest::Test
       nil
     end
     FileUtils.rm_rf(@appl) if @appl
-  end
-
-  # Polls until the block gives a true value or the deadline passes.
-  def wait_until(seconds = DEADLINE)
-    deadline = Process.clock_gettime(Process::CLOCK_MONOTONIC) + seconds
-    loop do
-      value = yield
-      return value if value
-      return nil if Process.clock_gettime(Process::CLOCK_MONOTONIC) > deadline
-
-      sleep 0.02
-    end
-  end
-
-  def visible_window(title)
-    id = IO.popen(['xdotool', 'search', '--onlyvisible', '--name', "^#{title}$"], err: File::NULL, &:read)
-    id.split.first
   end
 
   # xdotool's commands for a click where a person would click the control.
