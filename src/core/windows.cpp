@@ -212,8 +212,9 @@ bool place_button_row(CWnd* dialog, std::initializer_list<int> buttons_leftwards
     CRect client;
     dialog->GetClientRect(&client);
     int height = child_rect(dialog, ok).Height();
+    row.width = client.Width();
     row.top = client.Height() - height - 4;
-    row.left = client.Width() - 68 - 12;
+    row.left = row.width - 68 - 12;
     cancel->MoveWindow(row.left, row.top, 68, height);
     for (int id : buttons_leftwards) {
         CWnd* button = dialog->GetDlgItem(id);

@@ -31,8 +31,9 @@ CRect child_rect(CWnd* parent, CWnd* child);
 // each of the other buttons (missing ones are passed over) to its left, 68 pixels wide and
 // as high as OK. False while the dialog, OK or Cancel is not there yet.
 struct button_row {
-    int top;   // of the row, in client coordinates
-    int left;  // of the leftmost place taken
+    int width;  // of the dialog's client area
+    int top;    // of the row, in client coordinates
+    int left;   // of the leftmost place taken
 };
 bool place_button_row(CWnd* dialog, std::initializer_list<int> buttons_leftwards, button_row& row);
 // Resizable product dialogs keep their window rectangle as the DWORD values X, Y, W and H

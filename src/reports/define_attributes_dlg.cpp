@@ -474,9 +474,7 @@ void cl_define_attributes_dlg::on_save() {
 void cl_define_attributes_dlg::arrange_controls() {
     button_row row;
     if (!place_button_row(this, {IDOK}, row)) return;
-    CRect client;
-    GetClientRect(&client);
-    int w = client.Width(), y = row.top;
+    int w = row.width, y = row.top;
     if (CWnd* report = GetDlgItem(IDC_DEFINE_ATTRIBUTES_REPORT)) {
         CRect r = child_rect(this, report);
         report->MoveWindow(row.left - 4 - r.Width(), y, r.Width(), r.Height());

@@ -242,9 +242,7 @@ void cl_kv_edit_attributes_dlg::restore_window_rect() {
 void cl_kv_edit_attributes_dlg::arrange_controls() {
     button_row row;
     if (!place_button_row(this, {IDOK}, row)) return;
-    CRect client;
-    GetClientRect(&client);
-    int w = client.Width(), y = row.top;
+    int w = row.width, y = row.top;
     CWnd* vertical = GetDlgItem(IDC_EDIT_ATTRIBUTES_VSCROLL);
     CWnd* horizontal = GetDlgItem(IDC_EDIT_ATTRIBUTES_HSCROLL);
     int b = vertical ? child_rect(this, vertical).Width() : 0;

@@ -253,9 +253,7 @@ void cl_report_format_dlg::store_column(int column) {
 void cl_report_format_dlg::arrange_controls() {
     button_row row;
     if (!place_button_row(this, {IDOK, IDC_REPORT_FORMAT_TEST2, IDC_REPORT_FORMAT_TEST1}, row)) return;
-    CRect client;
-    GetClientRect(&client);
-    int w = client.Width(), y = row.top;
+    int w = row.width, y = row.top;
     CWnd* hint = GetDlgItem(IDC_REPORT_FORMAT_HINT);
     int top = (hint ? child_rect(this, hint).bottom : 0) + 4;
     int bottom = y - 8;
