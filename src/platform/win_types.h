@@ -56,6 +56,9 @@ struct RECT {
     LONG bottom = 0;
 };
 
+// Whether the point lies in the rectangle; its right and bottom edges lie outside it.
+inline bool point_in_rect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
 inline constexpr COLORREF RGB(int r, int g, int b) {
     return COLORREF(BYTE(r)) | (COLORREF(BYTE(g)) << 8) | (COLORREF(BYTE(b)) << 16);
 }

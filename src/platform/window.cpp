@@ -1086,7 +1086,7 @@ HWND deepest_window_at(HWND hwnd, POINT screen, bool skip_disabled) {
         if (!c || !(c->style & WS_VISIBLE)) continue;
         RECT r;
         GetWindowRect(child, &r);
-        if (screen.x < r.left || screen.x >= r.right || screen.y < r.top || screen.y >= r.bottom) continue;
+        if (!point_in_rect(r, screen)) continue;
         if (skip_disabled && (c->style & WS_DISABLED)) return hwnd;
         HWND found = deepest_window_at(child, screen, skip_disabled);
         if (found != child) return found;
@@ -1103,9 +1103,7 @@ HWND window_at_screen_point(POINT screen, bool skip_disabled) {
     for (HWND top : tops) {
         window_record* record = find_window(top);
         if (!record || !(record->style & WS_VISIBLE)) continue;
-        if (screen.x < record->rect.left || screen.x >= record->rect.right || screen.y < record->rect.top ||
-            screen.y >= record->rect.bottom)
-            continue;
+        if (!point_in_rect(record->rect, screen)) continue;
         // A pop-up that lets the pointer through (a tooltip's tip) leaves it to what lies below.
         if (SendMessage(top, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTTRANSPARENT) continue;
         return deepest_window_at(top, screen, skip_disabled);

@@ -18,8 +18,6 @@ constexpr int size_grip = 19;
 constexpr int smallest_width = 112;
 constexpr int smallest_height = 27;
 
-bool inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 bool is_sizing_hit(int hit) { return hit >= HTLEFT && hit <= HTBOTTOMRIGHT; }
 
 // The caption bar in window coordinates; empty for a window without a caption.
@@ -47,28 +45,28 @@ int sizing_hit(const window_record& record, POINT p) {
 LRESULT hit_test(HWND hwnd, POINT screen) {
     window_record* record = find_window(hwnd);
     RECT window;
-    if (!record || !GetWindowRect(hwnd, &window) || !inside(window, screen)) return HTNOWHERE;
+    if (!record || !GetWindowRect(hwnd, &window) || !point_in_rect(window, screen)) return HTNOWHERE;
     POINT p{screen.x - window.left, screen.y - window.top};
     const RECT& in = record->client_insets;
     RECT client{in.left, in.top, record->width() - in.right, record->height() - in.bottom};
     bool sizable = record->style & WS_THICKFRAME;
     bool top_level = !(record->style & WS_CHILD);
-    if (inside(client, p)) {
+    if (point_in_rect(client, p)) {
         if (sizable && top_level && p.x >= client.right - size_grip && p.y >= client.bottom - size_grip)
             return HTBOTTOMRIGHT;
         return HTCLIENT;
     }
     for (int bar : {SB_VERT, SB_HORZ}) {
         RECT strip;
-        if (window_scroll_bar_rect(hwnd, bar, &strip) && inside(strip, p)) return bar == SB_VERT ? HTVSCROLL : HTHSCROLL;
+        if (window_scroll_bar_rect(hwnd, bar, &strip) && point_in_rect(strip, p)) return bar == SB_VERT ? HTVSCROLL : HTHSCROLL;
     }
     RECT corner;
-    if (window_scroll_bar_corner(hwnd, &corner) && inside(corner, p)) return sizable ? HTBOTTOMRIGHT : HTBORDER;
+    if (window_scroll_bar_corner(hwnd, &corner) && point_in_rect(corner, p)) return sizable ? HTBOTTOMRIGHT : HTBORDER;
     if (sizable)
         if (int edge = sizing_hit(*record, p)) return edge;
     RECT caption = caption_bar(*record);
-    if (inside(caption, p)) {
-        if ((record->style & WS_SYSMENU) && inside(caption_close_box(caption), p)) return HTCLOSE;
+    if (point_in_rect(caption, p)) {
+        if ((record->style & WS_SYSMENU) && point_in_rect(caption_close_box(caption), p)) return HTCLOSE;
         return HTCAPTION;
     }
     return HTBORDER;
