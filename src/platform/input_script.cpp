@@ -37,7 +37,7 @@ HWND control_of(HWND window, int id) {
     fail_input_step(window, format_text("%d", id));
 }
 
-// Delivers what a person's keys left in the queue.
+// Delivers what a person's keys and pointer left in the queue.
 void deliver_input() {
     while (deliver_next_message()) {
     }
@@ -73,11 +73,6 @@ POINT centre_of(HWND hwnd) {
     RECT r;
     GetWindowRect(hwnd, &r);
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-void deliver_messages() {
-    while (deliver_next_message()) {
-    }
 }
 
 }  // namespace
@@ -128,19 +123,19 @@ void user_click_at(POINT screen) {
 
 void user_pointer_move(POINT screen) {
     input_pointer_move(screen);
-    deliver_messages();
+    deliver_input();
 }
 
 void user_pointer_press(POINT screen, pointer_button button) {
     input_pointer_move(screen);
     input_pointer_button(button, true, screen);
-    deliver_messages();
+    deliver_input();
 }
 
 void user_pointer_release(POINT screen, pointer_button button) {
     input_pointer_move(screen);
     input_pointer_button(button, false, screen);
-    deliver_messages();
+    deliver_input();
 }
 
 void user_drag(POINT from, POINT to, int steps) {
@@ -163,7 +158,7 @@ void user_wait(DWORD milliseconds) {
         DWORD slice = next > 0 && DWORD(next) < milliseconds ? DWORD(next) : milliseconds;
         Sleep(slice);
         milliseconds -= slice;
-        deliver_messages();
+        deliver_input();
     }
 }
 
@@ -281,7 +276,7 @@ bool user_wheel(HWND window, int notches) {
     POINT at = centre_of(window);
     user_pointer_move(at);
     input_pointer_wheel(notches * WHEEL_DELTA, at);
-    deliver_messages();
+    deliver_input();
     return true;
 }
 
