@@ -43,15 +43,6 @@ uint64_t word_at(const char* bytes) {
     return word;
 }
 
-bool ascii_bytes(const char* bytes, size_t size) {
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8)
-        if (word_at(bytes + i) & high_bits) return false;
-    for (; i < size; ++i)
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
-    return true;
-}
-
 // The ASCII case change of bytes (of an ASCII text, or of one that is not valid UTF-8):
 // the other bytes stay.
 void change_ascii_case(char* bytes, size_t size, bool upper) {
@@ -79,7 +70,6 @@ CString ascii_case(const CString& text, bool upper) {
 
 unsigned char byte_at(const CString& text, int index) { return static_cast<unsigned char>(text[index]); }
 
-
 bool is_continuation(const CString& text, int index) { return (byte_at(text, index) & 0xC0) == 0x80; }
 
 // The bytes a sequence claims by its lead byte.
@@ -90,7 +80,14 @@ int sequence_size(const CString& text, int index) {
 
 }  // namespace
 
-bool is_ascii(std::string_view text) { return ascii_bytes(text.data(), text.size()); }
+bool is_ascii(std::string_view text) {
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8)
+        if (word_at(text.data() + i) & high_bits) return false;
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return false;
+    return true;
+}
 
 bool is_valid_utf8(const char* bytes, int length) {
     // Runs of ASCII without a NUL, eight bytes at a time, need no decoding.
@@ -285,7 +282,7 @@ CString utf8_lower(const CString& text) {
 }
 
 void append_utf8_lower(std::string& out, std::string_view text) {
-    if (ascii_bytes(text.data(), text.size()) || !is_valid_utf8(text.data(), int(text.size()))) {
+    if (is_ascii(text) || !is_valid_utf8(text.data(), int(text.size()))) {
         size_t start = out.size();
         out += text;
         change_ascii_case(&out[start], text.size(), false);
