@@ -1,4 +1,5 @@
-// Helpers shared by the standard controls of the platform layer: drawing, and which controls a user can reach.
+// Helpers shared by the standard controls of the platform layer: drawing, hit tests and
+// keys, and which controls a user can reach.
 #pragma once
 
 #include "platform/gdi.h"
@@ -20,6 +21,9 @@ void draw_check_box(HDC hdc, const RECT& box, int check, bool enabled);
 // Messages that only ask a control something, draw it or end it: a control that brings its
 // scroll bars and children in step after each message need not after these.
 bool leaves_layout(UINT message);
+// Whether the message a dialog asks about (WM_GETDLGCODE) is Enter or Escape going down:
+// a control with a pop-up open keeps those keys for the pop-up.
+bool closing_key(const MSG* asked);
 // The height of one text line in the control's font.
 int control_line_height(HWND hwnd);
 // The width of a text in the control's font, in pixels.

@@ -199,6 +199,14 @@ void close_list(HWND hwnd, bool take) {
     if (IsWindow(hwnd)) show_list(hwnd, false);
 }
 
+// F4 and Alt+Down open the list, and close it taking the entry chosen.
+void toggle_list(HWND hwnd) {
+    if (state_of(hwnd).dropped)
+        close_list(hwnd, true);
+    else
+        show_list(hwnd, true);
+}
+
 // A press elsewhere, the focus or the pointer going elsewhere closes the list, leaving the
 // choice as it is; a combo box being destroyed tells nobody.
 void dismiss_list(HWND hwnd) {
@@ -237,13 +245,7 @@ void edit_field(HWND hwnd, Edit&& change) {
 void key_down(HWND hwnd, int key) {
     combobox_state& state = state_of(hwnd);
     bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
-    if (key == VK_F4) {
-        if (state.dropped)
-            close_list(hwnd, true);
-        else
-            show_list(hwnd, true);
-        return;
-    }
+    if (key == VK_F4) return toggle_list(hwnd);
     if (key == VK_RETURN || key == VK_ESCAPE) {
         if (state.dropped) close_list(hwnd, key == VK_RETURN);
         return;
@@ -271,9 +273,7 @@ void typed(HWND hwnd, unsigned int code_point) {
 LRESULT dialog_code(HWND hwnd, const MSG* asked) {
     LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS | (has_edit(hwnd) ? UINT(DLGC_HASSETSEL) : 0u);
     // With the list open, Enter and Escape close the list instead of the dialog.
-    bool closing_key = asked && asked->message == WM_KEYDOWN &&
-                       (asked->wParam == WPARAM(VK_RETURN) || asked->wParam == WPARAM(VK_ESCAPE));
-    if (closing_key && state_of(hwnd).dropped) code |= DLGC_WANTMESSAGE;
+    if (closing_key(asked) && state_of(hwnd).dropped) code |= DLGC_WANTMESSAGE;
     return code;
 }
 
@@ -635,10 +635,7 @@ LRESULT combobox_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_SYSKEYDOWN:
             // Alt+Down and Alt+Up open and close the list.
             if (wparam == WPARAM(VK_DOWN) || wparam == WPARAM(VK_UP)) {
-                if (state.dropped)
-                    close_list(hwnd, true);
-                else
-                    show_list(hwnd, true);
+                toggle_list(hwnd);
                 return 0;
             }
             return DefWindowProc(hwnd, message, wparam, lparam);

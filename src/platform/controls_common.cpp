@@ -99,6 +99,11 @@ bool inside(const RECT& rect, POINT point) {
     return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
 }
 
+bool closing_key(const MSG* asked) {
+    return asked && asked->message == WM_KEYDOWN &&
+           (asked->wParam == WPARAM(VK_RETURN) || asked->wParam == WPARAM(VK_ESCAPE));
+}
+
 bool leaves_layout(UINT message) {
     switch (message) {
         case WM_PAINT:

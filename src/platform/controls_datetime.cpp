@@ -362,9 +362,7 @@ bool key_down(HWND hwnd, picker_state& state, WPARAM key) {
 LRESULT dialog_code(HWND hwnd, const MSG* asked) {
     LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
     // With the calendar open, Enter and Escape are the calendar's, not the dialog's.
-    bool closing_key = asked && asked->message == WM_KEYDOWN &&
-                       (asked->wParam == WPARAM(VK_RETURN) || asked->wParam == WPARAM(VK_ESCAPE));
-    if (closing_key && state_of(hwnd).calendar) code |= DLGC_WANTMESSAGE;
+    if (closing_key(asked) && state_of(hwnd).calendar) code |= DLGC_WANTMESSAGE;
     return code;
 }
 

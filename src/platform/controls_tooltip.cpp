@@ -86,10 +86,8 @@ bool tool_screen_rect(const tooltip_tool& tool, RECT* rect) {
     HWND window = tool_window(tool);
     if (!IsWindowVisible(window)) return false;
     if (tool.flags & TTF_IDISHWND) return GetWindowRect(window, rect);
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    *rect = RECT{tool.rect.left + origin.x, tool.rect.top + origin.y, tool.rect.right + origin.x,
-                 tool.rect.bottom + origin.y};
+    *rect = tool.rect;
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(rect), 2);
     return true;
 }
 

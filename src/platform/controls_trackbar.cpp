@@ -73,6 +73,21 @@ int pos_of(HWND hwnd, int x) {
     return state.low + int(share * (state.high - state.low) + 0.5);
 }
 
+// The keys that move the thumb, and the move each makes.
+struct key_move {
+    int key;
+    UINT code;
+};
+const key_move key_moves[] = {{VK_LEFT, TB_LINEUP},   {VK_UP, TB_LINEUP},    {VK_RIGHT, TB_LINEDOWN},
+                              {VK_DOWN, TB_LINEDOWN}, {VK_PRIOR, TB_PAGEUP}, {VK_NEXT, TB_PAGEDOWN},
+                              {VK_HOME, TB_TOP},      {VK_END, TB_BOTTOM}};
+
+const key_move* move_of_key(WPARAM key) {
+    for (const key_move& move : key_moves)
+        if (WPARAM(move.key) == key) return &move;
+    return nullptr;
+}
+
 int moved_position(const trackbar_state& state, UINT code) {
     switch (code) {
         case TB_LINEUP: return state.pos - state.line;
@@ -224,26 +239,15 @@ LRESULT trackbar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             }
             return 0;
         case WM_CAPTURECHANGED: let_go(hwnd); return 0;
-        case WM_KEYDOWN: {
-            struct key_move {
-                int key;
-                UINT code;
-            };
-            static const key_move moves[] = {{VK_LEFT, TB_LINEUP},   {VK_UP, TB_LINEUP},     {VK_RIGHT, TB_LINEDOWN},
-                                             {VK_DOWN, TB_LINEDOWN}, {VK_PRIOR, TB_PAGEUP},  {VK_NEXT, TB_PAGEDOWN},
-                                             {VK_HOME, TB_TOP},      {VK_END, TB_BOTTOM}};
-            for (const key_move& move : moves) {
-                if (WPARAM(move.key) != wparam) continue;
-                set_pos(hwnd, moved_position(state, move.code), true);
-                notify(hwnd, move.code);
+        case WM_KEYDOWN:
+            if (const key_move* move = move_of_key(wparam)) {
+                set_pos(hwnd, moved_position(state, move->code), true);
+                notify(hwnd, move->code);
                 return 0;
             }
             return DefWindowProc(hwnd, message, wparam, lparam);
-        }
         case WM_KEYUP:
-            if (wparam == VK_LEFT || wparam == VK_UP || wparam == VK_RIGHT || wparam == VK_DOWN || wparam == VK_PRIOR ||
-                wparam == VK_NEXT || wparam == VK_HOME || wparam == VK_END)
-                notify(hwnd, TB_ENDTRACK);
+            if (move_of_key(wparam)) notify(hwnd, TB_ENDTRACK);
             return 0;
         case WM_GETDLGCODE: return DLGC_WANTARROWS;
         case WM_SETFOCUS:

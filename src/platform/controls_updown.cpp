@@ -28,9 +28,9 @@ constexpr UINT_PTR repeat_timer = 0xFFF5;
 int arrow_at(HWND hwnd, LPARAM lparam) {
     RECT r;
     GetClientRect(hwnd, &r);
-    int x = GET_X_LPARAM(lparam), y = GET_Y_LPARAM(lparam);
-    if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return 0;
-    return y < (r.bottom - r.top) / 2 ? 1 : -1;
+    POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    if (!inside(r, point)) return 0;
+    return point.y < (r.bottom - r.top) / 2 ? 1 : -1;
 }
 
 updown_state& state_of(HWND hwnd) {

@@ -169,9 +169,7 @@ bool scroll_bar_screen_rect(const scroll_bar_ref& ref, RECT* rect) {
     if (!IsWindow(ref.hwnd)) return false;
     if (ref.bar == SB_CTL) {
         GetClientRect(ref.hwnd, rect);
-        POINT origin{0, 0};
-        ClientToScreen(ref.hwnd, &origin);
-        *rect = RECT{rect->left + origin.x, rect->top + origin.y, rect->right + origin.x, rect->bottom + origin.y};
+        MapWindowPoints(ref.hwnd, nullptr, reinterpret_cast<POINT*>(rect), 2);
         return true;
     }
     RECT strip, window;
