@@ -25,15 +25,10 @@ int list_entries::add(const char* text, bool sorted) {
 
 int list_entries::find(int start, const char* text, bool exact) const {
     CString wanted(text);
-    int n = count();
-    for (int step = 1; step <= n; ++step) {
-        int index = ((start < 0 ? -1 : start) + step) % n;
+    return next_matching(start, count(), [&](int index) {
         const CString& candidate = entries[size_t(index)].text;
-        bool hit = exact ? candidate.CompareNoCase(wanted) == 0
-                         : utf8_starts_with_no_case(candidate, wanted);
-        if (hit) return index;
-    }
-    return -1;
+        return exact ? candidate.CompareNoCase(wanted) == 0 : utf8_starts_with_no_case(candidate, wanted);
+    });
 }
 
 int entry_after_key(int current, int count, int page, int virtual_key) {

@@ -26,6 +26,17 @@ struct list_entries {
     int find(int start, const char* text, bool exact) const;
 };
 
+// The first index of a list after `from` (wrapping round; from -1, the first) that matches;
+// -1 when none does.
+template <class Match>
+int next_matching(int from, int count, Match&& match) {
+    for (int step = 1; step <= count; ++step) {
+        int index = ((from < 0 ? -1 : from) + step) % count;
+        if (match(index)) return index;
+    }
+    return -1;
+}
+
 // The entry of a list a navigation key moves to from the current one (-1: none yet): Up,
 // Down, Page Up and Page Down (by a page of entries), Home and End; -1 for other keys or an
 // empty list.

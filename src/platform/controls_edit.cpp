@@ -138,23 +138,31 @@ int last_scroll_x(HWND hwnd) {
 
 // The scroll bars follow the lines shown: vertically by lines, sideways by pixels. An
 // edit's bars stay shown, disabled while everything fits.
-void update_bars(HWND hwnd) {
+SCROLLINFO bar_info(HWND hwnd, int bar) {
     edit_state& state = state_of(hwnd);
-    if (state.bars[SB_VERT] && multi_line(hwnd)) {
-        SCROLLINFO info;
-        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    if (bar == SB_VERT) {
         info.nMax = int(line_starts(text_of(hwnd)).size()) - 1;
         info.nPage = UINT(visible_lines(hwnd));
         info.nPos = state.top_line;
-        SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
-    }
-    if (state.bars[SB_HORZ]) {
+    } else {
         RECT area = text_area(hwnd);
-        SCROLLINFO info;
-        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
         info.nMax = widest_line(hwnd);
         info.nPage = UINT(std::max(0, int(area.right - area.left)));
         info.nPos = state.scroll_x;
+    }
+    return info;
+}
+
+void update_bars(HWND hwnd) {
+    edit_state& state = state_of(hwnd);
+    if (state.bars[SB_VERT] && multi_line(hwnd)) {
+        SCROLLINFO info = bar_info(hwnd, SB_VERT);
+        SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+    }
+    if (state.bars[SB_HORZ]) {
+        SCROLLINFO info = bar_info(hwnd, SB_HORZ);
         SetScrollInfo(hwnd, SB_HORZ, &info, TRUE);
     }
 }
@@ -197,15 +205,10 @@ void place_caret(HWND hwnd) {
 // A scroll bar request or a wheel turn: the lines move, the caret stays where it is.
 void scroll_lines(HWND hwnd, int bar, int request, int thumb) {
     edit_state& state = state_of(hwnd);
-    SCROLLINFO info;
+    SCROLLINFO info = bar_info(hwnd, bar);
     if (bar == SB_VERT) {
-        info.nMax = int(line_starts(text_of(hwnd)).size()) - 1;
-        info.nPage = UINT(visible_lines(hwnd)), info.nPos = state.top_line;
         state.top_line = std::clamp(scrolled_position(info, request, thumb, 1), 0, last_top_line(hwnd));
     } else {
-        RECT area = text_area(hwnd);
-        info.nMax = widest_line(hwnd);
-        info.nPage = UINT(std::max(0, int(area.right - area.left))), info.nPos = state.scroll_x;
         int line = std::max(1, control_text_width(hwnd, "x") * 4);
         state.scroll_x = std::clamp(scrolled_position(info, request, thumb, line), 0, last_scroll_x(hwnd));
     }

@@ -62,25 +62,23 @@ void set_top(HWND hwnd, int top) {
 }
 
 // The scroll bar follows the entries: a line is an entry, a page the entries shown.
-void update_bar(HWND hwnd) {
-    listbox_state& state = state_of(hwnd);
-    if (!state.bar) return;
+SCROLLINFO bar_info(HWND hwnd) {
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     if (style_of(hwnd) & LBS_DISABLENOSCROLL) info.fMask |= SIF_DISABLENOSCROLL;
-    info.nMax = state.list.count() - 1;
-    info.nPage = UINT(visible_entries(hwnd));
-    info.nPos = state.top;
-    SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
-}
-
-void scroll(HWND hwnd, int request, int thumb) {
-    SCROLLINFO info;
     info.nMax = state_of(hwnd).list.count() - 1;
     info.nPage = UINT(visible_entries(hwnd));
     info.nPos = state_of(hwnd).top;
-    set_top(hwnd, scrolled_position(info, request, thumb, 1));
+    return info;
 }
+
+void update_bar(HWND hwnd) {
+    if (!state_of(hwnd).bar) return;
+    SCROLLINFO info = bar_info(hwnd);
+    SetScrollInfo(hwnd, SB_VERT, &info, TRUE);
+}
+
+void scroll(HWND hwnd, int request, int thumb) { set_top(hwnd, scrolled_position(bar_info(hwnd), request, thumb, 1)); }
 
 void notify(HWND hwnd, UINT code) {
     if (style_of(hwnd) & LBS_NOTIFY) notify_parent(hwnd, code);
@@ -187,9 +185,7 @@ void drag(HWND hwnd, WPARAM keys, LPARAM lparam) {
 // Keeps the caret's entry in view.
 void scroll_to_current(HWND hwnd) {
     listbox_state& state = state_of(hwnd);
-    RECT r;
-    GetClientRect(hwnd, &r);
-    int shown = std::max(1, int(r.bottom - r.top) / std::max(1, item_height(hwnd)));
+    int shown = visible_entries(hwnd);
     if (state.current < state.top) state.top = state.current;
     if (state.current >= state.top + shown) state.top = state.current - shown + 1;
     state.top = std::max(0, state.top);

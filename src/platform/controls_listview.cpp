@@ -480,15 +480,11 @@ void key_down(HWND hwnd, listview_state& state, int key) {
 // A letter moves to the next row whose first text begins with it.
 void typed_letter(HWND hwnd, listview_state& state, unsigned int code_point) {
     CString letter = typed_character(code_point);
-    int count = int(state.rows.size()), from = focused_row(state);
     if (letter.IsEmpty() || letter == " ") return;
-    for (int step = 1; step <= count; ++step) {
-        int row = (from + step + count) % count;
-        if (utf8_starts_with_no_case(state.rows[size_t(row)].texts[0], letter)) {
-            move_focus(hwnd, state, row, false, false);
-            return;
-        }
-    }
+    int row = next_matching(focused_row(state), int(state.rows.size()), [&](int i) {
+        return utf8_starts_with_no_case(state.rows[size_t(i)].texts[0], letter);
+    });
+    if (row >= 0) move_focus(hwnd, state, row, false, false);
 }
 
 bool visible(HWND hwnd, const RECT& r) { return r.bottom > area_top(hwnd) && r.top < area_bottom(hwnd); }

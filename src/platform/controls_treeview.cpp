@@ -508,14 +508,10 @@ void on_letter(HWND hwnd, unsigned int code_point) {
     CString letter = typed_character(code_point);
     if (letter.IsEmpty() || letter == " ") return;
     row_list rows = visible_items(state);
-    int count = int(rows.size()), from = row_index(rows, state.selected);
-    for (int step = 1; step <= count; ++step) {
-        uintptr_t key = rows[size_t((from + step + count) % count)].first;
-        if (utf8_starts_with_no_case(state.nodes[key].text, letter)) {
-            select_item(hwnd, key, TVC_BYKEYBOARD);
-            return;
-        }
-    }
+    int row = next_matching(row_index(rows, state.selected), int(rows.size()), [&](int i) {
+        return utf8_starts_with_no_case(state.nodes[rows[size_t(i)].first].text, letter);
+    });
+    if (row >= 0) select_item(hwnd, rows[size_t(row)].first, TVC_BYKEYBOARD);
 }
 
 void paint(HWND hwnd) {
