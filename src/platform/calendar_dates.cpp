@@ -42,6 +42,11 @@ int days_in_month(int year, int month) {
     return month == 2 && leap ? 29 : lengths[month - 1];
 }
 
+bool valid_date(const SYSTEMTIME& date) {
+    return date.wMonth >= 1 && date.wMonth <= 12 && date.wDay >= 1 &&
+           date.wDay <= days_in_month(date.wYear, date.wMonth);
+}
+
 int weekday_of(int year, int month, int day) {
     long long number = day_number(year, month, day);
     return int(((number % 7) + 7 + 4) % 7);  // 1 January 1970 was a Thursday

@@ -9,6 +9,8 @@ constexpr int first_calendar_year = 1601;
 constexpr int last_calendar_year = 9999;
 
 int days_in_month(int year, int month);
+// Whether a date names a day: a month from 1 to 12 and a day within it.
+bool valid_date(const SYSTEMTIME& date);
 // "January" for month 1 to "December"; "Sunday" for weekday 0 to "Saturday".
 const char* month_name(int month);
 const char* day_name(int weekday);

@@ -310,9 +310,8 @@ void take_calendar_day(HWND hwnd, picker_state& state, const SYSTEMTIME& day) {
 }
 
 bool valid_time(const SYSTEMTIME& t) {
-    return t.wYear >= first_calendar_year && t.wYear <= last_calendar_year && t.wMonth >= 1 && t.wMonth <= 12 &&
-           t.wDay >= 1 && t.wDay <= days_in_month(t.wYear, t.wMonth) && t.wHour < 24 && t.wMinute < 60 &&
-           t.wSecond < 60;
+    return t.wYear >= first_calendar_year && t.wYear <= last_calendar_year && valid_date(t) && t.wHour < 24 &&
+           t.wMinute < 60 && t.wSecond < 60;
 }
 
 // A press while the calendar is open: over the calendar it is the calendar's; anywhere

@@ -187,9 +187,7 @@ LRESULT calendar_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
             return TRUE;
         case MCM_SETCURSEL: {
             const auto* day = reinterpret_cast<const SYSTEMTIME*>(lparam);
-            if (!day || day->wMonth < 1 || day->wMonth > 12 || day->wDay < 1 ||
-                day->wDay > days_in_month(day->wYear, day->wMonth))
-                return FALSE;
+            if (!day || !valid_date(*day)) return FALSE;
             state.selected = with_weekday(*day);
             show_month_of(hwnd, state, state.selected);
             return TRUE;
