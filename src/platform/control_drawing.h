@@ -1,5 +1,5 @@
-// Helpers shared by the standard controls of the platform layer: drawing, hit tests and
-// keys, and which controls a user can reach.
+// Helpers shared by the standard controls of the platform layer: drawing, keys, and which
+// controls a user can reach.
 #pragma once
 
 #include "platform/gdi.h"
@@ -13,8 +13,6 @@ HDC begin_control_paint(HWND hwnd, PAINTSTRUCT& paint);
 // A label as the platform draws it: embossed grey when disabled.
 void draw_label(HDC hdc, const CString& text, RECT rect, UINT format, bool enabled);
 void fill_solid(HDC hdc, const RECT& rect, COLORREF color);
-// Whether a point lies in a rectangle (its right and bottom edges outside it).
-bool inside(const RECT& rect, POINT point);
 // A check box in a square of 13 pixels: a sunken box with the tick of the state (BST_CHECKED,
 // or BST_INDETERMINATE in grey).
 void draw_check_box(HDC hdc, const RECT& box, int check, bool enabled);

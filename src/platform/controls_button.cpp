@@ -143,7 +143,7 @@ void press(HWND hwnd, button_state& state) {
 bool pointer_over(HWND hwnd, LPARAM lparam) {
     RECT client;
     GetClientRect(hwnd, &client);
-    return inside(client, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+    return point_in_rect(client, POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
 }
 
 void draw_push(HWND hwnd, HDC hdc, RECT r, const button_state& state, DWORD kind, bool enabled) {

@@ -348,7 +348,7 @@ int entry_at(HWND hwnd, POINT screen) {
     ScreenToClient(state.popup, &p);
     RECT client;
     GetClientRect(state.popup, &client);
-    if (!inside(client, p)) return -1;
+    if (!point_in_rect(client, p)) return -1;
     int entry = state.top + p.y / item_height(hwnd);
     return state.list.valid(entry) ? entry : -1;
 }
@@ -390,7 +390,7 @@ void press_closed(HWND hwnd, UINT message, POINT point) {
     combobox_state& state = state_of(hwnd);
     SetFocus(hwnd);
     if (!IsWindow(hwnd)) return;
-    if (has_edit(hwnd) && !inside(arrow_rect(hwnd), point)) {
+    if (has_edit(hwnd) && !point_in_rect(arrow_rect(hwnd), point)) {
         int at = field_position_at(hwnd, point);
         if (message == WM_LBUTTONDBLCLK) {
             const CString& text = find_window(hwnd)->text;
@@ -428,7 +428,7 @@ void pointer_while_open(HWND hwnd, UINT message, POINT client) {
     }
     RECT window;
     GetWindowRect(state.popup, &window);
-    if (inside(window, screen) &&
+    if (point_in_rect(window, screen) &&
         SendMessage(state.popup, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == HTVSCROLL) {
         state.scrolling = true;
         track_window_scroll_bar(state.popup, SB_VERT, screen);
@@ -654,7 +654,7 @@ LRESULT combobox_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
                 POINT at;
                 GetCursorPos(&at);
                 ScreenToClient(hwnd, &at);
-                SetCursor(LoadCursor(nullptr, inside(arrow_rect(hwnd), at) ? IDC_ARROW : IDC_IBEAM));
+                SetCursor(LoadCursor(nullptr, point_in_rect(arrow_rect(hwnd), at) ? IDC_ARROW : IDC_IBEAM));
                 return TRUE;
             }
             return DefWindowProc(hwnd, message, wparam, lparam);

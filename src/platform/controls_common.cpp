@@ -95,10 +95,6 @@ void fill_solid(HDC hdc, const RECT& rect, COLORREF color) {
     DeleteObject(brush);
 }
 
-bool inside(const RECT& rect, POINT point) {
-    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
-}
-
 bool closing_key(const MSG* asked) {
     return asked && asked->message == WM_KEYDOWN &&
            (asked->wParam == WPARAM(VK_RETURN) || asked->wParam == WPARAM(VK_ESCAPE));

@@ -321,7 +321,7 @@ void press_while_open(HWND hwnd, picker_state& state, WPARAM keys, POINT client)
     ClientToScreen(hwnd, &screen);
     RECT calendar_rect;
     GetWindowRect(state.calendar, &calendar_rect);
-    if (!inside(calendar_rect, screen)) return close_calendar(hwnd, state);
+    if (!point_in_rect(calendar_rect, screen)) return close_calendar(hwnd, state);
     POINT in_calendar = screen;
     ScreenToClient(state.calendar, &in_calendar);
     SendMessage(state.calendar, WM_LBUTTONDOWN, keys, MAKELPARAM(in_calendar.x, in_calendar.y));
@@ -331,7 +331,7 @@ void press(HWND hwnd, picker_state& state, WPARAM keys, POINT point) {
     if (state.calendar) return press_while_open(hwnd, state, keys, point);
     if (GetFocus() != hwnd) SetFocus(hwnd);
     picker_layout l = layout_of(hwnd);
-    if (inside(l.button, point)) {
+    if (point_in_rect(l.button, point)) {
         if (!spin_form(hwnd)) return open_calendar(hwnd, state);
         return step_field(hwnd, state, point.y < (l.button.top + l.button.bottom) / 2 ? 1 : -1);
     }

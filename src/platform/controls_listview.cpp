@@ -265,7 +265,7 @@ LVHITTESTINFO hit_test(HWND hwnd, const listview_state& state, POINT point) {
     info.flags = LVHT_NOWHERE;
     if (icon_view(hwnd)) {
         for (int row = 0; row < int(state.rows.size()); ++row) {
-            if (inside(row_rect(hwnd, state, row), point)) info.iItem = row, info.flags = LVHT_ONITEM;
+            if (point_in_rect(row_rect(hwnd, state, row), point)) info.iItem = row, info.flags = LVHT_ONITEM;
         }
         return info;
     }

@@ -101,14 +101,14 @@ void click(HWND hwnd, calendar_state& state, POINT point) {
     calendar_layout l = layout_of(hwnd);
     SYSTEMTIME shown = state.selected;
     shown.wYear = WORD(state.shown_year), shown.wMonth = WORD(state.shown_month), shown.wDay = 1;
-    if (inside(l.previous, point) || inside(l.next, point)) {
-        SYSTEMTIME month = add_months(shown, inside(l.previous, point) ? -1 : 1);
+    if (point_in_rect(l.previous, point) || point_in_rect(l.next, point)) {
+        SYSTEMTIME month = add_months(shown, point_in_rect(l.previous, point) ? -1 : 1);
         show_month_of(hwnd, state, month);
         return;
     }
     SYSTEMTIME first = first_shown_day(state);
     for (int index = 0; index < 7 * rows; ++index) {
-        if (!inside(cell_rect(l, index), point)) continue;
+        if (!point_in_rect(cell_rect(l, index), point)) continue;
         SYSTEMTIME day = add_days(first, index);
         day.wHour = state.selected.wHour, day.wMinute = state.selected.wMinute, day.wSecond = state.selected.wSecond;
         select(hwnd, state, day);

@@ -175,7 +175,7 @@ LRESULT tab_control_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) 
             POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
             std::vector<RECT> rects = tab_rects(hwnd);
             for (size_t i = 0; i < rects.size(); ++i)
-                if (inside(rects[i], point)) pick(hwnd, int(i));
+                if (point_in_rect(rects[i], point)) pick(hwnd, int(i));
             return 0;
         }
         case WM_PAINT: paint(hwnd); return 0;

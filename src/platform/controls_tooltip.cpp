@@ -97,7 +97,7 @@ int tool_at(const tooltip_state& state, HWND from, POINT screen) {
         const tooltip_tool& tool = state.tools[i];
         HWND window = tool_window(tool);
         RECT area;
-        if ((from == window || IsChild(window, from)) && tool_screen_rect(tool, &area) && inside(area, screen))
+        if ((from == window || IsChild(window, from)) && tool_screen_rect(tool, &area) && point_in_rect(area, screen))
             return int(i);
     }
     return -1;
@@ -196,7 +196,7 @@ bool pointer_left(const tooltip_state& state) {
     POINT at;
     GetCursorPos(&at);
     RECT area;
-    return !tool_screen_rect(state.tools[size_t(state.under)], &area) || !inside(area, at);
+    return !tool_screen_rect(state.tools[size_t(state.under)], &area) || !point_in_rect(area, at);
 }
 
 void timer(HWND hwnd, UINT_PTR id) {

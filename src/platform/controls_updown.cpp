@@ -29,7 +29,7 @@ int arrow_at(HWND hwnd, LPARAM lparam) {
     RECT r;
     GetClientRect(hwnd, &r);
     POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
-    if (!inside(r, point)) return 0;
+    if (!point_in_rect(r, point)) return 0;
     return point.y < (r.bottom - r.top) / 2 ? 1 : -1;
 }
 

@@ -117,7 +117,7 @@ scroll_layout layout_scroll_bar(const RECT& bar, bool vertical, const SCROLLINFO
 }
 
 scroll_part scroll_part_at(const scroll_layout& layout, POINT point) {
-    if (!inside(layout.bar, point)) return scroll_part::none;
+    if (!point_in_rect(layout.bar, point)) return scroll_part::none;
     int at = layout.along(point);
     if (at < layout.arrow) return scroll_part::line_up;
     if (at >= layout.length() - layout.arrow) return scroll_part::line_down;
